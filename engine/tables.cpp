@@ -1,0 +1,91 @@
+/* The tables, the style record layout the host relies on, and GetSyntax. */
+#include "tables.h"
+
+#include <stddef.h>
+#include <string.h>
+
+#include "../platform/platform.h"
+#include "../resources/strings.h"
+
+static_assert(sizeof(StyleEntry) == 48, "the host reads style records 48 bytes apart");
+static_assert(offsetof(StyleEntry, name) == 0, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, textColor) == 32, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, backColor) == 36, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, weight) == 40, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, italic) == 44, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, underline) == 45, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, strikeOut) == 46, "StyleEntry layout");
+static_assert(offsetof(StyleEntry, reserved) == 47, "StyleEntry layout");
+
+SyntaxTables g_syntax;
+
+enum { STYLE_NAME_ROOM = 32 };
+
+struct StyleDefault {
+    UINT nameId;
+    uint32_t textColor;
+    int32_t weight;
+    int italic;
+};
+
+/* In style index order: STYLE_SELECTED_TEXT .. STYLE_OTHER. */
+static const StyleDefault k_styles[STYLE_COUNT] = {
+    {IDS_STYLE_SELECTED_TEXT, GENSYN_CLR_DEFAULT, 400, 0},
+    {IDS_STYLE_SPACE, 0x00990000, 400, 0},
+    {IDS_STYLE_COMMENT, 0x00009900, 700, 1},
+    {IDS_STYLE_KEYWORD, 0x00990000, 700, 0},
+    {IDS_STYLE_OTHER, GENSYN_CLR_DEFAULT, 400, 0},
+};
+
+const char *StringListEntry(const char *list, int32_t count, int32_t index)
+{
+    if (list == NULL || index < 0 || index >= count)
+        return "";
+    const char *entry = list;
+    for (int32_t i = 0; i < index; i++)
+        entry += strlen(entry) + 1;
+    return entry;
+}
+
+void AddStyle(const char *name, uint32_t textColor, int32_t weight, int italic)
+{
+    StyleEntry *style = &g_syntax.styles.entries[g_syntax.styles.count];
+    memset(style->name, 0, sizeof style->name);
+    strncpy(style->name, name, sizeof style->name - 1);
+    style->textColor = textColor;
+    style->backColor = GENSYN_CLR_NONE;
+    style->weight = weight;
+    style->italic = italic ? 0xFF : 0;
+    style->underline = 0;
+    style->strikeOut = 0;
+    g_syntax.styles.count++;
+}
+
+void AddDefaultStyles(HINSTANCE instance)
+{
+    g_syntax.styles.count = 0;
+    for (const StyleDefault &style : k_styles) {
+        char name[STYLE_NAME_ROOM];
+        LoadStringA(instance, style.nameId, name, STYLE_NAME_ROOM);
+        AddStyle(name, style.textColor, style.weight, style.italic);
+    }
+}
+
+void InitCharClasses(void)
+{
+    for (int c = 0; c < 256; c++) {
+        unsigned char cls = CLASS_PUNCTUATION;
+        if (c == ' ' || c == '\t')
+            cls = CLASS_BLANK;
+        else if (c == '$' || c == '#' || c == '_' || IsCharAlphaNumericA((char)c))
+            cls = CLASS_WORD;
+        g_syntax.charClass[c] = cls;
+    }
+}
+
+extern "C" const char *GENSYN_CALL GetSyntax(int32_t *styleCount, StyleEntry **styles)
+{
+    *styleCount = g_syntax.styles.count;
+    *styles = g_syntax.styles.entries;
+    return g_syntax.fileTypes;
+}

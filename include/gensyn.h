@@ -1,0 +1,74 @@
+/* gensyn: the interface between a host editor and one copy of the module.
+ *
+ * The host loads a copy (one per language), asks GetSyntax for the style
+ * table and the file types the copy serves, then calls GetToken once per
+ * token of each line it displays, advancing by the length it is given and
+ * keeping the lexer state and comment index between calls. */
+#ifndef GENSYN_H
+#define GENSYN_H
+
+#include <stdint.h>
+
+#include "gensyn_abi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Style indices: positions in the style table. GetToken reports 1 to 4. */
+#define STYLE_SELECTED_TEXT 0
+#define STYLE_SPACE 1
+#define STYLE_COMMENT 2
+#define STYLE_KEYWORD 3
+#define STYLE_OTHER 4
+#define STYLE_COUNT 5
+
+/* Lexer state meaning "inside a comment"; any other value means outside. */
+#define LEX_IN_COMMENT 2
+
+/* Colour values (0x00BBGGRR) with a meaning of their own. */
+#define GENSYN_CLR_DEFAULT 0xFF000000u
+#define GENSYN_CLR_NONE 0xFFFFFFFFu
+
+/* One display style, 48 bytes, handed out as it lies in the module. */
+typedef struct StyleEntry {
+    char name[32];
+    uint32_t textColor;
+    uint32_t backColor;
+    int32_t weight;
+    uint8_t italic;
+    uint8_t underline;
+    uint8_t strikeOut;
+    uint8_t reserved;
+} StyleEntry;
+
+/* The host's line: the module reads text[0 .. length-1] only. */
+typedef struct TextLine {
+    uint32_t hostData[2];
+    const char *text;
+    int32_t length;
+} TextLine;
+
+/* The host fills line and start; GetToken writes style and length. */
+typedef struct Token {
+    int32_t style;
+    const TextLine *line;
+    int32_t start;
+    int32_t length;
+} Token;
+
+typedef const char *(GENSYN_CALL *GetSyntaxProc)(int32_t *styleCount, StyleEntry **styles);
+typedef void(GENSYN_CALL *GetTokenProc)(Token *token, int32_t *state, int32_t *commentIndex);
+
+/* Stores the style count and the module's own style table; returns the
+ * file-type list (NUL-separated, ending in an empty string) or null. */
+GENSYN_EXPORT const char *GENSYN_CALL GetSyntax(int32_t *styleCount, StyleEntry **styles);
+
+/* Measures the token at token->start of token->line. */
+GENSYN_EXPORT void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *commentIndex);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

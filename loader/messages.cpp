@@ -1,0 +1,32 @@
+/* The one way the module tells the user something: a string from its table,
+ * with a path or name for its %s, in a message box. */
+#include <string.h>
+
+#include "reader.h"
+
+enum {
+    FORMAT_ROOM = 128,   /* a text with %s, as read from the table */
+    PLAIN_ROOM = 256,    /* a text shown as it stands */
+    SHOWN_ROOM = 256,    /* what a box holds */
+    FORMATTED_ROOM = 1025 /* all wsprintfA may write */
+};
+
+void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon)
+{
+    char shown[SHOWN_ROOM];
+    if (arg == NULL) {
+        LoadStringA(module, id, shown, PLAIN_ROOM);
+    } else {
+        /* Format in full, then cut: a long path must never run past the box. */
+        char format[FORMAT_ROOM];
+        char formatted[FORMATTED_ROOM];
+        LoadStringA(module, id, format, FORMAT_ROOM);
+        wsprintfA(formatted, format, arg);
+        size_t length = strlen(formatted);
+        if (length > SHOWN_ROOM - 1)
+            length = SHOWN_ROOM - 1;
+        memcpy(shown, formatted, length);
+        shown[length] = '\0';
+    }
+    MessageBoxA(owner, shown, caption, icon | MB_OK);
+}

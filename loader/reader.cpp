@@ -1,0 +1,128 @@
+/* The description file reader: the file read whole, sections found by their
+ * header, lines split into key and value. Offsets into the text; nothing is
+ * copied. The first NUL ends the text. */
+#include "reader.h"
+
+#include <string.h>
+
+#include "../resources/strings.h"
+
+/* Larger files cannot be addressed by 32-bit offsets with their final NUL. */
+enum { MAX_TEXT_SIZE = 0x7FFFFFFE };
+
+static bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+/* The length of the line at line, without its break (CR LF or LF). */
+static int32_t MeasureLine(const char *line, int32_t *breakLength)
+{
+    int32_t n = 0;
+    while (line[n] != '\n' && line[n] != '\0')
+        n++;
+    if (line[n] == '\0') {
+        *breakLength = 0;
+        return n;
+    }
+    if (n > 0 && line[n - 1] == '\r') {
+        *breakLength = 2;
+        return n - 1;
+    }
+    *breakLength = 1;
+    return n;
+}
+
+int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGLOBAL *memory,
+                  char **text)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (file == INVALID_HANDLE_VALUE) {
+        ShowMessage(module, caption, owner, IDS_ERROR_OPENING, path, MB_ICONERROR);
+        return -1;
+    }
+    HFILE seekable = (HFILE)(INT_PTR)file;
+    LONG here = _llseek(seekable, 0, FILE_CURRENT);
+    LONG size = here == HFILE_ERROR ? HFILE_ERROR : _llseek(seekable, 0, FILE_END);
+    if (size == HFILE_ERROR || size > MAX_TEXT_SIZE ||
+        _llseek(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
+        ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
+        CloseHandle(file);
+        return -1;
+    }
+
+    *memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size + 1);
+    if (*memory == NULL) {
+        ShowMessage(module, caption, owner, IDS_NO_MEMORY, NULL, MB_ICONERROR);
+        CloseHandle(file);
+        return -1;
+    }
+    *text = (char *)GlobalLock(*memory);
+    if (*text == NULL) {
+        GlobalFree(*memory);
+        *memory = NULL; /* so that no caller frees it again */
+        ShowMessage(module, caption, owner, IDS_NO_LOCK, NULL, MB_ICONERROR);
+        CloseHandle(file);
+        return -1;
+    }
+
+    DWORD got = 0;
+    if (!ReadFile(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size) {
+        ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
+        CloseHandle(file);
+        return -1;
+    }
+    CloseHandle(file);
+    return 0;
+}
+
+int FindSection(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR name, int report,
+                const char *text, int32_t *offset)
+{
+    int32_t nameLength = lstrlenA(name);
+    int32_t at = 0;
+    *offset = 0;
+    while (text[at] != '\0') {
+        int32_t breakLength;
+        int32_t length = MeasureLine(text + at, &breakLength);
+        if (text[at] == '[' && length - 1 >= nameLength &&
+            memcmp(text + at + 1, name, (size_t)nameLength) == 0) {
+            *offset = at + length + breakLength;
+            return 0;
+        }
+        at += length + breakLength;
+    }
+    *offset = at;
+    if (report)
+        ShowMessage(module, caption, owner, IDS_NO_SECTION, name, MB_ICONINFORMATION);
+    return -1;
+}
+
+int32_t ParseEntryLine(const char *line, int32_t *keyLength, const char **value,
+                       int32_t *valueLength)
+{
+    if (line[0] == '\0' || line[0] == '[')
+        return 0;
+    *keyLength = 0;
+    *value = NULL;
+    *valueLength = 0;
+    int32_t breakLength;
+    int32_t length = MeasureLine(line, &breakLength);
+    int32_t advance = length + breakLength;
+    if (length == 0 || line[0] == ';')
+        return advance;
+
+    const char *equals = (const char *)memchr(line, '=', (size_t)length);
+    if (equals == NULL) {
+        *keyLength = length;
+        return advance;
+    }
+    int32_t key = (int32_t)(equals - line);
+    while (key > 0 && IsBlankByte(line[key - 1]))
+        key--;
+    *keyLength = key;
+    int32_t start = key;
+    while (start < length && (line[start] == '=' || IsBlankByte(line[start])))
+        start++;
+    *value = line + start;
+    *valueLength = length - start;
+    return advance;
+}

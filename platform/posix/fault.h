@@ -1,0 +1,26 @@
+/* Test seam of the POSIX stand-ins: message boxes to a sink, and failures of
+ * chosen allocations, locks and reads. Not part of the module's interface. */
+#ifndef GENSYN_POSIX_FAULT_H
+#define GENSYN_POSIX_FAULT_H
+
+#include "winapi.h"
+
+typedef void (*MessageSink)(const char *text, const char *caption, UINT type, void *context);
+
+/* Null restores the line on standard error. */
+void PlatformSetMessageSink(MessageSink sink, void *context);
+
+enum FaultKind {
+    FAULT_ALLOC = 1, /* GlobalAlloc, ListAlloc, ListRealloc */
+    FAULT_LOCK = 2,  /* GlobalLock */
+    FAULT_READ = 4,  /* ReadFile delivers one byte short */
+};
+
+/* From now on count the operations of the given kinds; the nth (1-based) of
+ * them fails. nth 0 counts without failing. */
+void PlatformFaultArm(int kinds, int nth);
+/* How many counted operations were seen since the last arm. */
+int PlatformFaultSeen(void);
+void PlatformFaultDisarm(void);
+
+#endif

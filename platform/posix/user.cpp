@@ -1,0 +1,144 @@
+/* Strings, the string table, formatting, message boxes and the ANSI character
+ * classification, as the module expects them of Windows. */
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "../../resources/strings.h"
+#include "fault.h"
+
+int lstrlenA(LPCSTR text) { return text ? (int)strlen(text) : 0; }
+
+LPSTR lstrcpyA(LPSTR to, LPCSTR from) { return strcpy(to, from); }
+
+/* Letters and digits of code page 1252 as Windows classifies them: ASCII,
+ * the accented letters, the ligatures, and the superscript digits. */
+static const unsigned char s_alnum1252[256] = {
+    /* 0x00 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 0x10 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 0x20 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 0x30 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
+    /* 0x40 */ 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    /* 0x50 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,
+    /* 0x60 */ 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    /* 0x70 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,
+    /* 0x80 */ 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+    /* 0x90 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1,
+    /* 0xA0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+    /* 0xB0 */ 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0,
+    /* 0xC0 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    /* 0xD0 */ 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+    /* 0xE0 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    /* 0xF0 */ 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+
+BOOL IsCharAlphaNumericA(char ch) { return s_alnum1252[(unsigned char)ch]; }
+
+struct StringEntry {
+    UINT id;
+    const char *text;
+};
+
+static const StringEntry s_strings[] = {
+#define GENSYN_STRING_ENTRY(name, id, text) {id, text},
+    GENSYN_STRINGS(GENSYN_STRING_ENTRY)
+#undef GENSYN_STRING_ENTRY
+};
+
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
+{
+    (void)instance;
+    if (buffer == NULL || bufferMax <= 0)
+        return 0;
+    for (const StringEntry &entry : s_strings) {
+        if (entry.id != id)
+            continue;
+        size_t length = strlen(entry.text);
+        if (length > (size_t)bufferMax - 1)
+            length = (size_t)bufferMax - 1;
+        memcpy(buffer, entry.text, length);
+        buffer[length] = '\0';
+        return (int)length;
+    }
+    buffer[0] = '\0';
+    return 0;
+}
+
+/* Windows' own limit for this routine's output. */
+enum { WSPRINTF_MAX = 1024 };
+
+int wsprintfA(LPSTR buffer, LPCSTR format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int out = 0;
+    for (const char *f = format; *f && out < WSPRINTF_MAX; f++) {
+        char number[16];
+        const char *piece = number;
+        if (*f != '%' || f[1] == '\0') {
+            buffer[out++] = *f;
+            continue;
+        }
+        switch (*++f) {
+        case 's':
+            piece = va_arg(args, const char *);
+            if (piece == NULL)
+                piece = "(null)";
+            break;
+        case 'd':
+        case 'i':
+            snprintf(number, sizeof number, "%d", va_arg(args, int));
+            break;
+        case 'u':
+            snprintf(number, sizeof number, "%u", va_arg(args, unsigned));
+            break;
+        default:
+            number[0] = *f;
+            number[1] = '\0';
+            break;
+        }
+        while (*piece && out < WSPRINTF_MAX)
+            buffer[out++] = *piece++;
+    }
+    va_end(args);
+    buffer[out] = '\0';
+    return out;
+}
+
+static MessageSink s_sink;
+static void *s_sinkContext;
+
+void PlatformSetMessageSink(MessageSink sink, void *context)
+{
+    s_sink = sink;
+    s_sinkContext = context;
+}
+
+static const char *IconWord(UINT type)
+{
+    switch (type & 0xF0u) {
+    case MB_ICONERROR:
+        return "error";
+    case MB_ICONINFORMATION:
+        return "information";
+    case 0x30u:
+        return "warning";
+    default:
+        return "message";
+    }
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    (void)owner;
+    if (s_sink) {
+        s_sink(text, caption, type, s_sinkContext);
+        return IDOK;
+    }
+    if (caption)
+        fprintf(stderr, "%s: %s: %s\n", caption, IconWord(type), text ? text : "");
+    else
+        fprintf(stderr, "%s: %s\n", IconWord(type), text ? text : "");
+    fflush(stderr);
+    return IDOK;
+}

@@ -1,0 +1,37 @@
+/* The module's string table: every text it shows or looks up, written once.
+ * The POSIX build compiles it into a lookup table; the Windows build feeds it
+ * to the resource compiler. Ids are part of the module's interface: keep them. */
+#ifndef GENSYN_STRINGS_H
+#define GENSYN_STRINGS_H
+
+/* X(name, id, text) */
+#define GENSYN_STRINGS(X)                                                                      \
+    X(IDS_ERROR_OPENING, 1, "Error opening file %s !")                                         \
+    X(IDS_NO_MEMORY, 2, "Not enough memory available !")                                       \
+    X(IDS_NO_LOCK, 3, "Could not lock memory !")                                               \
+    X(IDS_ERROR_READING, 4, "Error reading file %s !")                                         \
+    X(IDS_NO_SECTION, 5, "Could not find [%s] section !")                                      \
+    X(IDS_BAD_BEGINNING, 6,                                                                    \
+      "Value of \"Beginning=\" in Comments section of %s MUST end with a '|' character !")     \
+    X(IDS_BAD_END, 7, "Value of \"End=\" in Comments section of %s MUST end with a '|' character !") \
+    X(IDS_SECTION_FILETYPES, 16, "FileTypes")                                                  \
+    X(IDS_KEY_TYPES, 17, "Types")                                                              \
+    X(IDS_SECTION_COMMENTS, 18, "Comments")                                                    \
+    X(IDS_KEY_BEGINNING, 19, "Beginning")                                                      \
+    X(IDS_KEY_END, 20, "End")                                                                  \
+    X(IDS_SECTION_KEYWORDS, 21, "Keywords")                                                    \
+    X(IDS_STYLE_SELECTED_TEXT, 32, "Selected text")                                            \
+    X(IDS_STYLE_SPACE, 33, "Space")                                                            \
+    X(IDS_STYLE_COMMENT, 34, "Comment")                                                        \
+    X(IDS_STYLE_KEYWORD, 35, "Keyword")                                                        \
+    X(IDS_STYLE_OTHER, 36, "Other")
+
+#ifndef RC_INVOKED
+enum GensynStringId {
+#define GENSYN_STRING_ID(name, id, text) name = id,
+    GENSYN_STRINGS(GENSYN_STRING_ID)
+#undef GENSYN_STRING_ID
+};
+#endif
+
+#endif

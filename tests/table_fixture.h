@@ -1,0 +1,83 @@
+// Places comment lists and keywords in the module's tables directly, as
+// start-up would, and hands lines over in buffers of exactly their length.
+#ifndef GENSYN_TESTS_TABLE_FIXTURE_H
+#define GENSYN_TESTS_TABLE_FIXTURE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../engine/tables.h"
+
+// A StringList's bytes: each entry and its NUL, then the closing NUL.
+inline std::string ListBytes(const std::vector<std::string> &entries)
+{
+    std::string bytes;
+    for (const std::string &e : entries) {
+        bytes += e;
+        bytes += '\0';
+    }
+    bytes += '\0';
+    return bytes;
+}
+
+struct Language {
+    std::vector<std::string> beginning;
+    bool hasBeginning = true;
+    std::vector<std::string> end;
+    bool hasEnd = true;
+    std::vector<std::string> keywords;
+};
+
+// Owns the lists it places in g_syntax; clears the tables when it goes.
+class TablesInUse {
+  public:
+    explicit TablesInUse(const Language &lang)
+    {
+        Reset();
+        InitCharClasses();
+        if (lang.hasBeginning)
+            g_syntax.commentBeginning = Keep(ListBytes(lang.beginning));
+        if (lang.hasEnd) {
+            g_syntax.commentEnd = Keep(ListBytes(lang.end));
+            g_syntax.commentEndCount = (int32_t)lang.end.size();
+        }
+        std::vector<std::string> buckets[256];
+        for (const std::string &k : lang.keywords)
+            buckets[KeywordBucket((unsigned char)k[0])].push_back(k);
+        for (int b = 0; b < 256; b++)
+            if (!buckets[b].empty())
+                g_syntax.keywords[b] = Keep(ListBytes(buckets[b]));
+    }
+    ~TablesInUse() { Reset(); }
+
+  private:
+    static void Reset() { g_syntax = SyntaxTables(); }
+    char *Keep(const std::string &bytes)
+    {
+        // Exactly the list's size, so a read past it is caught.
+        storage_.emplace_back(new char[bytes.size()]);
+        bytes.copy(storage_.back().get(), bytes.size());
+        return storage_.back().get();
+    }
+    std::vector<std::unique_ptr<char[]>> storage_;
+};
+
+// A line the tokenizer may read up to its length and not one byte further.
+class ExactLine {
+  public:
+    explicit ExactLine(const std::string &text) : bytes_(new char[text.size() ? text.size() : 1])
+    {
+        text.copy(bytes_.get(), text.size());
+        line_.hostData[0] = line_.hostData[1] = 0;
+        line_.text = bytes_.get();
+        line_.length = (int32_t)text.size();
+    }
+    const TextLine *get() const { return &line_; }
+
+  private:
+    std::unique_ptr<char[]> bytes_;
+    TextLine line_;
+};
+
+#endif
