@@ -10,6 +10,11 @@ typedef void (*MessageSink)(const char *text, const char *caption, UINT type, vo
 /* Null restores the line on standard error. */
 void PlatformSetMessageSink(MessageSink sink, void *context);
 
+/* While set, GetModuleFileNameA answers this path for every module, so code
+ * linked with the loader directly can be pointed at a test description.
+ * Null restores the real answer. */
+void PlatformSetModulePath(const char *path);
+
 enum FaultKind {
     FAULT_ALLOC = 1, /* GlobalAlloc, ListAlloc, ListRealloc */
     FAULT_LOCK = 2,  /* GlobalLock */
