@@ -1,0 +1,278 @@
+// The description file reader: line splitting, section search, and the
+// whole-file read with its messages.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+
+#include "../loader/reader.h"
+#include "message_capture.h"
+#include "temp_dir.h"
+
+namespace {
+
+struct EntryCase {
+    const char *name;
+    std::string text;
+    int32_t advance;
+    int32_t keyLength;
+    const char *value;   // null: no value at all
+    int32_t valueOffset; // where the value starts in text
+};
+
+const EntryCase kEntryCases[] = {
+    {"LeadingBlanksInKey", "  Types=x", 9, 7, "x", 8},
+    {"BlanksAroundEquals", "Types   =   *.c", 15, 5, "*.c", 12},
+    {"RepeatedEquals", "Types==*.c", 10, 5, "*.c", 7},
+    {"EqualsAndBlanksSkipped", "Types= = =*.c", 13, 5, "*.c", 10},
+    {"LaterEqualsInValue", "a=b=c", 5, 1, "b=c", 2},
+    {"EmptyKey", "=x", 2, 0, "x", 1},
+    {"BlankKey", "   =x", 5, 0, "x", 4},
+    {"EmptyValueAtLineEnd", "Types=\nx", 7, 5, "", 6},
+    {"BlankValueIsEmpty", "Types =   \r\nx", 12, 5, "", 10},
+    {"NoEqualsNoValue", "Types", 5, 5, nullptr, 0},
+    {"NoEqualsKeepsTrailingBlanks", "Types   ", 8, 8, nullptr, 0},
+    {"TrailingBlanksStayInValue", "Types=*.c  ", 11, 5, "*.c  ", 6},
+    {"CrLfBreak", "abc\r\nx", 5, 3, nullptr, 0},
+    {"LfBreak", "abc\nx", 4, 3, nullptr, 0},
+    {"LoneCrAtEndIsContent", "abc\r", 4, 4, nullptr, 0},
+    {"CrBeforeCrLfIsContent", "abc\r\r\nx", 6, 4, nullptr, 0},
+    {"CrOnlyLineIsEmpty", "\r\nx", 2, 0, nullptr, 0},
+    {"EmptyLine", "\nx", 1, 0, nullptr, 0},
+    {"CommentLine", ";x=y\n", 5, 0, nullptr, 0},
+    {"BlankBeforeSemicolonIsEntry", " ;x=y", 5, 3, "y", 4},
+    {"BlankBeforeBracketIsEntry", "  [Keywords]\n", 13, 12, nullptr, 0},
+    {"EqualsOnlyInLaterLine", "ab\nc=d", 3, 2, nullptr, 0},
+};
+
+class ParseEntry : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(ParseEntry, SplitsLine)
+{
+    const EntryCase &c = GetParam();
+    int32_t keyLength = -1, valueLength = -1;
+    const char *value = "unset";
+    EXPECT_EQ(ParseEntryLine(c.text.c_str(), &keyLength, &value, &valueLength), c.advance);
+    EXPECT_EQ(keyLength, c.keyLength);
+    if (c.value == nullptr) {
+        EXPECT_EQ(value, nullptr);
+        EXPECT_EQ(valueLength, 0);
+    } else {
+        EXPECT_EQ(value, c.text.c_str() + c.valueOffset);
+        EXPECT_EQ(std::string(value, valueLength), c.value);
+    }
+}
+
+void PrintTo(const EntryCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseEntry, ::testing::ValuesIn(kEntryCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ParseEntry, SectionEndWritesNothing)
+{
+    for (const char *text : {"", "[Keywords]", "[", "[x\ny=z"}) {
+        int32_t keyLength = 7, valueLength = 9;
+        const char *value = "unset";
+        EXPECT_EQ(ParseEntryLine(text, &keyLength, &value, &valueLength), 0) << text;
+        EXPECT_EQ(keyLength, 7);
+        EXPECT_STREQ(value, "unset");
+        EXPECT_EQ(valueLength, 9);
+    }
+}
+
+struct SectionCase {
+    const char *name;
+    std::string text;
+    const char *section;
+    int result;
+    int32_t offset;
+};
+
+const SectionCase kSectionCases[] = {
+    {"HeaderThenLine", "[FileTypes]\nTypes=x", "FileTypes", 0, 12},
+    {"CrLfHeader", "a\r\n[FileTypes]\r\nx", "FileTypes", 0, 16},
+    {"HeaderIsLastLine", "x\n[FileTypes", "FileTypes", 0, 12},
+    {"RestOfHeaderNotExamined", "[FileTypesOld]\n[FileTypes]\n", "FileTypes", 0, 15},
+    {"FirstOfRepeatedWins", "[K]\na\n[K]\nb\n", "K", 0, 4},
+    {"CaseMatters", "[filetypes]\n", "FileTypes", -1, 12},
+    {"BlankAfterBracket", "[ FileTypes]\n", "FileTypes", -1, 13},
+    {"BlankBeforeBracket", "  [FileTypes]", "FileTypes", -1, 13},
+    {"HeaderEndsBeforeName", "[File\nTypes]", "FileTypes", -1, 12},
+    {"CommentedHeader", ";[FileTypes]\n", "FileTypes", -1, 13},
+    {"EmptyText", "", "FileTypes", -1, 0},
+    {"EmptyNameMatchesFirstHeader", "x\n[A]\ny", "", 0, 6},
+    {"NulEndsText", std::string("x\n\0[FileTypes]\n", 15), "FileTypes", -1, 2},
+};
+
+class FindSectionCase : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(FindSectionCase, Finds)
+{
+    const SectionCase &c = GetParam();
+    MessageCapture messages;
+    int32_t offset = -5;
+    EXPECT_EQ(FindSection(NULL, NULL, NULL, c.section, 0, c.text.c_str(), &offset), c.result);
+    EXPECT_EQ(offset, c.offset);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+void PrintTo(const SectionCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindSectionCase, ::testing::ValuesIn(kSectionCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Walks a section as the loader does and returns its keys.
+std::string Keys(const std::string &text, const char *section)
+{
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, section, 0, text.c_str(), &offset) != 0)
+        return "<none>";
+    std::string keys;
+    const char *line = text.c_str() + offset;
+    for (;;) {
+        int32_t keyLength, valueLength;
+        const char *value;
+        int32_t advance = ParseEntryLine(line, &keyLength, &value, &valueLength);
+        if (advance == 0)
+            break;
+        keys += std::string(line, keyLength) + "|";
+        line += advance;
+    }
+    return keys;
+}
+
+TEST(SectionWalk, EndsAtAnyBracketLineAndAtNul)
+{
+    MessageCapture messages;
+    EXPECT_EQ(Keys("[K]\na\n\n;c\nb\n[not a header\nx\n", "K"), "a|||b|");
+    EXPECT_EQ(Keys(std::string("[K]\na\nb\0c\n", 10), "K"), "a|b|");
+    EXPECT_EQ(Keys("[K]\r\na\r\n  [L]\r\n", "K"), "a|  [L]|");
+}
+
+TEST(FindSectionReport, MissingSectionShownWithInformationIcon)
+{
+    MessageCapture messages;
+    int32_t offset = -1;
+    EXPECT_EQ(FindSection(NULL, "Cap", NULL, "FileTypes", 1, "[Keywords]\nx\n", &offset), -1);
+    EXPECT_EQ(offset, 13);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Could not find [FileTypes] section !");
+    EXPECT_EQ(messages.shown[0].caption, "Cap");
+    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONINFORMATION);
+}
+
+int OpenDescriptors()
+{
+    int count = 0;
+    DIR *dir = opendir("/proc/self/fd");
+    while (readdir(dir))
+        count++;
+    closedir(dir);
+    return count;
+}
+
+struct ReadCase {
+    const char *name;
+    int faultKinds; // with the first such operation failing
+    bool directory; // a directory where the file should be
+    bool missing;
+    const char *message; // with %s for the path; null: success
+    bool memoryKept;     // the handle output holds a buffer afterwards
+    bool textWritten;
+};
+
+const ReadCase kReadCases[] = {
+    {"Success", 0, false, false, nullptr, true, true},
+    {"MissingFile", 0, false, true, "Error opening file %s !", false, false},
+    {"Directory", 0, true, false, "Error opening file %s !", false, false},
+    {"AllocationFails", FAULT_ALLOC, false, false, "Not enough memory available !", false, false},
+    {"LockFails", FAULT_LOCK, false, false, "Could not lock memory !", false, true},
+    {"ShortRead", FAULT_READ, false, false, "Error reading file %s !", true, true},
+};
+
+class ReadWhole : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadWhole, ReadsOrReports)
+{
+    const ReadCase &c = GetParam();
+    TempDir dir;
+    std::string content = "[FileTypes]\r\nTypes=*.c\n";
+    std::string path = dir.Write("lang.INI", content);
+    if (c.missing)
+        path += ".gone";
+    if (c.directory)
+        path = dir.path().string();
+    MessageCapture messages;
+    int descriptors = OpenDescriptors();
+    HGLOBAL memory = (HGLOBAL)&memory;
+    char *text = (char *)&text;
+    if (c.faultKinds)
+        PlatformFaultArm(c.faultKinds, 1);
+
+    int result = ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text);
+
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "the file stays open";
+    if (c.message == nullptr) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(std::string(text), content);
+    } else {
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        std::string expected = c.message;
+        size_t at = expected.find("%s");
+        if (at != std::string::npos)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(messages.shown[0].text, expected);
+        EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
+        EXPECT_EQ(messages.shown[0].caption, "");
+    }
+    if (c.memoryKept) {
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(text, GlobalLock(memory)) << "both outputs hold the buffer";
+        GlobalFree(memory);
+    } else if (c.faultKinds == 0) {
+        EXPECT_EQ(memory, (HGLOBAL)&memory) << "nothing was allocated: output untouched";
+    } else {
+        EXPECT_EQ(memory, nullptr);
+    }
+    if (!c.textWritten) {
+        EXPECT_EQ(text, (char *)&text);
+    } else if (c.faultKinds == FAULT_LOCK) {
+        EXPECT_EQ(text, nullptr);
+    }
+}
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole, ::testing::ValuesIn(kReadCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReadWhole, EmptyFileIsOneNul)
+{
+    TempDir dir;
+    std::string path = dir.Write("empty.INI", "");
+    HGLOBAL memory = NULL;
+    char *text = NULL;
+    ASSERT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), 0);
+    EXPECT_EQ(text[0], '\0');
+    int32_t offset = 9;
+    MessageCapture messages;
+    EXPECT_EQ(FindSection(NULL, NULL, NULL, "FileTypes", 0, text, &offset), -1);
+    EXPECT_EQ(offset, 0);
+    GlobalFree(memory);
+}
+
+TEST(ReadWhole, LongPathMessageCutTo255)
+{
+    std::string path = "/nonexistent/" + std::string(300, 'p') + ".INI";
+    MessageCapture messages;
+    HGLOBAL memory;
+    char *text;
+    EXPECT_EQ(ReadWholeFile(NULL, "caption", NULL, path.c_str(), &memory, &text), -1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ("Error opening file " + path).substr(0, 255));
+    EXPECT_EQ(messages.shown[0].caption, "caption");
+}
+
+} // namespace
