@@ -263,6 +263,24 @@ TEST(ReadWhole, EmptyFileIsOneNul)
     GlobalFree(memory);
 }
 
+TEST(ReadWhole, FileTooLargeForOffsetsRefusedBeforeAllocating)
+{
+    TempDir dir;
+    std::string path = dir.Write("huge.INI", "");
+    // Sparse: 2 GB of nothing costs no disk.
+    std::filesystem::resize_file(path, (uintmax_t)1 << 31);
+    MessageCapture messages;
+    PlatformFaultArm(FAULT_ALLOC, 0);
+    HGLOBAL memory = (HGLOBAL)&memory;
+    char *text = (char *)&text;
+    EXPECT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), -1);
+    EXPECT_EQ(PlatformFaultSeen(), 0) << "allocated for a file it cannot read";
+    EXPECT_EQ(memory, (HGLOBAL)&memory);
+    EXPECT_EQ(text, (char *)&text);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error reading file " + path + " !");
+}
+
 TEST(ReadWhole, LongPathMessageCutTo255)
 {
     std::string path = "/nonexistent/" + std::string(300, 'p') + ".INI";
