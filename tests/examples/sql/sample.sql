@@ -31,7 +31,7 @@ CREATE TABLE loan (
 );
 
 INSERT INTO member (member_id, name, email, joined_on)
-VALUES (1, 'Ada Byron', 'ada@example.org', DATE '2023-01-15'),
+VALUES (1, 'Mira Okafor', 'mira@example.org', DATE '2023-01-15'),
        (2, 'O''Brien, Pat', NULL, DATE '2023-03-02');
 
 -- Copies out for more than 21 days, oldest first.
