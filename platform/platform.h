@@ -9,6 +9,10 @@
 #ifdef _WIN32
 
 #include <stdlib.h>
+/* No min and max macros: they break std::min and std::max in code beside us. */
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 #define GS_PATH_MAX MAX_PATH
