@@ -1,5 +1,6 @@
-// Start-up from a description file: the lists it builds, the messages it
-// shows, and the notifications it answers.
+// Start-up from a description file: the lists it builds and the
+// notifications it answers, on the system's own services. Its refusals and
+// messages are in startup_seam_test.cpp (POSIX stand-ins only).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,44 +8,11 @@
 
 #include "../engine/tables.h"
 #include "../loader/startup.h"
-#include "message_capture.h"
+#include "platform_fixture.h"
+#include "startup_fixture.h"
 #include "table_fixture.h"
-#include "temp_dir.h"
 
 namespace {
-
-// A module path in a fresh folder, with its description beside it.
-class Description {
-  public:
-    explicit Description(const std::string &ini, const char *module = "lang.so")
-    {
-        modulePath_ = (dir_.path() / module).string();
-        iniPath_ = dir_.Write("lang.INI", ini);
-        PlatformSetModulePath(modulePath_.c_str());
-    }
-    ~Description()
-    {
-        LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-        PlatformSetModulePath(NULL);
-    }
-    BOOL Attach() { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL); }
-    const std::string &iniPath() const { return iniPath_; }
-    void Rewrite(const std::string &ini) { dir_.Write("lang.INI", ini); }
-
-  private:
-    TempDir dir_;
-    std::string modulePath_;
-    std::string iniPath_;
-};
-
-// The bytes of a list up to and including its closing empty string, as
-// long as expected says; "<null>" for a missing list.
-std::string Raw(const char *list, const std::string &expected)
-{
-    return list ? std::string(list, expected.size()) : "<null>";
-}
-
-const std::string kNull = "<null>";
 
 struct TypesCase {
     const char *name;
@@ -74,10 +42,9 @@ class FileTypes : public ::testing::TestWithParam<TypesCase> {};
 TEST_P(FileTypes, BuildsList)
 {
     const TypesCase &c = GetParam();
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[FileTypes]\n" + c.section + "[Keywords]\nTypes=*.z\n");
     ASSERT_EQ(d.Attach(), TRUE);
-    EXPECT_TRUE(messages.shown.empty());
     int32_t count = 0;
     StyleEntry *styles = NULL;
     const char *list = GetSyntax(&count, &styles);
@@ -90,15 +57,6 @@ void PrintTo(const TypesCase &c, std::ostream *os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Cases, FileTypes, ::testing::ValuesIn(kTypesCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-struct CommentCase {
-    const char *name;
-    std::string section;  // the lines after [Comments]
-    std::string begin;    // raw bytes, or kNull
-    std::string end;      // raw bytes, or kNull
-    int32_t endCount;
-    UINT messageId;       // 0: loads
-};
-
 const CommentCase kCommentCases[] = {
     {"BothLists", "Beginning=/*|(*|\nEnd=*/|*)|\n", ListBytes({"/*", "(*"}),
      ListBytes({"*/", "*)"}), 2, 0},
@@ -108,48 +66,27 @@ const CommentCase kCommentCases[] = {
     {"BarOnlyIsEmptyList", "Beginning=|\n", ListBytes({""}).substr(1), kNull, 0, 0},
     {"EndWithoutBeginning", "End=*/|\n", kNull, ListBytes({"*/"}), 1, 0},
     {"LaterLineReplaces", "Beginning=/*|\nbeginning=//|\n", ListBytes({"//"}), kNull, 0, 0},
-    {"NoBarBeginning", "Beginning={\n", kNull, kNull, 0, 6},
-    {"NoBarEnd", "Beginning={|\nEnd=}\n", kNull, kNull, 0, 7},
-    {"EmptyBeginning", "Beginning=\n", kNull, kNull, 0, 6},
-    {"BeginningWithoutEquals", "Beginning\n", kNull, kNull, 0, 6},
-    {"BlankAfterLastBar", "Beginning=/*| \n", kNull, kNull, 0, 6},
-    {"EmptyEnd", "End=\n", kNull, kNull, 0, 7},
 };
 
 class Comments : public ::testing::TestWithParam<CommentCase> {};
 
-TEST_P(Comments, BuildsListsOrRefuses)
+TEST_P(Comments, BuildsLists)
 {
     const CommentCase &c = GetParam();
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[FileTypes]\nTypes=*.x\n[Comments]\n" + c.section);
-    if (c.messageId == 0) {
-        ASSERT_EQ(d.Attach(), TRUE);
-        EXPECT_TRUE(messages.shown.empty());
-        EXPECT_EQ(Raw(g_syntax.commentBeginning, c.begin), c.begin);
-        EXPECT_EQ(Raw(g_syntax.commentEnd, c.end), c.end);
-        EXPECT_EQ(g_syntax.commentEndCount, c.endCount);
-        return;
-    }
-    EXPECT_EQ(d.Attach(), FALSE);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    const char *key = c.messageId == 6 ? "Beginning" : "End";
-    EXPECT_EQ(messages.shown[0].text, std::string("Value of \"") + key +
-                                          "=\" in Comments section of " + d.iniPath() +
-                                          " MUST end with a '|' character !");
-    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
-    EXPECT_EQ(g_syntax.commentBeginning, nullptr) << "a refused load keeps nothing";
-    EXPECT_EQ(g_syntax.fileTypes, nullptr);
+    ASSERT_EQ(d.Attach(), TRUE);
+    EXPECT_EQ(Raw(g_syntax.commentBeginning, c.begin), c.begin);
+    EXPECT_EQ(Raw(g_syntax.commentEnd, c.end), c.end);
+    EXPECT_EQ(g_syntax.commentEndCount, c.endCount);
 }
-
-void PrintTo(const CommentCase &c, std::ostream *os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Comments, ::testing::ValuesIn(kCommentCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommentsSection, MissingLeavesBothListsNull)
 {
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[FileTypes]\nTypes=*.x\n[Keywords]\nBeginning=/*|\n");
     ASSERT_EQ(d.Attach(), TRUE);
     EXPECT_EQ(g_syntax.commentBeginning, nullptr);
@@ -183,7 +120,7 @@ class Keywords : public ::testing::TestWithParam<KeywordCase> {};
 TEST_P(Keywords, FilesByFirstByte)
 {
     const KeywordCase &c = GetParam();
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[FileTypes]\nTypes=*.x\n[Keywords]\n" + c.section);
     ASSERT_EQ(d.Attach(), TRUE);
     EXPECT_EQ(Raw(g_syntax.keywords[c.bucket], c.bytes), c.bytes);
@@ -196,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Keywords, ::testing::ValuesIn(kKeywordCases),
 
 TEST(KeywordsSection, MissingLeavesEveryBucketNull)
 {
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[FileTypes]\nTypes=*.x\n");
     ASSERT_EQ(d.Attach(), TRUE);
     for (const char *bucket : g_syntax.keywords)
@@ -213,28 +150,15 @@ TEST(KeywordsSection, LongBucketKeepsEveryKeywordInOrder)
         expected += k + '\0';
     }
     expected += '\0';
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d(section);
     ASSERT_EQ(d.Attach(), TRUE);
     EXPECT_EQ(Raw(g_syntax.keywords['k'], expected), expected);
 }
 
-TEST(Sections, MissingFileTypesRefusesWithInformation)
-{
-    for (const char *ini : {"", "[filetypes]\ntypes=*.c\n", "[Keywords]\nx\n", " [FileTypes]\n"}) {
-        MessageCapture messages;
-        Description d(ini);
-        EXPECT_EQ(d.Attach(), FALSE) << ini;
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, "Could not find [FileTypes] section !");
-        EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONINFORMATION);
-        EXPECT_EQ(messages.shown[0].caption, "");
-    }
-}
-
 TEST(Sections, AnyOrderAndKeyCaseFolded)
 {
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[Keywords]\nwhile\n[Comments]\nBEGINNING=#|\n[FileTypes]\ntypes=*.c\n");
     ASSERT_EQ(d.Attach(), TRUE);
     EXPECT_EQ(Raw(g_syntax.fileTypes, ListBytes({"c"})), ListBytes({"c"}));
@@ -244,7 +168,7 @@ TEST(Sections, AnyOrderAndKeyCaseFolded)
 
 TEST(Notifications, OnlyTheFirstAttachWorks)
 {
-    MessageCapture messages;
+    QuietMessages quiet;
     Description d("[FileTypes]\nTypes=*.a\n");
     EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_THREAD_ATTACH, NULL), TRUE);
     EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_THREAD_DETACH, NULL), TRUE);
@@ -256,7 +180,6 @@ TEST(Notifications, OnlyTheFirstAttachWorks)
     EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_THREAD_ATTACH, NULL), TRUE);
     EXPECT_EQ(g_syntax.fileTypes, first);
     EXPECT_STREQ(g_syntax.fileTypes, "a");
-    EXPECT_TRUE(messages.shown.empty());
 
     // After detach the copy starts afresh, as a reloaded module does.
     EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL), TRUE);
@@ -264,29 +187,6 @@ TEST(Notifications, OnlyTheFirstAttachWorks)
     EXPECT_EQ(g_syntax.startupCounter, 0);
     ASSERT_EQ(d.Attach(), TRUE);
     EXPECT_STREQ(g_syntax.fileTypes, "b");
-}
-
-TEST(Notifications, FailedStartUpIsNotTriedAgain)
-{
-    MessageCapture messages;
-    Description d("[Comments]\n");
-    EXPECT_EQ(d.Attach(), FALSE);
-    d.Rewrite("[FileTypes]\nTypes=*.a\n");
-    EXPECT_EQ(d.Attach(), TRUE);
-    EXPECT_EQ(g_syntax.fileTypes, nullptr);
-    EXPECT_EQ(messages.shown.size(), 1u);
-}
-
-TEST(Memory, FailedAllocationRefusesWithMessage2)
-{
-    // Only the first allocation after the text's: the file-type list.
-    MessageCapture messages;
-    Description d("[FileTypes]\nTypes=*.a\n");
-    PlatformFaultArm(FAULT_ALLOC, 2);
-    EXPECT_EQ(d.Attach(), FALSE);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Not enough memory available !");
-    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
 }
 
 struct PathCase {
@@ -336,37 +236,6 @@ TEST(DescriptionPathTable, RefusedWhenItWouldNotFit)
     std::strcpy(path, "/a/bcdefghi.so"); // ".INI" replaces ".so": 15 + 1 fits
     EXPECT_EQ(DescriptionPath(path, sizeof path), 0);
     EXPECT_STREQ(path, "/a/bcdefghi.INI");
-}
-
-TEST(LongPaths, ModulePathThatDoesNotFitIsRefused)
-{
-    std::string module = "/" + std::string(GS_PATH_MAX + 10, 'm') + ".so";
-    MessageCapture messages;
-    PlatformSetModulePath(module.c_str());
-    EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), FALSE);
-    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-    PlatformSetModulePath(NULL);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, ("Error opening file " + module).substr(0, 255));
-}
-
-TEST(LongPaths, CommentMessageCutTo255)
-{
-    TempDir dir;
-    std::string sub = (dir.path() / std::string(200, 'd')).string();
-    std::filesystem::create_directory(sub);
-    std::string ini = sub + "/lang.INI";
-    std::ofstream(ini) << "[FileTypes]\n[Comments]\nEnd=x\n";
-    std::string module = sub + "/lang.so";
-    MessageCapture messages;
-    PlatformSetModulePath(module.c_str());
-    EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), FALSE);
-    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-    PlatformSetModulePath(NULL);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    std::string full = "Value of \"End=\" in Comments section of " + ini +
-                       " MUST end with a '|' character !";
-    EXPECT_EQ(messages.shown[0].text, full.substr(0, 255));
 }
 
 } // namespace

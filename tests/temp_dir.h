@@ -4,14 +4,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 class TempDir {
   public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gensyn-XXXXXX").string();
-        path_ = mkdtemp(&pattern[0]);
+        // A new name under the system's temporary folder; create_directory
+        // fails for one that exists, so no two tests ever share a folder.
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        for (;;) {
+            path_ = base / ("gensyn-" + std::to_string(pick() % 1000000000u));
+            if (std::filesystem::create_directory(path_))
+                return;
+        }
     }
     ~TempDir()
     {

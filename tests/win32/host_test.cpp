@@ -420,6 +420,11 @@ TEST(TwoCopies, EachReadsItsOwnDescription)
     EXPECT_EQ(WalkLine(tokenA, "while /*x*/"), "4:while 1:  4:/* 4:x 4:*/ ");
     EXPECT_EQ(WalkLine(tokenB, "while /*x*/"), "3:while 1:  2:/* 2:x*/ ");
     EXPECT_EQ(WalkLine(tokenA, "END (*x*)"), "3:END 1:  2:(* 2:x*) ");
+    // As tests/module_test.cpp sees it through the POSIX stand-in loader.
+    EXPECT_EQ(WalkLine(tokenB, "while {x} begin /*"),
+              "3:while 1:  4:{ 4:x 4:} 1:  4:begin 1:  2:/* ");
+    EXPECT_EQ(WalkLine(tokenA, "while {x} begin /*"),
+              "4:while 1:  2:{ 2:x} 1:  3:begin 1:  4:/* ");
 
     // A comment carried from line to line, in one copy only.
     int32_t state = 0, index = 0;
