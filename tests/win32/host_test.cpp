@@ -9,7 +9,11 @@
 // display) each refusal must show its box, with the text and icon of the
 // string table and the description's path as Windows gives it.
 //
-// Usage: host_test PATH-OF-GENSYN.DLL [--expect-boxes] [GoogleTest flags]
+// With --languages, every description of the language pack loads on the real
+// loader, and each language's sample file walks to its end.
+//
+// Usage: host_test PATH-OF-GENSYN.DLL [--expect-boxes]
+//                  [--languages DIR --examples DIR] [GoogleTest flags]
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +32,8 @@
 namespace {
 
 std::string g_module;      // gensyn.dll, full Windows path
+std::string g_languages;   // the language pack (languages/*.INI), if given
+std::string g_examples;    // a sample file per language (tests/examples/NAME/)
 bool g_expectBoxes = false; // a display is there: every message must show
 
 // The texts of the string table, from the one source the module is built from.
@@ -628,29 +634,135 @@ TEST(Refusal, FixedDescriptionLoadsNextTime)
     EXPECT_EQ(copy.Syntax()(&count, &styles), nullptr); // no Types line
 }
 
+// The whole file, or "" when it cannot be read.
+std::string ReadAll(const std::string &path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+std::vector<std::string> Names(const std::string &pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+TEST(LanguagePack, EveryDescriptionLoadsAndColoursItsSample)
+{
+    if (g_languages.empty())
+        GTEST_SKIP() << "no --languages given";
+    std::vector<std::string> descriptions = Names(g_languages + "\\*.INI");
+    ASSERT_FALSE(descriptions.empty()) << "no descriptions in " << g_languages;
+    for (const std::string &ini : descriptions) {
+        SCOPED_TRACE(ini);
+        std::string language = ini.substr(0, ini.rfind('.'));
+        Folder folder;
+        std::string path = folder.Module(language + ".DLL");
+        std::string description = ReadAll(g_languages + "\\" + ini);
+        folder.Write(language + ".INI", description);
+        // Which comments never close: an empty End entry, or none at all.
+        // A host ends those at the end of their line (as host/walk.cpp does).
+        std::vector<std::string> ends;
+        size_t endLine = description.find("\nEnd=");
+        if (endLine != std::string::npos) {
+            size_t from = endLine + 5;
+            size_t to = description.find_first_of("\r\n", from);
+            std::string value = description.substr(from, to - from);
+            for (size_t bar; (bar = value.find('|')) != std::string::npos;
+                 value.erase(0, bar + 1))
+                ends.push_back(value.substr(0, bar));
+        }
+        Loaded copy(path);
+        ASSERT_NE(copy.get(), nullptr) << "error " << copy.error();
+        int32_t count = 0;
+        StyleEntry *styles = NULL;
+        const char *types = copy.Syntax()(&count, &styles);
+        ASSERT_NE(types, nullptr) << "no Types line";
+        EXPECT_NE(types[0], '\0') << "no file types";
+
+        std::vector<std::string> samples = Names(g_examples + "\\" + language + "\\*");
+        if (samples.empty())
+            continue;
+        std::string text = ReadAll(g_examples + "\\" + language + "\\" + samples[0]);
+        int32_t state = 0, index = 0;
+        int keywords = 0;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            std::string walked = Walk(copy.Tokens(), line, &state, &index);
+            ASSERT_EQ(walked.find("<stuck>"), std::string::npos) << line;
+            if (state == LEX_IN_COMMENT && (index < 0 || (size_t)index >= ends.size() ||
+                                            ends[index].empty()))
+                state = 0;
+            keywords += walked.compare(0, 2, "3:") == 0;
+            for (size_t k = walked.find(" 3:"); k != std::string::npos; k = walked.find(" 3:", k + 1))
+                keywords++;
+            at = end + 1;
+        }
+        EXPECT_GT(keywords, 0) << samples[0] << " shows no keyword";
+    }
+}
+
+// A path as Windows spells it (drive letter, backslashes).
+bool FullPath(const char *path, std::string *full)
+{
+    char buffer[MAX_PATH];
+    DWORD got = GetFullPathNameA(path, sizeof buffer, buffer, NULL);
+    if (got == 0 || got >= sizeof buffer) {
+        std::fprintf(stderr, "host_test: cannot resolve %s\n", path);
+        return false;
+    }
+    *full = buffer;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--expect-boxes") == 0) {
+        std::string *folder = std::strcmp(argv[i], "--languages") == 0  ? &g_languages
+                              : std::strcmp(argv[i], "--examples") == 0 ? &g_examples
+                                                                        : NULL;
+        if (folder && i + 1 < argc) {
+            if (!FullPath(argv[++i], folder))
+                return 2;
+        } else if (std::strcmp(argv[i], "--expect-boxes") == 0) {
             g_expectBoxes = true;
         } else if (g_module.empty()) {
-            char full[MAX_PATH];
-            DWORD got = GetFullPathNameA(argv[i], sizeof full, full, NULL);
-            if (got == 0 || got >= sizeof full) {
-                std::fprintf(stderr, "host_test: cannot resolve %s\n", argv[i]);
+            if (!FullPath(argv[i], &g_module))
                 return 2;
-            }
-            g_module = full;
         } else {
             std::fprintf(stderr, "host_test: unexpected argument %s\n", argv[i]);
             return 2;
         }
     }
     if (g_module.empty() || GetFileAttributesA(g_module.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        std::fprintf(stderr, "usage: host_test PATH-OF-GENSYN.DLL [--expect-boxes]\n");
+        std::fprintf(stderr, "usage: host_test PATH-OF-GENSYN.DLL [--expect-boxes] "
+                             "[--languages DIR --examples DIR]\n");
         return 2;
     }
     std::printf("module %s%s\n", g_module.c_str(),
