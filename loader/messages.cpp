@@ -8,7 +8,7 @@ enum {
     FORMAT_ROOM = 128,   /* a text with %s, as read from the table */
     PLAIN_ROOM = 256,    /* a text shown as it stands */
     SHOWN_ROOM = 256,    /* what a box holds */
-    FORMATTED_ROOM = 1025 /* all wsprintfA may write */
+    FORMATTED_ROOM = 1024 /* all wsprintfA ever writes */
 };
 
 void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon)

@@ -55,14 +55,14 @@ TEST(LoadString, EveryTextAsTheUserSeesIt)
     }
 }
 
-TEST(Wsprintf, StopsAt1024Characters)
+TEST(Wsprintf, StopsAt1024BytesWithTheNul)
 {
     std::string arg(3000, 'a');
     std::string buffer(2000, 'z');
-    EXPECT_EQ(wsprintfA(&buffer[0], "<%s>", arg.c_str()), 1024);
+    EXPECT_EQ(wsprintfA(&buffer[0], "<%s>", arg.c_str()), 1023);
     EXPECT_EQ(buffer.substr(0, 2), "<a");
-    EXPECT_EQ(buffer[1024], '\0');
-    EXPECT_EQ(buffer[1025], 'z');
+    EXPECT_EQ(buffer[1023], '\0');
+    EXPECT_EQ(buffer[1024], 'z');
     EXPECT_EQ(wsprintfA(&buffer[0], "100%% %s %d", "of", -3), 10);
     EXPECT_STREQ(buffer.c_str(), "100% of -3");
 }

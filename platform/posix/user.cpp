@@ -64,8 +64,8 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
     return 0;
 }
 
-/* Windows' own limit for this routine's output. */
-enum { WSPRINTF_MAX = 1024 };
+/* Windows' own limit: a 1024-byte buffer, the NUL included. */
+enum { WSPRINTF_MAX = 1023 };
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...)
 {

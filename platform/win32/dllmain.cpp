@@ -1,7 +1,7 @@
 /* The module's entry point on Windows. The C runtime's own entry point
  * (DllMainCRTStartup) stays the image's entry: it sets up the runtime, then
  * calls DllMain, and on a refused attach it tears the runtime down again.
- * Every notification goes on to the start-up of Part 2.2, which decides what
+ * Every notification goes on to the module's start-up, which decides what
  * to do with it; a 0 there makes LoadLibraryA fail. */
 #include "../../loader/startup.h"
 
