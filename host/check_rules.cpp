@@ -1,0 +1,536 @@
+/* The rules of check. Each rule names a line and says what the module will
+ * do there, in the module's own terms: the sections, entries and lists are
+ * found with its reader routines, the keys with its key test. */
+#include "check_rules.h"
+
+#include <algorithm>
+#include <string.h>
+#include <unordered_map>
+
+#include "../engine/tables.h"
+#include "../loader/reader.h"
+
+enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
+
+struct Rules {
+    const char *text;
+    const DescriptionNames *names;
+    std::vector<Finding> *findings;
+    std::vector<int32_t> lineStarts;
+    std::vector<unsigned char> headerLike; /* lines already warned as headers */
+};
+
+/* One entry line of a section the module reads. */
+struct Entry {
+    const char *line;
+    int32_t keyLength;
+    const char *value; /* null without "=" */
+    int32_t valueLength;
+    int32_t number;
+};
+
+/* A list as the module stores a delimiter value: every "|" ends one. */
+struct Delimiters {
+    int32_t line; /* 0 when there is none */
+    std::vector<std::string> entries;
+};
+
+static void Warn(Rules *rules, int32_t line, const std::string &text)
+{
+    rules->findings->push_back(Finding{line, text});
+}
+
+static std::string Quoted(const char *bytes, size_t length)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string quoted = "'";
+    size_t shown = length > SHOWN_BYTES ? SHOWN_BYTES - 3 : length;
+    for (size_t i = 0; i < shown; i++) {
+        unsigned char c = (unsigned char)bytes[i];
+        if (c < 0x20 || c == 0x7F) {
+            quoted += "\\x";
+            quoted += hex[c >> 4];
+            quoted += hex[c & 15];
+        } else {
+            quoted += (char)c;
+        }
+    }
+    if (shown < length)
+        quoted += "...";
+    return quoted + "'";
+}
+
+static std::string Quoted(const std::string &text) { return Quoted(text.data(), text.size()); }
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+static bool StartsFolded(const char *text, size_t length, const std::string &prefix)
+{
+    if (prefix.size() > length)
+        return false;
+    for (size_t i = 0; i < prefix.size(); i++)
+        if (FoldByte((unsigned char)text[i]) != FoldByte((unsigned char)prefix[i]))
+            return false;
+    return true;
+}
+
+static std::string Folded(const char *text, size_t length)
+{
+    std::string folded(text, length);
+    for (char &c : folded)
+        c = (char)FoldByte((unsigned char)c);
+    return folded;
+}
+
+/* Line lengths without the break, as the reader measures them. */
+static int32_t LineLength(const char *line)
+{
+    int32_t n = 0;
+    while (line[n] != '\n' && line[n] != '\0')
+        n++;
+    if (line[n] == '\n' && n > 0 && line[n - 1] == '\r')
+        n--;
+    return n;
+}
+
+static int32_t LineAt(const Rules *rules, int32_t offset)
+{
+    return (int32_t)(std::upper_bound(rules->lineStarts.begin(), rules->lineStarts.end(), offset) -
+                     rules->lineStarts.begin());
+}
+
+static void MapLines(Rules *rules)
+{
+    rules->lineStarts.push_back(0);
+    for (int32_t i = 0; rules->text[i]; i++)
+        if (rules->text[i] == '\n')
+            rules->lineStarts.push_back(i + 1);
+    rules->headerLike.assign(rules->lineStarts.size() + 1, 0);
+}
+
+/* --- Section headers ------------------------------------------------------ */
+
+static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32_t number,
+                           const char *const sections[3])
+{
+    int32_t at = 1;
+    while (at < length && IsBlank(line[at]))
+        at++;
+    for (int s = 0; s < 3; s++) {
+        std::string name = sections[s];
+        size_t rest = (size_t)(length - at);
+        if (!StartsFolded(line + at, rest, name))
+            continue;
+        if (rest > name.size() && line[at + name.size()] != ']' && !IsBlank(line[at + name.size()]))
+            continue;
+        std::string header = Quoted(line, (size_t)length);
+        if (at > 1)
+            Warn(rules, number, header + " is not the [" + name +
+                                    "] header: a blank follows its '['");
+        else
+            Warn(rules, number, header + " is not the [" + name +
+                                    "] header: section names are case-sensitive");
+        return;
+    }
+}
+
+static void CheckHeaders(Rules *rules)
+{
+    const DescriptionNames *names = rules->names;
+    const char *const sections[3] = {names->fileTypes, names->comments, names->keywords};
+    int32_t first[3] = {0, 0, 0};
+    for (size_t i = 0; i < rules->lineStarts.size(); i++) {
+        const char *line = rules->text + rules->lineStarts[i];
+        int32_t length = LineLength(line);
+        int32_t number = (int32_t)i + 1;
+        if (length == 0)
+            continue;
+        if (line[0] == '[') {
+            int matched = -1;
+            for (int s = 0; s < 3 && matched < 0; s++) {
+                int32_t n = (int32_t)strlen(sections[s]);
+                if (length - 1 >= n && memcmp(line + 1, sections[s], (size_t)n) == 0)
+                    matched = s;
+            }
+            if (matched < 0) {
+                HeaderNearMiss(rules, line, length, number, sections);
+                continue;
+            }
+            std::string name = sections[matched];
+            if (first[matched]) {
+                Warn(rules, number, "a second [" + name + "] section is ignored: the one at line " +
+                                        std::to_string(first[matched]) + " is read");
+                continue;
+            }
+            first[matched] = number;
+            int32_t after = 1 + (int32_t)name.size();
+            if (after < length && line[after] != ']')
+                Warn(rules, number, Quoted(line, (size_t)length) + " is read as the [" + name +
+                                        "] header: only the start of a name is compared");
+            continue;
+        }
+        bool mark = i == 0 && length >= 3 && memcmp(line, "\xEF\xBB\xBF", 3) == 0;
+        int32_t at = mark ? 3 : 0;
+        while (at < length && IsBlank(line[at]))
+            at++;
+        if (at == 0 || at >= length || line[at] != '[')
+            continue;
+        rules->headerLike[i] = 1;
+        if (mark && at == 3)
+            Warn(rules, number, "the file begins with a byte-order mark, so " +
+                                    Quoted(line + 3, (size_t)length - 3) +
+                                    " is not a section header");
+        else
+            Warn(rules, number, Quoted(line, (size_t)length) +
+                                    " is not a section header: it begins with a blank, so it is "
+                                    "read as an entry of the section before it");
+    }
+}
+
+/* --- Walking the sections the module reads --------------------------------- */
+
+template <typename Visit>
+static void WalkSection(Rules *rules, const char *name, Visit visit)
+{
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, name, 0, rules->text, &offset) != 0)
+        return;
+    Entry entry;
+    entry.number = LineAt(rules, offset);
+    entry.line = rules->text + offset;
+    for (;;) {
+        int32_t advance =
+            ParseEntryLine(entry.line, &entry.keyLength, &entry.value, &entry.valueLength);
+        if (advance == 0)
+            return;
+        bool skipped = entry.keyLength == 0 && entry.value == NULL; /* empty or comment */
+        if (!skipped && !rules->headerLike[(size_t)entry.number - 1])
+            visit(entry);
+        entry.line += advance;
+        entry.number++;
+    }
+}
+
+static std::string KeyText(const Entry &entry)
+{
+    return Quoted(entry.line, (size_t)(entry.value ? entry.keyLength : LineLength(entry.line)));
+}
+
+static void UnknownKey(Rules *rules, const Entry &entry, const char *section)
+{
+    std::string text = KeyText(entry) + " is not a key of [" + section + "]: the line is ignored";
+    if (IsBlank(entry.line[0]))
+        text += " (it begins with a blank)";
+    Warn(rules, entry.number, text);
+}
+
+/* A line the module takes for the key: say so when it is not quite it. */
+static void KeyShape(Rules *rules, const Entry &entry, const char *key, const char *noValue)
+{
+    if (entry.value == NULL)
+        Warn(rules, entry.number, KeyText(entry) + " has no '=': it is read as a '" + key +
+                                      "' line without a value" + noValue);
+    else if ((size_t)entry.keyLength > strlen(key))
+        Warn(rules, entry.number, "the key " + KeyText(entry) + " only begins with '" + key +
+                                      "', and is read as '" + key + "'");
+}
+
+static void Replaces(Rules *rules, const Entry &entry, const char *key, int32_t *previous)
+{
+    if (*previous)
+        Warn(rules, entry.number, "this '" + std::string(key) + "' line replaces the one at line " +
+                                      std::to_string(*previous));
+    *previous = entry.number;
+}
+
+/* --- FileTypes ------------------------------------------------------------- */
+
+static std::string Kept(const char *pattern, size_t length)
+{
+    std::string kept;
+    for (size_t i = 0; i < length; i++)
+        if (pattern[i] != '*' && pattern[i] != '.')
+            kept += pattern[i];
+    return kept;
+}
+
+static void CheckTypes(Rules *rules, const Entry &entry)
+{
+    struct Pattern {
+        const char *text;
+        size_t length;
+        std::string kept;
+    };
+    std::vector<Pattern> patterns;
+    const char *start = entry.value;
+    const char *end = entry.value + entry.valueLength;
+    for (const char *c = start;; c++) {
+        if (c == end || *c == ';') {
+            patterns.push_back(Pattern{start, (size_t)(c - start), Kept(start, (size_t)(c - start))});
+            start = c + 1;
+        }
+        if (c == end)
+            break;
+    }
+    for (size_t i = 0; i < patterns.size(); i++) {
+        const Pattern &p = patterns[i];
+        if (p.kept.empty()) {
+            std::string lost;
+            for (size_t j = i + 1; j < patterns.size(); j++)
+                if (!patterns[j].kept.empty())
+                    lost += (lost.empty() ? "" : ", ") + Quoted(patterns[j].text, patterns[j].length);
+            std::string shown = p.length ? Quoted(p.text, p.length) : "';;'";
+            if (!lost.empty())
+                Warn(rules, entry.number, "the 'Types' list ends at its empty entry " + shown +
+                                              ": " + lost + " after it never match");
+            else if (i == 0 && entry.valueLength > 0)
+                Warn(rules, entry.number, shown + " claims no file type: every '*' and '.' is "
+                                                  "dropped, and nothing is left");
+            return;
+        }
+        if (p.kept.find_first_of(" \t") != std::string::npos)
+            Warn(rules, entry.number, "the file type " + Quoted(p.kept) +
+                                          " holds a blank: only a name with that blank matches it");
+        size_t at = 0;
+        while (at < p.length && p.text[at] == '*')
+            at++;
+        if (at < p.length && p.text[at] == '.')
+            at++;
+        for (; at < p.length; at++) {
+            if (p.text[at] == '*' || p.text[at] == '.') {
+                Warn(rules, entry.number, Quoted(p.text, p.length) + " gives the file type " +
+                                              Quoted(p.kept) +
+                                              ": every '*' and '.' is dropped");
+                break;
+            }
+        }
+    }
+}
+
+static void CheckFileTypes(Rules *rules)
+{
+    const DescriptionNames *names = rules->names;
+    int32_t previous = 0;
+    WalkSection(rules, names->fileTypes, [&](const Entry &entry) {
+        if (!LineHasKey(entry.line, names->types)) {
+            UnknownKey(rules, entry, names->fileTypes);
+            return;
+        }
+        KeyShape(rules, entry, names->types, ", which gives an empty list");
+        Replaces(rules, entry, names->types, &previous);
+        if (entry.value)
+            CheckTypes(rules, entry);
+    });
+}
+
+/* --- Comments -------------------------------------------------------------- */
+
+static void SplitDelimiters(const Entry &entry, Delimiters *list)
+{
+    list->line = entry.number;
+    list->entries.clear();
+    const char *start = entry.value;
+    for (int32_t i = 0; i < entry.valueLength; i++) {
+        if (entry.value[i] == '|') {
+            list->entries.push_back(std::string(start, (size_t)(entry.value + i - start)));
+            start = entry.value + i + 1;
+        }
+    }
+}
+
+static std::string QuotedList(const std::vector<std::string> &items, size_t from, size_t to)
+{
+    std::string text;
+    for (size_t i = from; i < to; i++)
+        text += (i > from ? ", " : "") + Quoted(items[i]);
+    return text;
+}
+
+/* The Beginning entries the tokenizer tries: those before the first empty. */
+static size_t Effective(const Delimiters &beginning)
+{
+    size_t n = 0;
+    while (n < beginning.entries.size() && !beginning.entries[n].empty())
+        n++;
+    return n;
+}
+
+static void CheckBeginning(Rules *rules, const Delimiters &beginning)
+{
+    const std::vector<std::string> &b = beginning.entries;
+    size_t effective = Effective(beginning);
+    for (size_t j = effective + 1; j < b.size(); j++) {
+        if (!b[j].empty()) {
+            Warn(rules, beginning.line, "the Beginning list ends at its empty entry " +
+                                            std::to_string(effective + 1) + ": " +
+                                            QuotedList(b, j, b.size()) +
+                                            " after it never open a comment");
+            break;
+        }
+    }
+    for (size_t j = 0; j < effective; j++) {
+        if (IsBlank(b[j][0])) {
+            Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
+                                            " begins with a blank: it never opens a comment, "
+                                            "blanks are Space tokens");
+            continue;
+        }
+        for (size_t i = 0; i < j; i++) {
+            if (StartsFolded(b[j].data(), b[j].size(), b[i])) {
+                Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
+                                                " never opens a comment: the earlier " +
+                                                Quoted(b[i]) + " matches first");
+                break;
+            }
+        }
+    }
+}
+
+static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimiters &end)
+{
+    if (end.line && !beginning.line) {
+        Warn(rules, end.line, "an End list without a Beginning list is never used");
+        return;
+    }
+    for (const std::string &e : end.entries)
+        if (!e.empty() && IsBlank(e[0]))
+            Warn(rules, end.line, "the End delimiter " + Quoted(e) +
+                                      " begins with a blank: it never closes a comment");
+    if (!beginning.line || !end.line)
+        return;
+    size_t nb = beginning.entries.size(), ne = end.entries.size();
+    std::string counts = "the Beginning list has " + std::to_string(nb) + " entries and the End list " +
+                         std::to_string(ne);
+    if (nb > ne)
+        Warn(rules, end.line, counts + ": comments opened by " + QuotedList(beginning.entries, ne, nb) +
+                                  " never close; an empty End entry says so plainly");
+    else if (ne > nb)
+        Warn(rules, end.line, counts + ": " + QuotedList(end.entries, nb, ne) +
+                                  " belong to no Beginning entry and are never used");
+}
+
+static void CheckComments(Rules *rules, Delimiters *beginning)
+{
+    const DescriptionNames *names = rules->names;
+    Delimiters end;
+    end.line = 0;
+    beginning->line = 0;
+    int32_t previousBeginning = 0, previousEnd = 0;
+    WalkSection(rules, names->comments, [&](const Entry &entry) {
+        bool isBeginning = LineHasKey(entry.line, names->beginning);
+        bool isEnd = LineHasKey(entry.line, names->end);
+        if (!isBeginning && !isEnd) {
+            UnknownKey(rules, entry, names->comments);
+            return;
+        }
+        const char *key = isBeginning ? names->beginning : names->end;
+        KeyShape(rules, entry, key, "");
+        Replaces(rules, entry, key, isBeginning ? &previousBeginning : &previousEnd);
+        if (entry.value)
+            SplitDelimiters(entry, isBeginning ? beginning : &end);
+    });
+    if (beginning->line)
+        CheckBeginning(rules, *beginning);
+    CheckPairs(rules, *beginning, end);
+}
+
+/* --- Keywords -------------------------------------------------------------- */
+
+/* Why the keyword can never be a whole token, or null. */
+static const char *NeverMatches(const char *keyword, int32_t length)
+{
+    if (IsBlank(keyword[0]))
+        return "begins with a blank: it never matches, blanks are Space tokens";
+    if (IsBlank(keyword[length - 1]))
+        return "ends in blanks, which belong to it: it never matches";
+    bool word = false, punctuation = false;
+    for (int32_t i = 0; i < length; i++) {
+        unsigned char cls = g_syntax.charClass[(unsigned char)keyword[i]];
+        if (cls == CLASS_BLANK)
+            return "holds a blank: it never matches, no token holds one";
+        word |= cls == CLASS_WORD;
+        punctuation |= cls == CLASS_PUNCTUATION;
+    }
+    if (word && punctuation)
+        return "mixes word and punctuation characters: it never matches, a token is a run of "
+               "one kind";
+    if (length > MAX_TOKEN)
+        return "is longer than a token can be (1024 characters): it never matches";
+    return NULL;
+}
+
+struct SeenKeyword {
+    int32_t line;
+    std::string text;
+};
+
+static void CheckKeywords(Rules *rules, const Delimiters &beginning)
+{
+    InitCharClasses();
+    size_t effective = beginning.line ? Effective(beginning) : 0;
+    std::unordered_map<std::string, SeenKeyword> seen;
+    WalkSection(rules, rules->names->keywords, [&](const Entry &entry) {
+        const char *keyword = entry.line;
+        int32_t length = entry.keyLength;
+        if (length == 0) {
+            Warn(rules, entry.number, Quoted(entry.line, (size_t)LineLength(entry.line)) +
+                                          " adds no keyword: nothing stands before its '='");
+            return;
+        }
+        std::string shown = Quoted(keyword, (size_t)length);
+        if (entry.value)
+            Warn(rules, entry.number, "the keyword line " +
+                                          Quoted(entry.line, (size_t)LineLength(entry.line)) +
+                                          " is cut at '=': the keyword is " + shown);
+        const char *never = NeverMatches(keyword, length);
+        if (never) {
+            Warn(rules, entry.number, "the keyword " + shown + " " + never);
+        } else {
+            for (size_t i = 0; i < effective; i++) {
+                if (StartsFolded(keyword, (size_t)length, beginning.entries[i])) {
+                    Warn(rules, entry.number, "the keyword " + shown +
+                                                  " begins with the comment delimiter " +
+                                                  Quoted(beginning.entries[i]) +
+                                                  ": a comment opens there first");
+                    break;
+                }
+            }
+        }
+        std::string text(keyword, (size_t)length);
+        auto known = seen.find(Folded(keyword, (size_t)length));
+        if (known == seen.end()) {
+            seen.emplace(Folded(keyword, (size_t)length), SeenKeyword{entry.number, text});
+            return;
+        }
+        std::string where = " at line " + std::to_string(known->second.line);
+        if (known->second.text == text)
+            Warn(rules, entry.number, "the keyword " + shown + " is a duplicate of the one" + where);
+        else
+            Warn(rules, entry.number, "the keyword " + shown + " differs from " +
+                                          Quoted(known->second.text) + where +
+                                          " only in case, and the match ignores case");
+    });
+}
+
+void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
+                  std::vector<Finding> *findings)
+{
+    Rules rules;
+    rules.text = text;
+    rules.names = names;
+    rules.findings = findings;
+    MapLines(&rules);
+
+    size_t textLength = strlen(text);
+    if (textLength < fileSize)
+        Warn(&rules, (int32_t)rules.lineStarts.size(),
+             "a NUL byte ends the text here: the " + std::to_string(fileSize - textLength) +
+                 " bytes from it on are never read");
+    CheckHeaders(&rules);
+    CheckFileTypes(&rules);
+    Delimiters beginning;
+    CheckComments(&rules, &beginning);
+    CheckKeywords(&rules, beginning);
+    std::stable_sort(findings->begin(), findings->end(),
+                     [](const Finding &a, const Finding &b) { return a.line < b.line; });
+}

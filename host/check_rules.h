@@ -1,0 +1,24 @@
+/* What check finds in a description's text: the places where the format
+ * silently does what authors rarely mean. The text is read and walked with
+ * the module's own reader routines. */
+#ifndef GENSYN_HOST_CHECK_RULES_H
+#define GENSYN_HOST_CHECK_RULES_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+#include "description.h"
+
+struct Finding {
+    int32_t line; /* from 1 */
+    std::string text;
+};
+
+/* text: as ReadWholeFile gave it; fileSize: the file's size in bytes, so a
+ * NUL inside can be told. Findings come sorted by line. */
+void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
+                  std::vector<Finding> *findings);
+
+#endif

@@ -1,0 +1,27 @@
+/* Reading the module's style records: Windows colour values, and which
+ * attributes show on blanks. */
+#ifndef GENSYN_HOST_COLOURS_H
+#define GENSYN_HOST_COLOURS_H
+
+#include <stdint.h>
+
+#include "../include/gensyn.h"
+
+struct Rgb {
+    unsigned char red, green, blue;
+};
+
+/* 0x00BBGGRR (and the palette-relative 0x02BBGGRR) as a colour; 0 for
+ * CLR_DEFAULT, CLR_NONE and every other value that names no colour. */
+int ColourOf(uint32_t value, Rgb *rgb);
+
+/* The nearest colour of the 256-colour palette's cube and grey ramp. */
+int NearestOf256(Rgb rgb);
+
+/* Whether a run of blanks in this style looks different from plain blanks:
+ * only a background, an underline or a strike-out show on them. */
+int ShowsOnBlanks(const StyleEntry *style);
+
+int IsBold(const StyleEntry *style);
+
+#endif

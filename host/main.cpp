@@ -1,0 +1,62 @@
+/* gensyn: the host tool. Colours files with the language modules as an
+ * editor would, and helps authors of descriptions. Dispatches to one
+ * subcommand. */
+#include <stdio.h>
+#include <string.h>
+
+#include "../platform/host_os.h"
+#include "commands.h"
+#include "report.h"
+
+struct Command {
+    const char *name;
+    int (*run)(int argc, char **argv);
+    const char *summary;
+};
+
+static const Command k_commands[] = {
+    {"show", RunShow, "colour files in the terminal"},
+    {"html", RunHtml, "write files coloured as an HTML page"},
+    {"tokens", RunTokens, "list the tokens the module measures, one a line"},
+    {"check", RunCheck, "load a description and warn about what it silently does"},
+    {"languages", RunLanguages, "list the languages and the file types they claim"},
+};
+
+static void Usage(FILE *to)
+{
+    fputs("Usage: gensyn COMMAND [OPTION]... [FILE]...\n"
+          "Colour text with the generic syntax module, one copy of it per language.\n"
+          "\n"
+          "Commands:\n",
+          to);
+    for (const Command &command : k_commands)
+        fprintf(to, "  %-10s %s\n", command.name, command.summary);
+    fputs("\n"
+          "'gensyn COMMAND --help' tells more; 'gensyn --version' the version.\n"
+          "Exit status: 0 success, 1 a problem found (check) or a module refused its\n"
+          "description, 2 a usage or input/output error.\n",
+          to);
+}
+
+int main(int argc, char **argv)
+{
+    HostBinaryStdio();
+    if (argc < 2) {
+        Usage(stderr);
+        return EXIT_TROUBLE;
+    }
+    const char *name = argv[1];
+    if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0 || strcmp(name, "help") == 0) {
+        Usage(stdout);
+        return EXIT_CLEAN;
+    }
+    if (strcmp(name, "--version") == 0) {
+        printf("gensyn %s\n", GENSYN_VERSION);
+        return EXIT_CLEAN;
+    }
+    for (const Command &command : k_commands)
+        if (strcmp(name, command.name) == 0)
+            return command.run(argc - 2, argv + 2);
+    Report("unknown command '%s'; see 'gensyn --help'", name);
+    return EXIT_TROUBLE;
+}

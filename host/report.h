@@ -1,0 +1,24 @@
+/* How the tool speaks to people: messages on standard error, and its exit
+ * codes. */
+#ifndef GENSYN_HOST_REPORT_H
+#define GENSYN_HOST_REPORT_H
+
+enum ExitCode {
+    EXIT_CLEAN = 0,
+    EXIT_PROBLEM = 1, /* check found something, or a module refused */
+    EXIT_TROUBLE = 2, /* usage or input/output error */
+};
+
+/* The name shown for standard input. */
+extern const char k_standardInput[];
+
+/* "gensyn: FILE: reason" */
+void ReportFile(const char *file, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+/* "gensyn: message" */
+void Report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/* "gensyn: unknown option ...; see 'gensyn COMMAND --help'" and the like. */
+void ReportUsage(const char *command, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+#endif

@@ -1,0 +1,164 @@
+/* The host tool's view of a POSIX system. */
+#include "../host_os.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void HostBinaryStdio(void) {}
+
+int HostIsTerminal(int descriptor) { return isatty(descriptor); }
+
+int HostProgramFolder(char *path, size_t room)
+{
+    char resolved[4096];
+    ssize_t n = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+    if (n <= 0)
+        return -1;
+    resolved[n] = '\0';
+    char *slash = strrchr(resolved, '/');
+    if (slash == NULL)
+        return -1;
+    *slash = '\0';
+    if ((size_t)(slash - resolved) + 1 > room) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    strcpy(path, resolved);
+    return 0;
+}
+
+int HostIsFolder(const char *path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int HostIsFile(const char *path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int HostListFolder(const char *path, HostFolderVisit visit, void *context)
+{
+    DIR *folder = opendir(path);
+    if (folder == NULL)
+        return -1;
+    while (struct dirent *entry = readdir(folder)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        visit(entry->d_name, context);
+    }
+    closedir(folder);
+    return 0;
+}
+
+int HostMakeTempFolder(char *path, size_t room)
+{
+    const char *base = getenv("TMPDIR");
+    if (base == NULL || base[0] == '\0')
+        base = "/tmp";
+    if ((size_t)snprintf(path, room, "%s/gensyn-XXXXXX", base) >= room) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return mkdtemp(path) ? 0 : -1;
+}
+
+static int WriteAll(int fd, const char *bytes, ssize_t count)
+{
+    while (count > 0) {
+        ssize_t n = write(fd, bytes, (size_t)count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        bytes += n;
+        count -= n;
+    }
+    return 0;
+}
+
+/* A real copy, mode bits included: the system shares one instance of a
+ * module among links to it. */
+int HostCopyFile(const char *from, const char *to)
+{
+    int in = open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return -1;
+    struct stat info;
+    if (fstat(in, &info) != 0) {
+        close(in);
+        return -1;
+    }
+    int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0) {
+        close(in);
+        return -1;
+    }
+    char buffer[65536];
+    int result = 0;
+    for (;;) {
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            break;
+        if (n < 0 || WriteAll(out, buffer, n) != 0) {
+            result = -1;
+            break;
+        }
+    }
+    int saved = errno;
+    if (close(out) != 0 && result == 0)
+        result = -1;
+    else
+        errno = saved;
+    close(in);
+    return result;
+}
+
+int HostRemoveFile(const char *path) { return unlink(path); }
+
+int HostRemoveFolder(const char *path) { return rmdir(path); }
+
+int HostOpenInput(const char *path, HostInput *input)
+{
+    if (path == NULL || strcmp(path, "-") == 0) {
+        *input = 0;
+        return 0;
+    }
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    *input = fd;
+    return 0;
+}
+
+int64_t HostRead(HostInput input, void *buffer, size_t room)
+{
+    for (;;) {
+        ssize_t n = read((int)input, buffer, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n;
+    }
+}
+
+void HostCloseInput(HostInput input)
+{
+    if (input != 0)
+        close((int)input);
+}
