@@ -157,14 +157,19 @@ static void CheckHeaders(Rules *rules)
                 continue;
             }
             std::string name = sections[matched];
+            int32_t after = 1 + (int32_t)name.size();
+            bool longer = after < length && line[after] != ']';
             if (first[matched]) {
-                Warn(rules, number, "a second [" + name + "] section is ignored: the one at line " +
-                                        std::to_string(first[matched]) + " is read");
+                std::string what = "a second [" + name + "] section is ignored";
+                if (longer)
+                    what = Quoted(line, (size_t)length) + " is read as a second [" + name +
+                           "] header, and its section is ignored";
+                Warn(rules, number,
+                     what + ": the one at line " + std::to_string(first[matched]) + " is read");
                 continue;
             }
             first[matched] = number;
-            int32_t after = 1 + (int32_t)name.size();
-            if (after < length && line[after] != ']')
+            if (longer)
                 Warn(rules, number, Quoted(line, (size_t)length) + " is read as the [" + name +
                                         "] header: only the start of a name is compared");
             continue;
@@ -292,6 +297,8 @@ static void CheckTypes(Rules *rules, const Entry &entry)
             Warn(rules, entry.number, "the file type " + Quoted(p.kept) +
                                           " holds a blank: only a name with that blank matches it");
         size_t at = 0;
+        while (at < p.length && IsBlank(p.text[at]))
+            at++;
         while (at < p.length && p.text[at] == '*')
             at++;
         if (at < p.length && p.text[at] == '.')
@@ -401,8 +408,14 @@ static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimite
     size_t nb = beginning.entries.size(), ne = end.entries.size();
     std::string counts = "the Beginning list has " + std::to_string(nb) + " entries and the End list " +
                          std::to_string(ne);
-    if (nb > ne)
-        Warn(rules, end.line, counts + ": comments opened by " + QuotedList(beginning.entries, ne, nb) +
+    std::vector<std::string> unclosed;
+    for (size_t i = ne; i < Effective(beginning); i++)
+        unclosed.push_back(beginning.entries[i]);
+    if (nb > ne && unclosed.empty())
+        Warn(rules, end.line, counts);
+    else if (nb > ne)
+        Warn(rules, end.line, counts + ": comments opened by " +
+                                  QuotedList(unclosed, 0, unclosed.size()) +
                                   " never close; an empty End entry says so plainly");
     else if (ne > nb)
         Warn(rules, end.line, counts + ": " + QuotedList(end.entries, nb, ne) +

@@ -1,0 +1,590 @@
+// The gensyn tool as people use it: the real binary, real copies of the
+// module, descriptions written into temporary folders.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+const char kCish[] = "[FileTypes]\n"
+                     "Types=*.c;*.h\n"
+                     "[Comments]\n"
+                     "Beginning=/*|//|\n"
+                     "End=*/||\n"
+                     "[Keywords]\n"
+                     "int\n"
+                     "return\n"
+                     "while\n";
+
+const char kAlpha[] = "[FileTypes]\nTypes=*.al;Alphafile\n[Keywords]\nfoo\n";
+const char kBeta[] = "[FileTypes]\nTypes=*.BE\n[Keywords]\nbar\n";
+
+class Tool : public ::testing::Test {
+  protected:
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        AddLanguage(folder, "cish", kCish);
+        AddLanguage(folder, "alpha", kAlpha);
+        AddLanguage(folder, "beta", kBeta);
+    }
+
+    ToolResult Run(std::vector<std::string> args, std::vector<std::string> env = {},
+                   const std::string &input = "", bool terminal = false)
+    {
+        ToolCall call;
+        call.args = std::move(args);
+        call.env = std::move(env);
+        call.env.push_back("GENSYN_MODULES=" + folder.path + "/modules");
+        call.input = input;
+        call.terminal = terminal;
+        return RunTool(folder.path, call);
+    }
+};
+
+// The first line of tokens output that starts at line:column.
+std::string TokenAt(const std::string &tokens, const std::string &at)
+{
+    size_t pos = tokens.find("\n" + at + " ");
+    if (tokens.compare(0, at.size() + 1, at + " ") == 0)
+        pos = 0;
+    else if (pos == std::string::npos)
+        return "";
+    else
+        pos++;
+    return tokens.substr(pos, tokens.find('\n', pos) - pos);
+}
+
+std::string WithoutEscapes(const std::string &text)
+{
+    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+// --- Choosing the language ---------------------------------------------------
+
+struct ChoiceCase {
+    const char *name;
+    const char *file;
+    std::vector<std::string> options;
+    const char *firstToken; // what "foo" is in the chosen language
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"ByExtension", "x.al", {}, "1:1 Keyword length=3"},
+    {"ExtensionCaseIgnored", "x.AL", {}, "1:1 Keyword length=3"},
+    {"DescriptionCaseIgnored", "x.be", {}, "1:1 Other length=3"},
+    {"WholeNameWithoutExtension", "Alphafile", {}, "1:1 Keyword length=3"},
+    {"OnlyTheLastExtension", "x.al.be", {}, "1:1 Other length=3"},
+    {"LanguageOptionOverrides", "x.al", {"--language", "beta"}, "1:1 Other length=3"},
+    {"LanguageOptionForUnclaimed", "notes.txt", {"-l", "alpha"}, "1:1 Keyword length=3"},
+};
+
+class Choice : public Tool, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(Choice, PicksTheLanguage)
+{
+    const ChoiceCase &c = GetParam();
+    folder.Write(c.file, "foo bar\n");
+    std::vector<std::string> args = {"tokens"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(c.file);
+    ToolResult r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TokenAt(r.out, "1:1").rfind(c.firstToken, 0), 0u) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Choice, ::testing::ValuesIn(kChoiceCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, UnclaimedFileShownPlainWithANote)
+{
+    folder.Write("notes.txt", "int x; /* y */\n");
+    ToolResult r = Run({"show", "--color=always", "notes.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "int x; /* y */\n");
+    EXPECT_NE(r.err.find("gensyn: notes.txt: no language claims this file"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(Tool, StandardInputWithLanguage)
+{
+    for (const char *dash : {"-", ""}) {
+        std::vector<std::string> args = {"tokens", "-l", "cish"};
+        if (*dash)
+            args.push_back(dash);
+        ToolResult r = Run(args, {}, "while\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "1:1 Keyword length=5 state=3 comment=0 \"while\"\n");
+    }
+}
+
+// --- State across lines ---------------------------------------------------------
+
+struct StateCase {
+    const char *name;
+    const char *comments; // the Comments section's lines
+    const char *text;
+    const char *token;    // line:column of the token looked at
+    const char *expected; // its line in tokens output, up to the text
+};
+
+const StateCase kStateCases[] = {
+    {"BlockCommentGoesOn", "Beginning=/*|//|\nEnd=*/||\n", "a /* b\nc */ d\n", "2:1",
+     "2:1 Comment length=1 state=2 comment=0"},
+    {"BlockCommentClosesOnNextLine", "Beginning=/*|//|\nEnd=*/||\n", "a /* b\nc */ d\n", "2:6",
+     "2:6 Other length=1 state=4 comment=0"},
+    {"BlockCommentOverEmptyLine", "Beginning=/*|//|\nEnd=*/||\n", "/*\n\nx */\n", "3:1",
+     "3:1 Comment length=1 state=2 comment=0"},
+    {"LineCommentEndsWithLine", "Beginning=/*|//|\nEnd=*/||\n", "x // y\nz\n", "2:1",
+     "2:1 Other length=1 state=4 comment=1"},
+    {"LineCommentOverEmptyLine", "Beginning=/*|//|\nEnd=*/||\n", "// y\n\nz\n", "3:1",
+     "3:1 Other length=1 state=4 comment=1"},
+    {"IndexPastEndListEndsWithLine", "Beginning=/*|#|\nEnd=*/|\n", "# y\nz\n", "2:1",
+     "2:1 Other length=1 state=4 comment=1"},
+    {"NoEndListEndsWithLine", "Beginning=#|\n", "# y\nz\n", "2:1",
+     "2:1 Other length=1 state=4 comment=0"},
+    {"EmptyEndEntryFirst", "Beginning=--|{|\nEnd=|}|\n", "{ a\nb } -- c\nd\n", "3:1",
+     "3:1 Other length=1 state=4 comment=0"},
+    {"CrLfLineBreaks", "Beginning=/*|//|\nEnd=*/||\n", "// a\r\nb /* c\r\nd\r\n", "3:1",
+     "3:1 Comment length=1 state=2 comment=0"},
+};
+
+class State : public Tool, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(State, CarriedOrReset)
+{
+    const StateCase &c = GetParam();
+    AddLanguage(folder, "lang", std::string("[FileTypes]\nTypes=*.x\n[Comments]\n") + c.comments);
+    folder.Write("in.x", c.text);
+    ToolResult r = Run({"tokens", "in.x"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TokenAt(r.out, c.token).rfind(c.expected, 0), 0u) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, State, ::testing::ValuesIn(kStateCases),
+                         [](const auto &info) { return info.param.name; });
+
+// --- tokens ---------------------------------------------------------------------
+
+TEST_F(Tool, TokensListsEveryToken)
+{
+    folder.Write("t.c", "int\tx; /* a\x01\"\\ */\n\nreturn // z\n");
+    ToolResult r = Run({"tokens", "t.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1:1 Keyword length=3 state=3 comment=0 \"int\"\n"
+                     "1:4 Space length=1 state=3 comment=0 \"\\t\"\n"
+                     "1:5 Other length=1 state=4 comment=0 \"x\"\n"
+                     "1:6 Other length=1 state=4 comment=0 \";\"\n"
+                     "1:7 Space length=1 state=4 comment=0 \" \"\n"
+                     "1:8 Comment length=2 state=2 comment=0 \"/*\"\n"
+                     "1:10 Space length=1 state=2 comment=0 \" \"\n"
+                     "1:11 Comment length=4 state=2 comment=0 \"a\\x01\\\"\\\\\"\n"
+                     "1:15 Space length=1 state=2 comment=0 \" \"\n"
+                     "1:16 Comment length=2 state=4 comment=0 \"*/\"\n"
+                     "3:1 Keyword length=6 state=3 comment=0 \"return\"\n"
+                     "3:7 Space length=1 state=3 comment=0 \" \"\n"
+                     "3:8 Comment length=2 state=2 comment=1 \"//\"\n"
+                     "3:10 Space length=1 state=2 comment=1 \" \"\n"
+                     "3:11 Comment length=1 state=2 comment=1 \"z\"\n");
+}
+
+TEST_F(Tool, TokensNeedALanguage)
+{
+    folder.Write("notes.txt", "x\n");
+    ToolResult r = Run({"tokens", "notes.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("gensyn: notes.txt: no language claims this file"), std::string::npos);
+}
+
+// A line far longer than the read buffer is handed over in windows; every
+// token must come out as the whole line would have given it.
+TEST_F(Tool, LongLineTokensAsWhole)
+{
+    const int runs = 3000; // 3 MB
+    std::string line = "/* ";
+    for (int i = 0; i < runs; i++)
+        line += std::string(1023, 'x') + " ";
+    line += "*/ while";
+    folder.Write("long.c", line + "\nint\n");
+    ToolResult r = Run({"tokens", "long.c"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t chunks = 0;
+    for (size_t at = r.out.find("Comment length=1023 state=2"); at != std::string::npos;
+         at = r.out.find("Comment length=1023 state=2", at + 1))
+        chunks++;
+    EXPECT_EQ(chunks, (size_t)runs);
+    std::string end = std::to_string(3 + runs * 1024 + 1);
+    EXPECT_NE(r.out.find("1:" + end + " Comment length=2 state=4 comment=0 \"*/\""),
+              std::string::npos);
+    EXPECT_NE(r.out.find("2:1 Keyword length=3 state=3"), std::string::npos);
+}
+
+// --- show -----------------------------------------------------------------------
+
+struct ColourCase {
+    const char *name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    bool terminal;
+    bool coloured;
+};
+
+const ColourCase kColourCases[] = {
+    {"AlwaysToFile", {"--color=always"}, {}, false, true},
+    {"AlwaysDespiteNoColor", {"--color=always"}, {"NO_COLOR=1"}, false, true},
+    {"NeverOnTerminal", {"--color=never"}, {}, true, false},
+    {"AutoToFile", {}, {}, false, false},
+    {"AutoOnTerminal", {"--color=auto"}, {}, true, true},
+    {"AutoOnTerminalDefault", {}, {}, true, true},
+    {"AutoNoColor", {}, {"NO_COLOR=1"}, true, false},
+    {"AutoEmptyNoColorIgnored", {}, {"NO_COLOR="}, true, true},
+    {"AutoDumbTerminal", {}, {"TERM=dumb"}, true, false},
+};
+
+class Colour : public Tool, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(Colour, Escapes)
+{
+    const ColourCase &c = GetParam();
+    const std::string text = "int x; // c\nreturn\n";
+    folder.Write("a.c", text);
+    std::vector<std::string> args = {"show"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("a.c");
+    ToolResult r = Run(args, c.env, "", c.terminal);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b') != std::string::npos, c.coloured) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Colour, ::testing::ValuesIn(kColourCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, ShowKeepsBytesAndResetsEveryLine)
+{
+    std::string text = "int x; /* a\nb */ return \xE9\r\n// z\n\x00\x01\xff\rint";
+    text += std::string("\0zz\n", 4);
+    folder.Write("a.c", text);
+    ToolResult r = Run({"show", "--color=always", "a.c"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(WithoutEscapes(r.out), text);
+    size_t start = 0;
+    for (size_t nl = r.out.find('\n'); nl != std::string::npos; nl = r.out.find('\n', start)) {
+        std::string line = r.out.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t last = line.rfind('\x1b');
+        if (last != std::string::npos) {
+            EXPECT_EQ(line.compare(last, 4, "\x1b[0m"), 0) << line;
+        }
+        start = nl + 1;
+    }
+}
+
+struct DepthCase {
+    const char *name;
+    const char *colorterm;
+    const char *comment; // the escape of a Comment: bold, italic, dark green
+};
+
+const DepthCase kDepthCases[] = {
+    {"TrueColor", "COLORTERM=truecolor", "\x1b[0;1;3;38;2;0;153;0m"},
+    {"TwentyFourBit", "COLORTERM=24bit", "\x1b[0;1;3;38;2;0;153;0m"},
+    {"Palette", "COLORTERM=", "\x1b[0;1;3;38;5;28m"},
+};
+
+class Depth : public Tool, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(Depth, CommentEscape)
+{
+    folder.Write("a.c", "// z\n");
+    ToolResult r = Run({"show", "--color=always", "a.c"}, {GetParam().colorterm});
+    EXPECT_EQ(r.out, std::string(GetParam().comment) + "// z\x1b[0m\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Depth, ::testing::ValuesIn(kDepthCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, ShowBinaryInput)
+{
+    std::string bytes;
+    for (int i = 0; i < 200000; i++)
+        bytes += (char)((i * 7919 + (i >> 3)) & 0xFF);
+    folder.Write("blob.c", bytes);
+    ToolResult r = Run({"show", "--color=always", "blob.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(WithoutEscapes(r.out), bytes);
+}
+
+// --- html -----------------------------------------------------------------------
+
+std::string Unescaped(std::string text)
+{
+    text = std::regex_replace(text, std::regex("<[^>]*>"), "");
+    const std::pair<const char *, const char *> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    for (const auto &e : entities)
+        text = std::regex_replace(text, std::regex(e.first), e.second);
+    return text;
+}
+
+size_t Count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+const char kHtmlText[] = "int a = b < c && \"d\" > e; /* <x> & \xE9 */\nreturn\n";
+
+TEST_F(Tool, HtmlPage)
+{
+    folder.Write("a.c", kHtmlText);
+    ToolResult r = Run({"html", "a.c"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string &page = r.out;
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">", 0), 0u);
+    EXPECT_NE(page.find("<title>a.c</title>"), std::string::npos);
+    for (const char *rule : {".gs-selected-text {", ".gs-space {color:#000099;}",
+                             ".gs-comment {color:#009900;font-weight:700;font-style:italic;}",
+                             ".gs-keyword {color:#000099;font-weight:700;}", ".gs-other {"})
+        EXPECT_NE(page.find(rule), std::string::npos) << rule;
+    EXPECT_EQ(Count(page, "<span"), Count(page, "</span>"));
+    EXPECT_EQ(Count(page, "<pre"), 1u);
+    EXPECT_NE(page.find("<span class=\"gs-keyword\">int </span>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<span class=\"gs-comment\">/* &lt;x&gt; &amp; \xE9 */</span>\n"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("b &lt; c &amp;&amp; &quot;d&quot; &gt; e;"), std::string::npos);
+    size_t body = page.find("<pre"), end = page.find("</pre>");
+    EXPECT_EQ(Unescaped(page.substr(body, end - body)), kHtmlText);
+    EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
+}
+
+struct HtmlCase {
+    const char *name;
+    std::vector<std::string> options;
+    std::vector<const char *> present;
+    std::vector<const char *> absent;
+};
+
+const HtmlCase kHtmlCases[] = {
+    {"Fragment", {"--fragment"}, {"<style>", "<pre class=\"gs-code gs-lang-cish\">"},
+     {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
+    {"InlineCss",
+     {"--inline-css"},
+     {"<span style=\"color:#000099;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"class=\"gs-keyword\"", "<style>"}},
+    {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
+};
+
+class HtmlOptions : public Tool, public ::testing::WithParamInterface<HtmlCase> {};
+
+TEST_P(HtmlOptions, Shape)
+{
+    folder.Write("a.c", kHtmlText);
+    std::vector<std::string> args = {"html"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    args.push_back("a.c");
+    ToolResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *p : GetParam().present)
+        EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
+    for (const char *a : GetParam().absent)
+        EXPECT_EQ(r.out.find(a), std::string::npos) << a << "\n" << r.out;
+    EXPECT_NE(r.out.find("&lt;x&gt; &amp; \xE9"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, HtmlOptions, ::testing::ValuesIn(kHtmlCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, HtmlSeveralFilesToOutputFile)
+{
+    folder.Write("a.c", "int\n");
+    folder.Write("b&c.txt", "<b>\n");
+    ToolResult r = Run({"html", "-o", "page.html", "a.c", "b&c.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    std::string page = ReadFileBytes(folder.path + "/page.html");
+    EXPECT_NE(page.find("<title>a.c, b&amp;c.txt</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<h2 class=\"gs-file\">b&amp;c.txt</h2>\n<pre class=\"gs-code\">&lt;b&gt;\n"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(Count(page, "<pre"), 2u);
+}
+
+// --- check ----------------------------------------------------------------------
+
+struct CheckCase {
+    const char *name;
+    const char *ini;
+    int line;
+    const char *warning;
+};
+
+#define FT "[FileTypes]\nTypes=*.x\n"
+const CheckCase kCheckCases[] = {
+    {"HeaderCase", FT "[keywords]\nwhile\n", 3, "section names are case-sensitive"},
+    {"HeaderLeadingBlank", FT "[Keywords]\nwhile\n  [Comments]\n", 5, "begins with a blank"},
+    {"HeaderBlankInside", FT "[ Comments]\n", 3, "a blank follows its '['"},
+    {"HeaderLonger", FT "[KeywordsOld]\nwhile\n", 3, "is read as the [Keywords] header"},
+    {"ByteOrderMark", "\xEF\xBB\xBF[Keywords]\nx\n" FT, 1, "byte-order mark"},
+    {"SecondSection", FT "[Keywords]\nwhile\n[Keywords]\ndo\n", 5,
+     "a second [Keywords] section is ignored: the one at line 3 is read"},
+    {"TypesDoubleSemicolon", "[FileTypes]\nTypes=*.c;;*.h\n", 2,
+     "the 'Types' list ends at its empty entry ';;': '*.h' after it never match"},
+    {"TypesAllDropped", "[FileTypes]\nTypes=*.*;*.h\n", 2, "ends at its empty entry '*.*'"},
+    {"TypesBlank", "[FileTypes]\nTypes=*.c; *.h\n", 2, "the file type ' h' holds a blank"},
+    {"TypesInnerDot", "[FileTypes]\nTypes=*.tar.gz\n", 2, "gives the file type 'targz'"},
+    {"TypesKeyPrefix", "[FileTypes]\nTypesOld=*.x\n", 2,
+     "the key 'TypesOld' only begins with 'Types'"},
+    {"TypesNoValue", "[FileTypes]\nTypes\n", 2, "has no '='"},
+    {"TypesReplaced", "[FileTypes]\nTypes=*.a\nTypes=*.b\n", 3, "replaces the one at line 2"},
+    {"UnknownKey", "[FileTypes]\nType=*.a\n", 2, "'Type' is not a key of [FileTypes]"},
+    {"BeginningCutShort", FT "[Comments]\nBeginning=/*||//|\nEnd=*/|||\n", 4,
+     "the Beginning list ends at its empty entry 2: '//' after it never open a comment"},
+    {"ListsDiffer", FT "[Comments]\nBeginning=/*|//|\nEnd=*/|\n", 5,
+     "the Beginning list has 2 entries and the End list 1: comments opened by '//' never close"},
+    {"EndLonger", FT "[Comments]\nBeginning=/*|\nEnd=*/|*)|\n", 5, "'*)' belong to no Beginning"},
+    {"EndAlone", FT "[Comments]\nEnd=*/|\n", 4, "an End list without a Beginning list"},
+    {"EndKeyPrefix", FT "[Comments]\nBeginning=/*|\nEnding=*/|\n", 5,
+     "the key 'Ending' only begins with 'End'"},
+    {"Shadowed", FT "[Comments]\nBeginning=/|/*|\nEnd=x||\n", 4,
+     "the Beginning delimiter '/*' never opens a comment: the earlier '/' matches first"},
+    {"ShadowedFolded", FT "[Comments]\nBeginning=rem|REMARK|\nEnd=||\n", 4,
+     "'REMARK' never opens a comment: the earlier 'rem'"},
+    {"DelimiterBlank", FT "[Comments]\nBeginning=#| rem|\nEnd=||\n", 4,
+     "the Beginning delimiter ' rem' begins with a blank"},
+    {"KeywordTrailingBlanks", FT "[Keywords]\nfor   \n", 4, "'for   ' ends in blanks"},
+    {"KeywordCutAtEquals", FT "[Keywords]\n!=\n", 4, "is cut at '=': the keyword is '!'"},
+    {"KeywordNothingBeforeEquals", FT "[Keywords]\n==\n", 4, "adds no keyword"},
+    {"KeywordDuplicate", FT "[Keywords]\nwhile\nwhile\n", 5, "duplicate of the one at line 4"},
+    {"KeywordCase", FT "[Keywords]\nbegin\nBEGIN\n", 5,
+     "'BEGIN' differs from 'begin' at line 4 only in case"},
+    {"KeywordMixed", FT "[Keywords]\nend;\n", 4, "mixes word and punctuation characters"},
+    {"KeywordLeadingBlank", FT "[Keywords]\n  while\n", 4, "begins with a blank"},
+    {"KeywordInnerBlank", FT "[Keywords]\nend if\n", 4, "holds a blank"},
+    {"KeywordTooLong", nullptr, 4, "longer than a token can be"},
+    {"KeywordOpensComment", FT "[Comments]\nBeginning=--|\nEnd=|\n[Keywords]\n---\n", 7,
+     "begins with the comment delimiter '--'"},
+    {"NulByte", FT "[Keywords]\nx\n\0y\n", 5, "a NUL byte ends the text here"},
+};
+#undef FT
+
+class Check : public Tool, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Check, Warns)
+{
+    const CheckCase &c = GetParam();
+    std::string ini;
+    if (c.ini == nullptr)
+        ini = "[FileTypes]\nTypes=*.x\n[Keywords]\n" + std::string(1025, 'w') + "\n";
+    else if (std::string(c.name) == "NulByte")
+        ini = std::string(c.ini, sizeof "[FileTypes]\nTypes=*.x\n[Keywords]\nx\n\0y\n" - 1);
+    else
+        ini = c.ini;
+    folder.Write("lang.INI", ini);
+    ToolResult r = Run({"check", "lang.INI"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::string expected = "lang.INI:" + std::to_string(c.line) + ": warning: ";
+    bool found = false;
+    size_t start = 0;
+    for (size_t nl = r.err.find('\n'); nl != std::string::npos; nl = r.err.find('\n', start)) {
+        std::string line = r.err.substr(start, nl - start);
+        found |= line.rfind(expected, 0) == 0 && line.find(c.warning) != std::string::npos;
+        start = nl + 1;
+    }
+    EXPECT_TRUE(found) << "wanted " << expected << "..." << c.warning << "\ngot:\n" << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Check, ::testing::ValuesIn(kCheckCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, CheckCleanDescription)
+{
+    folder.Write("c.INI", std::string(kCish) + "; a comment\n\n#include\n->\n");
+    ToolResult r = Run({"check", "c.INI"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Tool, CheckShowsTheModulesRefusal)
+{
+    folder.Write("c.INI", "[FileTypes]\nTypes=*.c\n[Comments]\nBeginning={\n");
+    ToolResult r = Run({"check", "c.INI"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"Beginning=\" in Comments section of"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gensyn: c.INI: the module refused this description"), std::string::npos);
+}
+
+// --- languages ------------------------------------------------------------------
+
+TEST_F(Tool, LanguagesListsTypesAndClashes)
+{
+    AddLanguage(folder, "gamma", "[FileTypes]\nTypes=*.be;*.g\n");
+    ToolResult r = Run({"languages"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("alpha        al Alphafile\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("beta         BE\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gamma        be g\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("file type 'be' is claimed by beta and gamma; beta is used"),
+              std::string::npos)
+        << r.err;
+}
+
+// --- usage and errors -------------------------------------------------------------
+
+struct ErrorCase {
+    const char *name;
+    std::vector<std::string> args;
+    const char *message;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"MissingFile", {"show", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
+    {"MissingFileHtml", {"html", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
+    {"FolderAsFile", {"tokens", "-l", "cish", "modules"}, "gensyn: modules: Is a directory\n"},
+    {"UnknownLanguage", {"show", "--language", "nope", "x"}, "gensyn: nope: no such language"},
+    {"MissingCheckFile", {"check", "none.INI"}, "gensyn: none.INI: No such file or directory\n"},
+    {"UnknownOption", {"show", "--bold"}, "gensyn: unknown option '--bold'; see 'gensyn show --help'"},
+    {"BadColour", {"show", "--color=sometimes"}, "'--color' takes always, never or auto"},
+    {"MissingValue", {"html", "-o"}, "option '-o' needs a value"},
+    {"BadEncoding", {"html", "--encoding", "x\"y"}, "is not an encoding name"},
+    {"UnknownCommand", {"paint"}, "gensyn: unknown command 'paint'"},
+    {"NoCommand", {}, "Usage: gensyn COMMAND"},
+    {"ModulesNotFolder", {"languages", "--modules", "nowhere"}, "gensyn: nowhere: not a folder"},
+};
+
+class Errors : public Tool, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(Errors, ExitTwoWithMessage)
+{
+    ToolResult r = Run(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Errors, ::testing::ValuesIn(kErrorCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, HelpForEveryCommand)
+{
+    for (const char *command : {"show", "html", "tokens", "check", "languages"}) {
+        ToolResult r = Run({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("Usage: gensyn ") + command, 0), 0u) << r.out;
+    }
+    ToolResult r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("languages"), std::string::npos);
+    r = Run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("gensyn ", 0), 0u);
+}
+
+} // namespace

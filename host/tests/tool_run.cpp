@@ -1,0 +1,84 @@
+// The runner: the shell starts the tool with its streams in files.
+#include "tool_run.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include "../../platform/host_os.h"
+
+static std::string Quote(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+TempFolder::TempFolder()
+{
+    char made[4096];
+    if (HostMakeTempFolder(made, sizeof made) != 0)
+        throw std::runtime_error("no temporary folder");
+    path = made;
+}
+
+TempFolder::~TempFolder()
+{
+    std::string command = "rm -rf " + Quote(path);
+    if (system(command.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+std::string TempFolder::Write(const std::string &name, const std::string &bytes) const
+{
+    std::string file = path + "/" + name;
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    return file;
+}
+
+std::string ReadFileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+ToolResult RunTool(const std::string &folder, const ToolCall &call)
+{
+    std::string in = folder + "/.stdin", out = folder + "/.stdout", err = folder + "/.stderr";
+    std::ofstream(in, std::ios::binary) << call.input;
+    std::string tool = "env -i PATH=/usr/bin:/bin TERM=xterm";
+    for (const std::string &setting : call.env)
+        tool += " " + Quote(setting);
+    tool += " " + Quote(GENSYN_TOOL);
+    for (const std::string &arg : call.args)
+        tool += " " + Quote(arg);
+    std::string command = "cd " + Quote(folder) + " && ";
+    if (call.terminal) // script gives the tool a terminal and passes on its status
+        command += "script -qefc " + Quote(tool + " 2>" + Quote(err)) + " /dev/null <" +
+                   Quote(in) + " >" + Quote(out);
+    else
+        command += tool + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+    int status = system(command.c_str());
+    ToolResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFileBytes(out);
+    result.err = ReadFileBytes(err);
+    return result;
+}
+
+void AddLanguage(const TempFolder &folder, const std::string &name, const std::string &ini)
+{
+    std::string modules = folder.path + "/modules";
+    std::string command = "mkdir -p " + Quote(modules);
+    if (system(command.c_str()) != 0)
+        throw std::runtime_error("no modules folder");
+    if (HostCopyFile(GENSYN_MODULE, (modules + "/" + name + HOST_MODULE_SUFFIX).c_str()) != 0)
+        throw std::runtime_error("cannot copy the module");
+    std::ofstream(modules + "/" + name + ".INI", std::ios::binary) << ini;
+}

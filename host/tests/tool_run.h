@@ -1,0 +1,38 @@
+// Runs the real gensyn binary in a folder of its own, with a clean
+// environment, and gives back its exit status and what it wrote.
+#ifndef GENSYN_HOST_TESTS_TOOL_RUN_H
+#define GENSYN_HOST_TESTS_TOOL_RUN_H
+
+#include <string>
+#include <vector>
+
+struct ToolResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct ToolCall {
+    std::vector<std::string> args;
+    std::vector<std::string> env; // NAME=VALUE, over a clean environment
+    std::string input;            // standard input
+    bool terminal = false;        // standard output a terminal
+};
+
+// A temporary folder that goes with the object.
+struct TempFolder {
+    std::string path;
+    TempFolder();
+    ~TempFolder();
+    std::string Write(const std::string &name, const std::string &bytes) const;
+};
+
+std::string ReadFileBytes(const std::string &path);
+
+ToolResult RunTool(const std::string &folder, const ToolCall &call);
+
+// A modules folder in folder/modules: the module copied under name, its
+// description beside it.
+void AddLanguage(const TempFolder &folder, const std::string &name, const std::string &ini);
+
+#endif
