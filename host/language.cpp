@@ -34,8 +34,10 @@ int LoadLanguage(const char *folder, const char *name, Language *language)
         ReportFile(language->modulePath, "the module did not load");
         return -1;
     }
-    GetSyntaxProc getSyntax = (GetSyntaxProc)GetProcAddress(language->module, "GetSyntax");
-    language->getToken = (GetTokenProc)GetProcAddress(language->module, "GetToken");
+    GetSyntaxProc getSyntax =
+        (GetSyntaxProc)(void (*)(void))GetProcAddress(language->module, "GetSyntax");
+    language->getToken =
+        (GetTokenProc)(void (*)(void))GetProcAddress(language->module, "GetToken");
     if (getSyntax == NULL || language->getToken == NULL) {
         ReportFile(language->modulePath, "not a syntax module: GetSyntax or GetToken missing");
         UnloadLanguage(language);

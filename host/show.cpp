@@ -5,6 +5,7 @@
 #include <vector>
 #include <string.h>
 
+#include "../platform/host_os.h"
 #include "cli.h"
 #include "colours.h"
 #include "commands.h"
@@ -58,7 +59,9 @@ static int WantsColour(ColourWhen when)
     if (noColour && noColour[0])
         return 0;
     const char *term = getenv("TERM");
-    return term && term[0] && strcmp(term, "dumb") != 0 && HostIsTerminal(1);
+    if (term == NULL || term[0] == '\0')
+        return !HOST_TERM_REQUIRED && HostIsTerminal(1);
+    return strcmp(term, "dumb") != 0 && HostIsTerminal(1);
 }
 
 static int HasTrueColour(void)

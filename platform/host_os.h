@@ -10,7 +10,11 @@
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
+/* A console sets no TERM: its absence says nothing. */
+#define HOST_TERM_REQUIRED 0
 #else
+/* As grep has it: no TERM, no colour. */
+#define HOST_TERM_REQUIRED 1
 #define HOST_MODULE_SUFFIX ".so"
 #define HOST_DIR_SEPARATORS "/"
 #endif

@@ -1,0 +1,181 @@
+/* The host tool's view of Windows. Failures set errno from the system's
+ * error, so messages read the same as on other systems. */
+#include "../host_os.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+static int Failed(void)
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        errno = ENOENT;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        errno = EACCES;
+        break;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        errno = EEXIST;
+        break;
+    case ERROR_DIR_NOT_EMPTY:
+        errno = ENOTEMPTY;
+        break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        errno = ENOMEM;
+        break;
+    default:
+        errno = EIO;
+        break;
+    }
+    return -1;
+}
+
+void HostBinaryStdio(void)
+{
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+/* A console shows the escapes once it is asked to. */
+int HostIsTerminal(int descriptor)
+{
+    if (!_isatty(descriptor))
+        return 0;
+    HANDLE console = GetStdHandle(descriptor == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode;
+    if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode))
+        return 0;
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) ||
+           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+int HostProgramFolder(char *path, size_t room)
+{
+    char name[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameA(NULL, name, sizeof name);
+    if (n == 0 || n >= sizeof name)
+        return Failed();
+    char *separator = strrchr(name, '\\');
+    if (separator == NULL) {
+        errno = ENOENT;
+        return -1;
+    }
+    *separator = '\0';
+    if ((size_t)(separator - name) + 1 > room) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    strcpy(path, name);
+    return 0;
+}
+
+int HostIsFolder(const char *path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        Failed();
+        return 0;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int HostIsFile(const char *path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        Failed();
+        return 0;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+int HostListFolder(const char *path, HostFolderVisit visit, void *context)
+{
+    char pattern[MAX_PATH * 4];
+    if ((size_t)snprintf(pattern, sizeof pattern, "%s\\*", path) >= sizeof pattern) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : Failed();
+    do {
+        if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
+            visit(found.cFileName, context);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return 0;
+}
+
+int HostMakeTempFolder(char *path, size_t room)
+{
+    char base[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof base, base);
+    if (n == 0 || n > sizeof base)
+        return Failed();
+    for (unsigned attempt = 0; attempt < 1000; attempt++) {
+        unsigned tag = (unsigned)GetCurrentProcessId() * 7919u + GetTickCount() + attempt;
+        if ((size_t)snprintf(path, room, "%sgensyn-%08x", base, tag) >= room) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        if (CreateDirectoryA(path, NULL))
+            return 0;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return Failed();
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int HostCopyFile(const char *from, const char *to)
+{
+    return CopyFileA(from, to, FALSE) ? 0 : Failed();
+}
+
+int HostRemoveFile(const char *path) { return DeleteFileA(path) ? 0 : Failed(); }
+
+int HostRemoveFolder(const char *path) { return RemoveDirectoryA(path) ? 0 : Failed(); }
+
+int HostOpenInput(const char *path, HostInput *input)
+{
+    if (path == NULL || strcmp(path, "-") == 0) {
+        *input = 0;
+        return 0;
+    }
+    if (HostIsFolder(path)) {
+        errno = EISDIR;
+        return -1;
+    }
+    int fd = _open(path, _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        return -1;
+    *input = fd;
+    return 0;
+}
+
+int64_t HostRead(HostInput input, void *buffer, size_t room)
+{
+    unsigned chunk = room > 0x40000000u ? 0x40000000u : (unsigned)room;
+    return _read((int)input, buffer, chunk);
+}
+
+void HostCloseInput(HostInput input)
+{
+    if (input != 0)
+        _close((int)input);
+}
