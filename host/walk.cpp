@@ -119,7 +119,7 @@ int WalkInput(const Language *language, HostInput input, const WalkSink *sink)
             if (begin < end) {
                 int32_t length = (int32_t)(end - begin);
                 HandOut(&walk, buffer + begin, length, length);
-                EndLine(&walk, NULL, 0);
+                EndLine(&walk, "", 0);
             }
             break;
         }

@@ -317,7 +317,8 @@ TEST_F(Tool, ShowBinaryInput)
     folder.Write("blob.c", bytes);
     ToolResult r = Run({"show", "--color=always", "blob.c"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(WithoutEscapes(r.out), bytes);
+    std::string shown = WithoutEscapes(r.out);
+    EXPECT_TRUE(shown == bytes) << shown.size() << " bytes shown of " << bytes.size();
 }
 
 // --- html -----------------------------------------------------------------------
