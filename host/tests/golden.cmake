@@ -1,8 +1,8 @@
-# Compares `gensyn tokens` of SAMPLE (in LANGUAGE) with EXPECTED. On a
-# difference the new output is left as EXPECTED.new for review: move it over
-# EXPECTED when the change is meant.
+# Compares `gensyn tokens` of SAMPLE (in LANGUAGE of the pack in MODULES)
+# with EXPECTED. On a difference the new output is left as EXPECTED.new for
+# review: move it over EXPECTED when the change is meant.
 execute_process(
-    COMMAND ${TOOL} tokens --language ${LANGUAGE} ${SAMPLE}
+    COMMAND ${TOOL} tokens --modules ${MODULES} --language ${LANGUAGE} ${SAMPLE}
     OUTPUT_FILE ${SCRATCH}
     ERROR_VARIABLE errors
     RESULT_VARIABLE status)
