@@ -26,7 +26,7 @@ static const char k_help[] =
     "Exit status: 0 clean, 1 a warning or the module refused the description,\n"
     "2 a usage or input/output error.\n";
 
-static const OptionSpec k_options[] = {
+static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
     {NULL, 0, 0, 0},
 };

@@ -14,60 +14,60 @@ void ArgStart(ArgCursor *cursor, const char *command, int count, char **args)
     cursor->command = command;
 }
 
-static const OptionSpec *FindLong(const OptionSpec *specs, const char *name, size_t length)
+static const OptionDef *FindLong(const OptionDef *table, const char *name, size_t length)
 {
-    for (; specs->name; specs++)
-        if (strlen(specs->name) == length && memcmp(specs->name, name, length) == 0)
-            return specs;
+    for (; table->name; table++)
+        if (strlen(table->name) == length && memcmp(table->name, name, length) == 0)
+            return table;
     return NULL;
 }
 
-static const OptionSpec *FindLetter(const OptionSpec *specs, char letter)
+static const OptionDef *FindLetter(const OptionDef *table, char letter)
 {
-    for (; specs->name; specs++)
-        if (specs->letter && specs->letter == letter)
-            return specs;
+    for (; table->name; table++)
+        if (table->letter && table->letter == letter)
+            return table;
     return NULL;
 }
 
-static int LongOption(ArgCursor *cursor, const OptionSpec *specs, const char *arg,
+static int LongOption(ArgCursor *cursor, const OptionDef *table, const char *arg,
                       const char **value)
 {
     const char *name = arg + 2;
     const char *equals = strchr(name, '=');
     size_t length = equals ? (size_t)(equals - name) : strlen(name);
-    const OptionSpec *spec = FindLong(specs, name, length);
-    if (spec == NULL) {
+    const OptionDef *option = FindLong(table, name, length);
+    if (option == NULL) {
         ReportUsage(cursor->command, "unknown option '%.*s'", (int)length + 2, arg);
         return ARG_ERROR;
     }
     *value = NULL;
     if (equals) {
-        if (spec->value == VALUE_NONE) {
-            ReportUsage(cursor->command, "option '--%s' takes no value", spec->name);
+        if (option->value == VALUE_NONE) {
+            ReportUsage(cursor->command, "option '--%s' takes no value", option->name);
             return ARG_ERROR;
         }
         *value = equals + 1;
-    } else if (spec->value == VALUE_REQUIRED) {
+    } else if (option->value == VALUE_REQUIRED) {
         if (cursor->next >= cursor->count) {
-            ReportUsage(cursor->command, "option '--%s' needs a value", spec->name);
+            ReportUsage(cursor->command, "option '--%s' needs a value", option->name);
             return ARG_ERROR;
         }
         *value = cursor->args[cursor->next++];
     }
-    return spec->id;
+    return option->id;
 }
 
-static int ShortOption(ArgCursor *cursor, const OptionSpec *specs, const char *arg,
+static int ShortOption(ArgCursor *cursor, const OptionDef *table, const char *arg,
                        const char **value)
 {
-    const OptionSpec *spec = FindLetter(specs, arg[1]);
-    if (spec == NULL) {
+    const OptionDef *option = FindLetter(table, arg[1]);
+    if (option == NULL) {
         ReportUsage(cursor->command, "unknown option '-%c'", arg[1]);
         return ARG_ERROR;
     }
     *value = NULL;
-    if (spec->value == VALUE_REQUIRED) {
+    if (option->value == VALUE_REQUIRED) {
         if (arg[2]) {
             *value = arg + 2;
         } else if (cursor->next < cursor->count) {
@@ -80,10 +80,10 @@ static int ShortOption(ArgCursor *cursor, const OptionSpec *specs, const char *a
         ReportUsage(cursor->command, "unknown option '%s'", arg);
         return ARG_ERROR;
     }
-    return spec->id;
+    return option->id;
 }
 
-int ArgNext(ArgCursor *cursor, const OptionSpec *specs, const char **value)
+int ArgNext(ArgCursor *cursor, const OptionDef *table, const char **value)
 {
     for (;;) {
         if (cursor->next >= cursor->count)
@@ -98,7 +98,7 @@ int ArgNext(ArgCursor *cursor, const OptionSpec *specs, const char **value)
             continue;
         }
         if (arg[1] == '-')
-            return LongOption(cursor, specs, arg, value);
-        return ShortOption(cursor, specs, arg, value);
+            return LongOption(cursor, table, arg, value);
+        return ShortOption(cursor, table, arg, value);
     }
 }

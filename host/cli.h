@@ -10,7 +10,7 @@ enum OptionValue {
     VALUE_OPTIONAL = 2, /* only as "--name=VALUE" */
 };
 
-struct OptionSpec {
+struct OptionDef {
     const char *name; /* without the leading "--" */
     char letter;      /* 0 for none */
     int value;        /* OptionValue */
@@ -32,7 +32,7 @@ void ArgStart(ArgCursor *cursor, const char *command, int count, char **args);
 /* The next option's id with *value set (null when it has none), or
  * ARG_OPERAND with *value the operand, ARG_END, or ARG_ERROR after a
  * message. The table ends with an entry whose name is null. */
-int ArgNext(ArgCursor *cursor, const OptionSpec *specs, const char **value);
+int ArgNext(ArgCursor *cursor, const OptionDef *table, const char **value);
 
 /* Options every subcommand that reads files knows. */
 enum {

@@ -18,7 +18,7 @@ static const char k_help[] =
     "                 the pack beside the tool)\n"
     "  -h, --help     show this help\n";
 
-static const OptionSpec k_options[] = {
+static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
     {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
     {NULL, 0, 0, 0},

@@ -29,7 +29,7 @@ static const char k_help[] =
 
 enum { OPT_COLOR = OPT_FIRST_OWN };
 
-static const OptionSpec k_options[] = {
+static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
     {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
     {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},

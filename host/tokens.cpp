@@ -24,7 +24,7 @@ static const char k_help[] =
     "  --modules DIR       the folder of language modules\n"
     "  -h, --help          show this help\n";
 
-static const OptionSpec k_options[] = {
+static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
     {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
     {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},
