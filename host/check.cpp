@@ -90,13 +90,13 @@ static long FileSize(const char *path)
 /* Exit code for one description. */
 static int CheckOne(const char *path, const char *baseModule)
 {
-    if (!HostIsFile(path)) {
-        ReportFile(path, "%s", HostIsFolder(path) ? "is a folder" : strerror(errno));
-        return EXIT_TROUBLE;
-    }
     long size = FileSize(path);
     if (size < 0) {
         ReportFile(path, "%s", strerror(errno));
+        return EXIT_TROUBLE;
+    }
+    if (!HostIsFile(path)) {
+        ReportFile(path, "%s", HostIsFolder(path) ? "is a folder" : "not a regular file");
         return EXIT_TROUBLE;
     }
     Trial trial;

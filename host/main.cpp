@@ -38,6 +38,14 @@ static void Usage(FILE *to)
           to);
 }
 
+static const Command *FindCommand(const char *name)
+{
+    for (const Command &command : k_commands)
+        if (strcmp(name, command.name) == 0)
+            return &command;
+    return NULL;
+}
+
 int main(int argc, char **argv)
 {
     HostBinaryStdio();
@@ -46,7 +54,8 @@ int main(int argc, char **argv)
         return EXIT_TROUBLE;
     }
     const char *name = argv[1];
-    if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0 || strcmp(name, "help") == 0) {
+    if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0 ||
+        (strcmp(name, "help") == 0 && argc == 2)) {
         Usage(stdout);
         return EXIT_CLEAN;
     }
@@ -54,9 +63,16 @@ int main(int argc, char **argv)
         printf("gensyn %s\n", GENSYN_VERSION);
         return EXIT_CLEAN;
     }
-    for (const Command &command : k_commands)
-        if (strcmp(name, command.name) == 0)
-            return command.run(argc - 2, argv + 2);
-    Report("unknown command '%s'; see 'gensyn --help'", name);
-    return EXIT_TROUBLE;
+    /* "gensyn help COMMAND" is "gensyn COMMAND --help". */
+    static char helpOption[] = "--help";
+    char *helpArgs[] = {helpOption, NULL};
+    int asking = strcmp(name, "help") == 0;
+    if (asking)
+        name = argv[2];
+    const Command *command = FindCommand(name);
+    if (command == NULL) {
+        Report("unknown command '%s'; see 'gensyn --help'", name);
+        return EXIT_TROUBLE;
+    }
+    return asking ? command->run(1, helpArgs) : command->run(argc - 2, argv + 2);
 }
