@@ -1,8 +1,9 @@
 # Compares `gensyn tokens` of SAMPLE (in LANGUAGE of the pack in MODULES)
-# with EXPECTED. On a difference the new output is left as EXPECTED.new for
-# review: move it over EXPECTED when the change is meant.
+# with EXPECTED, through EMULATOR when it is set. On a difference the new
+# output is left as EXPECTED.new for review: move it over EXPECTED when the
+# change is meant.
 execute_process(
-    COMMAND ${TOOL} tokens --modules ${MODULES} --language ${LANGUAGE} ${SAMPLE}
+    COMMAND ${EMULATOR} ${TOOL} tokens --modules ${MODULES} --language ${LANGUAGE} ${SAMPLE}
     OUTPUT_FILE ${SCRATCH}
     ERROR_VARIABLE errors
     RESULT_VARIABLE status)

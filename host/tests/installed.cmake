@@ -1,5 +1,6 @@
 # Installs the build under PREFIX, then runs the installed tool, which must
-# find the installed pack (tokens of SAMPLE) and module (check DESCRIPTION).
+# find the installed pack (tokens of SAMPLE) and module (check DESCRIPTION);
+# through EMULATOR when it is set.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
     OUTPUT_QUIET RESULT_VARIABLE status)
@@ -11,12 +12,12 @@ foreach(installed include/gensyn.h include/gensyn_abi.h)
         message(FATAL_ERROR "${installed} is not installed")
     endif()
 endforeach()
-execute_process(COMMAND ${PREFIX}/${TOOL} tokens ${SAMPLE}
+execute_process(COMMAND ${EMULATOR} ${PREFIX}/${TOOL} tokens ${SAMPLE}
     OUTPUT_VARIABLE tokens ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT tokens MATCHES " Keyword ")
     message(FATAL_ERROR "the installed tool does not colour ${SAMPLE} (${status}): ${errors}")
 endif()
-execute_process(COMMAND ${PREFIX}/${TOOL} check ${DESCRIPTION}
+execute_process(COMMAND ${EMULATOR} ${PREFIX}/${TOOL} check ${DESCRIPTION}
     ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the installed tool cannot check ${DESCRIPTION} (${status}): ${errors}")
