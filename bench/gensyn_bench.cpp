@@ -1,0 +1,299 @@
+// Benchmarks of the module as a host sees it: copies of gensyn.so loaded
+// through the stand-in loader, each beside its own description, colouring
+// real C text line by line with the lexer state carried across lines.
+// At the end the ratios the goals are stated in are printed from the medians.
+#include <benchmark/benchmark.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../engine/tables.h"
+#include "corpus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+typedef BOOL(GENSYN_CALL *EntryProc)(HINSTANCE, DWORD, LPVOID);
+
+struct Language {
+    HMODULE module;
+    GetTokenProc getToken;
+    EntryProc entry;
+};
+
+fs::path g_dir; // the copies of the module and their descriptions
+std::string g_corpus;
+std::vector<TextLine> g_lines;
+
+// The description the pack ships for C, or ours while there is none.
+std::string CDescriptionPath()
+{
+    fs::path pack = fs::path(GENSYN_SOURCE_DIR) / "languages" / "c.INI";
+    if (fs::exists(pack))
+        return pack.string();
+    return (fs::path(GENSYN_SOURCE_DIR) / "bench" / "c.INI").string();
+}
+
+std::string ReadText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A copy of the module named name.so beside name.INI, loaded as a host would.
+int LoadLanguage(const char *name, const std::string &description, Language *out)
+{
+    fs::path module = g_dir / (std::string(name) + ".so");
+    std::ofstream(g_dir / (std::string(name) + ".INI"), std::ios::binary) << description;
+    std::error_code error;
+    fs::copy_file(GENSYN_MODULE_PATH, module, fs::copy_options::overwrite_existing, error);
+    if (error)
+        return -1;
+    out->module = LoadLibraryA(module.c_str());
+    if (out->module == NULL)
+        return -1;
+    out->getToken = (GetTokenProc)GetProcAddress(out->module, "GetToken");
+    out->entry = (EntryProc)GetProcAddress(out->module, "LoadSyntaxDescription");
+    return out->getToken && out->entry ? 0 : -1;
+}
+
+// Lines without their line break, as the host hands them over.
+void SplitLines()
+{
+    const char *text = g_corpus.data();
+    size_t size = g_corpus.size();
+    for (size_t at = 0; at < size;) {
+        size_t end = at;
+        while (end < size && text[end] != '\n')
+            end++;
+        TextLine line = {{0, 0}, text + at, (int32_t)(end - at)};
+        g_lines.push_back(line);
+        at = end + 1;
+    }
+}
+
+// Generated keywords of 2 to 12 characters under one first letter; the
+// first ones are words the corpus holds, so some tokens are found.
+std::string KeywordDescription(int count, char first)
+{
+    static const char *const real[] = {"typedef", "type", "true", "this", "time_t", "tm",
+                                       "tv", "to", "tmp", "table", "text", "tail"};
+    std::string text = "[FileTypes]\nTypes=*.c;*.h\n[Comments]\nBeginning=/*|\nEnd=*/|\n"
+                       "[Keywords]\n";
+    uint32_t seed = 2024;
+    for (int i = 0; i < count; i++) {
+        if (i < (int)(sizeof real / sizeof real[0]) && real[i][0] == first) {
+            text += real[i];
+        } else {
+            seed = seed * 1103515245u + 12345u;
+            int length = 2 + (int)((seed >> 16) % 11);
+            text += first;
+            for (int k = 1; k < length; k++) {
+                seed = seed * 1103515245u + 12345u;
+                text += "abcdefghijklmnopqrstuvwxyz_0123456789"[(seed >> 16) % 37];
+            }
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The host's loop: one call per token, the state going on from line to line.
+void ColourCorpus(benchmark::State &state, const Language *lang)
+{
+    int64_t tokens = 0;
+    for (auto _ : state) {
+        int32_t lexState = 0, commentIndex = 0;
+        tokens = 0;
+        for (const TextLine &line : g_lines) {
+            Token token = {0, &line, 0, 0};
+            for (; token.start < line.length; token.start += token.length) {
+                lang->getToken(&token, &lexState, &commentIndex);
+                tokens++;
+            }
+        }
+        benchmark::DoNotOptimize(lexState);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)g_corpus.size());
+    state.counters["tokens/s"] =
+        benchmark::Counter((double)tokens, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The floor of one call per token: the same runs with the same classes and
+// the same 1024 cap, and no comment or keyword work.
+void SplitRuns(benchmark::State &state)
+{
+    const unsigned char *cls = g_syntax.charClass;
+    int64_t tokens = 0;
+    for (auto _ : state) {
+        tokens = 0;
+        int64_t styles = 0;
+        for (const TextLine &line : g_lines) {
+            const unsigned char *s = (const unsigned char *)line.text;
+            for (int32_t at = 0; at < line.length;) {
+                int32_t limit = line.length - at < 1024 ? line.length - at : 1024;
+                unsigned char c = cls[s[at]];
+                int32_t n = 1;
+                while (n < limit && cls[s[at + n]] == c)
+                    n++;
+                styles += c;
+                at += n;
+                tokens++;
+            }
+        }
+        benchmark::DoNotOptimize(styles);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)g_corpus.size());
+    state.counters["tokens/s"] =
+        benchmark::Counter((double)tokens, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// One load of the description: the detach that frees the tables, then the
+// attach that reads the file and builds them again.
+void Reload(benchmark::State &state, const Language *lang)
+{
+    for (auto _ : state) {
+        lang->entry(lang->module, DLL_PROCESS_DETACH, NULL);
+        if (!lang->entry(lang->module, DLL_PROCESS_ATTACH, NULL)) {
+            state.SkipWithError("the description did not load");
+            break;
+        }
+    }
+}
+
+// Google Benchmark hands its results only to a reporter: this one keeps the
+// CPU time of each benchmark (its median when repeated) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median) {
+                double seconds =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                if (median || !medians_.count(run.run_name.str()))
+                    seconds_[run.run_name.str()] = seconds;
+                if (median)
+                    medians_[run.run_name.str()] = true;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Seconds(const std::string &name) const
+    {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0 : it->second;
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+    std::map<std::string, bool> medians_;
+};
+
+void PrintRatio(const RatioReporter &r, const char *what, const char *num, const char *den,
+                const char *goal)
+{
+    double a = r.Seconds(num), b = r.Seconds(den);
+    if (a > 0 && b > 0)
+        printf("  %-44s %7.2f%s%s\n", what, a / b, *goal ? "   goal " : "", goal);
+}
+
+void PrintRatios(const RatioReporter &r)
+{
+    printf("\nRatios of CPU time (medians when repeated):\n");
+    PrintRatio(r, "GetToken throughput / floor", "Floor/c", "GetToken/c", ">= 0.8");
+    PrintRatio(r, "10,000 keywords / 40 keywords (time)", "Keywords/10000", "Keywords/40",
+               "<= 2");
+    PrintRatio(r, "1,000 keywords / 40 keywords (time)", "Keywords/1000", "Keywords/40", "");
+    PrintRatio(r, "load 100,000 / load 10,000 (time)", "Load/100000", "Load/10000", "<= 12");
+    PrintRatio(r, "load 10,000 / load 1,000 (time)", "Load/10000", "Load/1000", "");
+    double load = r.Seconds("Load/100000");
+    if (load > 0)
+        printf("  %-44s %7.2f   goal < 100 ms\n", "load 100,000 keywords (ms)", load * 1e3);
+}
+
+void RemoveCopies()
+{
+    std::error_code error;
+    fs::remove_all(g_dir, error);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const char *source = "";
+    if (BuildCorpus(CORPUS_BYTES, &g_corpus, &source) != 0) {
+        fprintf(stderr, "gensyn_bench: could not make the corpus\n");
+        return 1;
+    }
+    SplitLines();
+    InitCharClasses(); // the module's own classification, for the floor
+
+    char dir[] = "/tmp/gensyn-bench-XXXXXX";
+    if (mkdtemp(dir) == NULL) {
+        perror("gensyn_bench: mkdtemp");
+        return 1;
+    }
+    g_dir = dir;
+    atexit(RemoveCopies);
+
+    std::string cPath = CDescriptionPath();
+    static Language c, keywords[3], loads[3];
+    if (LoadLanguage("c", ReadText(cPath), &c) != 0) {
+        fprintf(stderr, "gensyn_bench: the module did not load with %s\n", cPath.c_str());
+        return 1;
+    }
+    benchmark::AddCustomContext("corpus", std::string(source) + ", " +
+                                              std::to_string(g_corpus.size()) + " bytes, " +
+                                              std::to_string(g_lines.size()) + " lines");
+    benchmark::AddCustomContext("description", cPath);
+
+    benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Floor/c", SplitRuns)->Unit(benchmark::kMillisecond);
+
+    const int keywordCounts[3] = {40, 1000, 10000};
+    for (int i = 0; i < 3; i++) {
+        std::string name = "kw" + std::to_string(keywordCounts[i]);
+        if (LoadLanguage(name.c_str(), KeywordDescription(keywordCounts[i], 't'), &keywords[i]))
+            return 1;
+        benchmark::RegisterBenchmark(("Keywords/" + std::to_string(keywordCounts[i])).c_str(),
+                                     ColourCorpus, &keywords[i])
+            ->Unit(benchmark::kMillisecond);
+    }
+    const int loadCounts[3] = {1000, 10000, 100000};
+    for (int i = 0; i < 3; i++) {
+        std::string name = "load" + std::to_string(loadCounts[i]);
+        if (LoadLanguage(name.c_str(), KeywordDescription(loadCounts[i], 'k'), &loads[i]))
+            return 1;
+        benchmark::RegisterBenchmark(("Load/" + std::to_string(loadCounts[i])).c_str(), Reload,
+                                     &loads[i])
+            ->Unit(benchmark::kMicrosecond);
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter);
+    benchmark::Shutdown();
+
+    FreeLibrary(c.module);
+    for (Language &lang : keywords)
+        FreeLibrary(lang.module);
+    for (Language &lang : loads)
+        FreeLibrary(lang.module);
+    return 0;
+}
