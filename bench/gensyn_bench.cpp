@@ -17,6 +17,7 @@
 
 #include "../engine/tables.h"
 #include "corpus.h"
+#include "floor.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +55,11 @@ int LoadLanguage(const char *name, const std::string &description, Language *out
 {
     fs::path module = g_dir / (std::string(name) + ".so");
     std::ofstream(g_dir / (std::string(name) + ".INI"), std::ios::binary) << description;
+    /* Another build of the module may be measured in the same way. */
+    const char *from = getenv("GENSYN_MODULE");
     std::error_code error;
-    fs::copy_file(GENSYN_MODULE_PATH, module, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(from ? from : GENSYN_MODULE_PATH, module, fs::copy_options::overwrite_existing,
+                  error);
     if (error)
         return -1;
     out->module = LoadLibraryA(module.c_str());
@@ -107,8 +111,31 @@ std::string KeywordDescription(int count, char first)
     return text;
 }
 
+struct Described {
+    const char *name;
+    std::string description;
+    Language lang;
+    bool tried;
+};
+
+// Loaded at first use, outside the timed loop, so a filtered run builds only
+// what it measures.
+const Language *Loaded(benchmark::State &state, Described *d)
+{
+    if (!d->tried) {
+        d->tried = true;
+        if (LoadLanguage(d->name, d->description, &d->lang) != 0)
+            d->lang.module = NULL;
+    }
+    if (d->lang.module == NULL) {
+        state.SkipWithError("the module did not load");
+        return NULL;
+    }
+    return &d->lang;
+}
+
 // The host's loop: one call per token, the state going on from line to line.
-void ColourCorpus(benchmark::State &state, const Language *lang)
+void CallPerToken(benchmark::State &state, GetTokenProc getToken)
 {
     int64_t tokens = 0;
     for (auto _ : state) {
@@ -117,7 +144,7 @@ void ColourCorpus(benchmark::State &state, const Language *lang)
         for (const TextLine &line : g_lines) {
             Token token = {0, &line, 0, 0};
             for (; token.start < line.length; token.start += token.length) {
-                lang->getToken(&token, &lexState, &commentIndex);
+                getToken(&token, &lexState, &commentIndex);
                 tokens++;
             }
         }
@@ -128,8 +155,17 @@ void ColourCorpus(benchmark::State &state, const Language *lang)
         benchmark::Counter((double)tokens, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The floor of one call per token: the same runs with the same classes and
-// the same 1024 cap, and no comment or keyword work.
+void ColourCorpus(benchmark::State &state, Described *d)
+{
+    if (const Language *lang = Loaded(state, d))
+        CallPerToken(state, lang->getToken);
+}
+
+// The floor of the interface: the host's loop, each call splitting one run.
+void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun); }
+
+// The floor without the interface: the same runs with the same classes and
+// the same 1024 cap in one plain loop, and no comment or keyword work.
 void SplitRuns(benchmark::State &state)
 {
     const unsigned char *cls = g_syntax.charClass;
@@ -159,8 +195,11 @@ void SplitRuns(benchmark::State &state)
 
 // One load of the description: the detach that frees the tables, then the
 // attach that reads the file and builds them again.
-void Reload(benchmark::State &state, const Language *lang)
+void Reload(benchmark::State &state, Described *d)
 {
+    const Language *lang = Loaded(state, d);
+    if (lang == NULL)
+        return;
     for (auto _ : state) {
         lang->entry(lang->module, DLL_PROCESS_DETACH, NULL);
         if (!lang->entry(lang->module, DLL_PROCESS_ATTACH, NULL)) {
@@ -211,7 +250,9 @@ void PrintRatio(const RatioReporter &r, const char *what, const char *num, const
 void PrintRatios(const RatioReporter &r)
 {
     printf("\nRatios of CPU time (medians when repeated):\n");
-    PrintRatio(r, "GetToken throughput / floor", "Floor/c", "GetToken/c", ">= 0.8");
+    PrintRatio(r, "GetToken throughput / plain-loop floor", "Floor/loop", "GetToken/c", ">= 0.8");
+    PrintRatio(r, "GetToken throughput / one-call-per-token floor", "Floor/call", "GetToken/c",
+               ">= 0.8");
     PrintRatio(r, "10,000 keywords / 40 keywords (time)", "Keywords/10000", "Keywords/40",
                "<= 2");
     PrintRatio(r, "1,000 keywords / 40 keywords (time)", "Keywords/1000", "Keywords/40", "");
@@ -236,8 +277,11 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
+    /* A smaller corpus for runs under valgrind. */
+    const char *bytes = getenv("GENSYN_CORPUS_BYTES");
     const char *source = "";
-    if (BuildCorpus(CORPUS_BYTES, &g_corpus, &source) != 0) {
+    size_t want = bytes ? (size_t)strtoul(bytes, NULL, 10) : (size_t)CORPUS_BYTES;
+    if (BuildCorpus(want, &g_corpus, &source) != 0) {
         fprintf(stderr, "gensyn_bench: could not make the corpus\n");
         return 1;
     }
@@ -253,35 +297,32 @@ int main(int argc, char **argv)
     atexit(RemoveCopies);
 
     std::string cPath = CDescriptionPath();
-    static Language c, keywords[3], loads[3];
-    if (LoadLanguage("c", ReadText(cPath), &c) != 0) {
-        fprintf(stderr, "gensyn_bench: the module did not load with %s\n", cPath.c_str());
-        return 1;
-    }
     benchmark::AddCustomContext("corpus", std::string(source) + ", " +
                                               std::to_string(g_corpus.size()) + " bytes, " +
                                               std::to_string(g_lines.size()) + " lines");
     benchmark::AddCustomContext("description", cPath);
 
-    benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &c)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Floor/c", SplitRuns)->Unit(benchmark::kMillisecond);
-
+    static std::vector<Described> languages;
+    languages.reserve(7);
+    languages.push_back({"c", ReadText(cPath), {}, false});
+    benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &languages.back())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Floor/loop", SplitRuns)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Floor/call", CallFloor)->Unit(benchmark::kMillisecond);
+    static const char *const keywordNames[] = {"kw40", "kw1000", "kw10000"};
     const int keywordCounts[3] = {40, 1000, 10000};
     for (int i = 0; i < 3; i++) {
-        std::string name = "kw" + std::to_string(keywordCounts[i]);
-        if (LoadLanguage(name.c_str(), KeywordDescription(keywordCounts[i], 't'), &keywords[i]))
-            return 1;
+        languages.push_back({keywordNames[i], KeywordDescription(keywordCounts[i], 't'), {}, false});
         benchmark::RegisterBenchmark(("Keywords/" + std::to_string(keywordCounts[i])).c_str(),
-                                     ColourCorpus, &keywords[i])
+                                     ColourCorpus, &languages.back())
             ->Unit(benchmark::kMillisecond);
     }
+    static const char *const loadNames[] = {"load1000", "load10000", "load100000"};
     const int loadCounts[3] = {1000, 10000, 100000};
     for (int i = 0; i < 3; i++) {
-        std::string name = "load" + std::to_string(loadCounts[i]);
-        if (LoadLanguage(name.c_str(), KeywordDescription(loadCounts[i], 'k'), &loads[i]))
-            return 1;
+        languages.push_back({loadNames[i], KeywordDescription(loadCounts[i], 'k'), {}, false});
         benchmark::RegisterBenchmark(("Load/" + std::to_string(loadCounts[i])).c_str(), Reload,
-                                     &loads[i])
+                                     &languages.back())
             ->Unit(benchmark::kMicrosecond);
     }
 
@@ -290,10 +331,8 @@ int main(int argc, char **argv)
     PrintRatios(reporter);
     benchmark::Shutdown();
 
-    FreeLibrary(c.module);
-    for (Language &lang : keywords)
-        FreeLibrary(lang.module);
-    for (Language &lang : loads)
-        FreeLibrary(lang.module);
+    for (Described &d : languages)
+        if (d.lang.module)
+            FreeLibrary(d.lang.module);
     return 0;
 }

@@ -17,6 +17,36 @@ struct StyleTable {
 
 enum CharClass : unsigned char { CLASS_PUNCTUATION = 0, CLASS_BLANK = 1, CLASS_WORD = 2 };
 
+/* One entry of a comment list, with its length. */
+struct Delimiter {
+    const char *text;
+    int32_t length;
+};
+
+/* One keyword of the hash; keyword is null in a free slot. */
+struct KeywordSlot {
+    const char *keyword;
+    uint32_t hash;
+    int32_t length;
+};
+
+/* What start-up derives from the lists so that GetToken need not walk them
+ * (engine/index.cpp). The lists stay the truth: a part left empty (null) has
+ * the tokenizer walk the lists instead, as for tables placed directly. */
+struct ListIndex {
+    Delimiter *beginnings; /* the Beginning list up to its first empty entry */
+    int32_t beginningCount;
+    Delimiter *ends;       /* every entry of the End list, empty ones included */
+    int32_t endCount;
+    unsigned char opensComment[256]; /* nonzero: some Beginning entry starts so, folded */
+    KeywordSlot *slots;    /* open addressing over ASCII-folded keywords */
+    uint32_t slotMask;     /* slots - 1, a power of two less one */
+    /* Bit n: a keyword of length n (63: 63 or more) that starts, or that
+     * ends, with this byte in either case. Most tokens fail one of them. */
+    uint64_t keywordStarts[256];
+    uint64_t keywordEnds[256];
+};
+
 struct SyntaxTables {
     StyleTable styles;
     char *fileTypes;         /* null when no "Types" line was given */
@@ -26,6 +56,7 @@ struct SyntaxTables {
     char *keywords[256];     /* by first byte, 'A'-'Z' folded */
     int32_t startupCounter;
     unsigned char charClass[256]; /* CharClass of each byte, set at start-up */
+    ListIndex index;              /* built last at start-up, freed at detach */
 };
 
 extern SyntaxTables g_syntax;
@@ -37,6 +68,15 @@ static inline unsigned char FoldByte(unsigned char c)
 }
 
 static inline int KeywordBucket(unsigned char first) { return FoldByte(first); }
+
+/* Same bytes, 'A'-'Z' folded; n bytes of both are readable. */
+static inline bool SameFolded(const unsigned char *text, const char *pattern, int32_t n)
+{
+    for (int32_t i = 0; i < n; i++)
+        if (FoldByte(text[i]) != FoldByte((unsigned char)pattern[i]))
+            return false;
+    return true;
+}
 
 /* Entry i of a list, counting empty strings as entries; "" once past count. */
 const char *StringListEntry(const char *list, int32_t count, int32_t index);

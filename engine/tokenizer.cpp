@@ -1,9 +1,9 @@
 /* GetToken: measures one token of the host's line and carries the lexer
  * state, so that comments run across tokens and lines. Reads the comment
- * lists and keyword buckets; writes only the host's records. */
-#include <string.h>
-
+ * lists and keyword buckets through the index start-up built from them;
+ * writes only the host's records. */
 #include "../platform/platform.h"
+#include "index.h"
 #include "tables.h"
 
 /* No token (and no End search) reaches further than this. */
@@ -13,23 +13,45 @@ enum { LEX_AFTER_KEYWORD = 3, LEX_AFTER_OTHER = 4 };
 
 static inline bool IsBlank(unsigned char c) { return g_syntax.charClass[c] == CLASS_BLANK; }
 
-/* Same bytes, 'A'-'Z' folded; n bytes of both are readable. */
-static bool SameFolded(const unsigned char *text, const char *pattern, int32_t n)
+/* Length of the run of bytes of s[0]'s class: blanks, word characters or
+ * punctuation. */
+static int32_t SameClassRun(const unsigned char *s, int32_t limit)
 {
-    for (int32_t i = 0; i < n; i++)
-        if (FoldByte(text[i]) != FoldByte((unsigned char)pattern[i]))
-            return false;
-    return true;
-}
-
-/* Length of the run of bytes of class cls (or, with invert, of any other
- * class) at s; s[0] belongs to it. */
-static int32_t RunLength(const unsigned char *s, int32_t limit, unsigned char cls, bool invert)
-{
+    unsigned char cls = g_syntax.charClass[s[0]];
     int32_t n = 1;
-    while (n < limit && (g_syntax.charClass[s[n]] == cls) != invert)
+    while (n < limit && g_syntax.charClass[s[n]] == cls)
         n++;
     return n;
+}
+
+static int32_t NonBlankRun(const unsigned char *s, int32_t limit)
+{
+    int32_t n = 1;
+    while (n < limit && !IsBlank(s[n]))
+        n++;
+    return n;
+}
+
+/* The first offset j, 0 <= j <= last, where the n bytes of end begin, looking
+ * no further than a blank; -1 if there is none. An empty end never matches. */
+static int32_t FindEnd(const unsigned char *s, int32_t last, const char *end, int32_t n)
+{
+    if (n == 0)
+        return -1;
+    unsigned char first = FoldByte((unsigned char)end[0]);
+    for (int32_t j = 0; j <= last && !IsBlank(s[j]); j++)
+        if (FoldByte(s[j]) == first && SameFolded(s + j + 1, end + 1, n - 1))
+            return j;
+    return -1;
+}
+
+/* End entry i; an empty one (never matching) past the End list. */
+static Delimiter EndDelimiter(int32_t i)
+{
+    if (i >= 0 && i < g_syntax.index.endCount)
+        return g_syntax.index.ends[i];
+    Delimiter none = {"", 0};
+    return none;
 }
 
 /* Inside a comment: up to and including the End delimiter, if the non-blank
@@ -38,19 +60,15 @@ static void CommentToken(Token *token, const unsigned char *s, int32_t avail, in
                          int32_t commentIndex)
 {
     token->style = STYLE_COMMENT;
-    if (g_syntax.commentEnd) {
-        const char *end = StringListEntry(g_syntax.commentEnd, g_syntax.commentEndCount,
-                                          commentIndex < 0 ? 0 : commentIndex);
-        int32_t n = (int32_t)strlen(end);
-        for (int32_t j = 0; n > 0 && j <= avail - n && j < MAX_RUN && !IsBlank(s[j]); j++) {
-            if (SameFolded(s + j, end, n)) {
-                *state = LEX_AFTER_OTHER;
-                token->length = j + n;
-                return;
-            }
-        }
+    Delimiter end = EndDelimiter(commentIndex < 0 ? 0 : commentIndex);
+    int32_t last = avail - end.length < MAX_RUN - 1 ? avail - end.length : MAX_RUN - 1;
+    int32_t j = FindEnd(s, last, end.text, end.length);
+    if (j >= 0) {
+        *state = LEX_AFTER_OTHER;
+        token->length = j + end.length;
+        return;
     }
-    token->length = RunLength(s, avail < MAX_RUN ? avail : MAX_RUN, CLASS_BLANK, true);
+    token->length = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
 }
 
 /* A comment opens where the line goes on with a Beginning delimiter; it
@@ -58,40 +76,23 @@ static void CommentToken(Token *token, const unsigned char *s, int32_t avail, in
 static bool OpensComment(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                          int32_t *commentIndex)
 {
-    const char *begin = g_syntax.commentBeginning;
-    if (begin == NULL)
+    if (!g_syntax.index.opensComment[s[0]])
         return false;
-    for (int32_t i = 0; *begin; begin += strlen(begin) + 1, i++) {
-        int32_t n = (int32_t)strlen(begin);
-        if (n > avail || !SameFolded(s, begin, n))
+    for (int32_t i = 0; i < g_syntax.index.beginningCount; i++) {
+        const Delimiter *begin = &g_syntax.index.beginnings[i];
+        if (begin->length > avail || !SameFolded(s, begin->text, begin->length))
             continue;
         token->style = STYLE_COMMENT;
         *state = LEX_IN_COMMENT;
         *commentIndex = i;
-        if (g_syntax.commentEnd == NULL)
-            return true;
-        const char *end = StringListEntry(g_syntax.commentEnd, g_syntax.commentEndCount, i);
-        int32_t m = (int32_t)strlen(end);
-        for (int32_t j = 0; m > 0 && j <= token->length - m; j++) {
-            if (SameFolded(s + j, end, m)) {
-                *state = LEX_AFTER_OTHER;
-                token->length = j + m;
-                break;
-            }
+        Delimiter end = EndDelimiter(i);
+        int32_t j = FindEnd(s, token->length - end.length, end.text, end.length);
+        if (j >= 0) {
+            *state = LEX_AFTER_OTHER;
+            token->length = j + end.length;
         }
         return true;
     }
-    return false;
-}
-
-static bool IsKeyword(const unsigned char *s, int32_t length)
-{
-    const char *entry = g_syntax.keywords[KeywordBucket(s[0])];
-    if (entry == NULL)
-        return false;
-    for (; *entry; entry += strlen(entry) + 1)
-        if ((int32_t)strlen(entry) == length && SameFolded(s, entry, length))
-            return true;
     return false;
 }
 
@@ -99,29 +100,25 @@ extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *comm
 {
     const TextLine *line = token->line;
     /* Nothing to measure: an empty line, or a start outside it. */
-    if (line->length <= 0 || token->start < 0 || token->start >= line->length)
+    if (token->start < 0 || token->start >= line->length)
         return;
     const unsigned char *s = (const unsigned char *)line->text + token->start;
     int32_t avail = line->length - token->start;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
 
-    if (IsBlank(s[0])) {
-        token->style = STYLE_SPACE;
-        token->length = RunLength(s, limit, CLASS_BLANK, false);
-        return;
-    }
-    if (*state == LEX_IN_COMMENT) {
+    if (*state == LEX_IN_COMMENT && !IsBlank(s[0])) {
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    if (g_syntax.charClass[s[0]] == CLASS_WORD)
-        token->length = RunLength(s, limit, CLASS_WORD, false);
-    else
-        token->length = RunLength(s, limit, CLASS_PUNCTUATION, false);
-
+    /* Blanks, a word, or a run of punctuation. */
+    token->length = SameClassRun(s, limit);
+    if (IsBlank(s[0])) {
+        token->style = STYLE_SPACE;
+        return;
+    }
     if (OpensComment(token, s, avail, state, commentIndex))
         return;
-    if (IsKeyword(s, token->length)) {
+    if (KeywordInIndex(s, token->length)) {
         token->style = STYLE_KEYWORD;
         *state = LEX_AFTER_KEYWORD;
         return;

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "../engine/index.h"
 #include "../engine/tables.h"
 #include "../resources/strings.h"
 #include "reader.h"
@@ -27,6 +28,7 @@ static void ReleaseTables(void)
     ListFree(g_syntax.commentEnd);
     for (char *bucket : g_syntax.keywords)
         ListFree(bucket);
+    FreeIndex();
     memset(&g_syntax, 0, sizeof g_syntax);
 }
 
@@ -249,6 +251,14 @@ static BOOL LoadKeywords(Startup *run)
     return TrimBuckets(run);
 }
 
+/* Last, once the lists no longer move. */
+static BOOL LoadIndex(Startup *run)
+{
+    if (BuildIndex() != 0)
+        return NoMemory(run);
+    return TRUE;
+}
+
 static BOOL Start(HINSTANCE instance)
 {
     Startup run;
@@ -272,7 +282,8 @@ static BOOL Start(HINSTANCE instance)
         return Refuse();
     }
     run.text = text;
-    BOOL loaded = LoadFileTypes(&run) && LoadComments(&run) && LoadKeywords(&run);
+    BOOL loaded =
+        LoadFileTypes(&run) && LoadComments(&run) && LoadKeywords(&run) && LoadIndex(&run);
     /* Everything the tokenizer needs has been copied out of the text. */
     GlobalFree(memory);
     return loaded;

@@ -267,12 +267,14 @@ TEST(StringLists, WalkStopsAtFirstEmptyString)
     std::string keywordBucket(types, sizeof types);
     g_syntax.keywords['c'] = &keywordBucket[0];
     g_syntax.keywords['h'] = &keywordBucket[3];
+    BuildIndex(); // as start-up does once the lists stand
     ExactLine c("c"), h("h");
     Token token = {0, c.get(), 0, 0};
     int32_t state = 0, index = 0;
     GetToken(&token, &state, &index);
     EXPECT_EQ(token.style, STYLE_KEYWORD);
     g_syntax.keywords['h'] = &keywordBucket[1]; // starts at the empty string
+    BuildIndex();
     token = {0, h.get(), 0, 0};
     GetToken(&token, &state, &index);
     EXPECT_EQ(token.style, STYLE_OTHER);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/index.h"
 #include "../engine/tables.h"
 
 // A StringList's bytes: each entry and its NUL, then the closing NUL.
@@ -29,7 +30,8 @@ struct Language {
     std::vector<std::string> keywords;
 };
 
-// Owns the lists it places in g_syntax; clears the tables when it goes.
+// Owns the lists it places in g_syntax and indexes them as start-up does;
+// clears the tables when it goes.
 class TablesInUse {
   public:
     explicit TablesInUse(const Language &lang)
@@ -48,8 +50,13 @@ class TablesInUse {
         for (int b = 0; b < 256; b++)
             if (!buckets[b].empty())
                 g_syntax.keywords[b] = Keep(ListBytes(buckets[b]));
+        BuildIndex();
     }
-    ~TablesInUse() { Reset(); }
+    ~TablesInUse()
+    {
+        FreeIndex();
+        Reset();
+    }
 
   private:
     static void Reset() { g_syntax = SyntaxTables(); }

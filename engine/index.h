@@ -1,0 +1,44 @@
+/* Look-ups through the index start-up builds from the comment and keyword
+ * lists; they answer exactly as the walks over the lists do. */
+#ifndef GENSYN_INDEX_H
+#define GENSYN_INDEX_H
+
+#include <stdint.h>
+
+#include "tables.h"
+
+/* Builds g_syntax.index from the lists as they stand (after any earlier one
+ * is freed). 0, or -1 when memory ran out; nothing is kept then. */
+int BuildIndex(void);
+
+void FreeIndex(void);
+
+/* The walk over the token's bucket, as the lists are defined. */
+bool KeywordInBucket(const unsigned char *s, int32_t length);
+
+static inline uint32_t FoldedHash(const unsigned char *s, int32_t length)
+{
+    uint32_t h = 2166136261u; /* FNV-1a */
+    for (int32_t i = 0; i < length; i++)
+        h = (h ^ FoldByte(s[i])) * 16777619u;
+    return h;
+}
+
+static inline bool KeywordInIndex(const unsigned char *s, int32_t length)
+{
+    const ListIndex *index = &g_syntax.index;
+    /* Most tokens fail here, without a hash. */
+    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
+    if (!(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
+        return false;
+    uint32_t hash = FoldedHash(s, length);
+    for (uint32_t i = hash & index->slotMask; index->slots[i].keyword;
+         i = (i + 1) & index->slotMask) {
+        const KeywordSlot *slot = &index->slots[i];
+        if (slot->hash == hash && slot->length == length && SameFolded(s, slot->keyword, length))
+            return true;
+    }
+    return false;
+}
+
+#endif
