@@ -45,6 +45,15 @@ static int BuildComments(ListIndex *index)
     return 0;
 }
 
+/* Sets bit for c and for every other byte that folds as c does. */
+static void MarkBothCases(uint64_t *table, unsigned char c, uint64_t bit)
+{
+    unsigned char lower = FoldByte(c);
+    table[lower] |= bit;
+    if (lower >= 'a' && lower <= 'z')
+        table[lower - ('a' - 'A')] |= bit;
+}
+
 /* A keyword filed under another first byte than its own is never matched by
  * the walk of a token's bucket, so it is not indexed either. */
 static bool Indexable(int bucket, const char *keyword)
@@ -52,26 +61,18 @@ static bool Indexable(int bucket, const char *keyword)
     return KeywordBucket((unsigned char)keyword[0]) == bucket;
 }
 
-static void Insert(ListIndex *index, const char *keyword, int32_t length)
+static void Insert(ListIndex *index, uint32_t *count, const char *keyword, int32_t length)
 {
     uint32_t hash = FoldedHash((const unsigned char *)keyword, length);
-    uint32_t i = hash & index->slotMask;
-    for (; index->slots[i].keyword; i = (i + 1) & index->slotMask) {
-        const KeywordSlot *slot = &index->slots[i];
-        if (slot->hash == hash && slot->length == length &&
-            SameFolded((const unsigned char *)keyword, slot->keyword, length))
-            return;
-    }
-    index->slots[i].keyword = keyword;
-    index->slots[i].hash = hash;
-    index->slots[i].length = length;
+    uint32_t i = FindSlot((const unsigned char *)keyword, length, hash);
+    if (index->slots[i])
+        return;
+    KeywordEntry entry = {keyword, length, hash};
+    index->keywords[*count] = entry;
+    index->slots[i] = ++*count;
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
-    for (int c = 0; c < 256; c++) {
-        if (FoldByte((unsigned char)c) == FoldByte((unsigned char)keyword[0]))
-            index->keywordStarts[c] |= bit;
-        if (FoldByte((unsigned char)c) == FoldByte((unsigned char)keyword[length - 1]))
-            index->keywordEnds[c] |= bit;
-    }
+    MarkBothCases(index->keywordStarts, (unsigned char)keyword[0], bit);
+    MarkBothCases(index->keywordEnds, (unsigned char)keyword[length - 1], bit);
 }
 
 static int BuildKeywords(ListIndex *index)
@@ -85,19 +86,21 @@ static int BuildKeywords(ListIndex *index)
     /* At most half full, so a miss ends after a few probes. */
     size_t room = 8;
     while (room < 2 * count) {
-        if (room > (size_t)-1 / 2 / sizeof(KeywordSlot) || room >= ((size_t)1 << 31))
+        if (room >= ((size_t)1 << 30) || room > (size_t)-1 / 2 / sizeof(KeywordEntry))
             return -1;
         room *= 2;
     }
-    index->slots = (KeywordSlot *)ListAlloc(room * sizeof(KeywordSlot));
-    if (index->slots == NULL)
+    index->keywords = (KeywordEntry *)ListAlloc(count * sizeof(KeywordEntry));
+    index->slots = (uint32_t *)ListAlloc(room * sizeof(uint32_t));
+    if (index->keywords == NULL || index->slots == NULL)
         return -1;
-    memset(index->slots, 0, room * sizeof(KeywordSlot));
+    memset(index->slots, 0, room * sizeof(uint32_t));
     index->slotMask = (uint32_t)(room - 1);
+    uint32_t stored = 0;
     for (int b = 0; b < 256; b++)
         for (const char *k = g_syntax.keywords[b]; k && *k; k += strlen(k) + 1)
             if (Indexable(b, k))
-                Insert(index, k, (int32_t)strlen(k));
+                Insert(index, &stored, k, (int32_t)strlen(k));
     return 0;
 }
 
@@ -115,6 +118,7 @@ void FreeIndex(void)
 {
     ListFree(g_syntax.index.beginnings);
     ListFree(g_syntax.index.ends);
+    ListFree(g_syntax.index.keywords);
     ListFree(g_syntax.index.slots);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);
 }

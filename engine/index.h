@@ -24,6 +24,20 @@ static inline uint32_t FoldedHash(const unsigned char *s, int32_t length)
     return h;
 }
 
+/* The slot that holds the keyword equal (folded) to the length bytes at s,
+ * or else the free slot where it would go. */
+static inline uint32_t FindSlot(const unsigned char *s, int32_t length, uint32_t hash)
+{
+    const ListIndex *index = &g_syntax.index;
+    uint32_t i = hash & index->slotMask;
+    for (; index->slots[i]; i = (i + 1) & index->slotMask) {
+        const KeywordEntry *k = &index->keywords[index->slots[i] - 1];
+        if (k->hash == hash && k->length == length && SameFolded(s, k->text, length))
+            break;
+    }
+    return i;
+}
+
 static inline bool KeywordInIndex(const unsigned char *s, int32_t length)
 {
     const ListIndex *index = &g_syntax.index;
@@ -31,14 +45,7 @@ static inline bool KeywordInIndex(const unsigned char *s, int32_t length)
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
     if (!(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
         return false;
-    uint32_t hash = FoldedHash(s, length);
-    for (uint32_t i = hash & index->slotMask; index->slots[i].keyword;
-         i = (i + 1) & index->slotMask) {
-        const KeywordSlot *slot = &index->slots[i];
-        if (slot->hash == hash && slot->length == length && SameFolded(s, slot->keyword, length))
-            return true;
-    }
-    return false;
+    return index->slots[FindSlot(s, length, FoldedHash(s, length))] != 0;
 }
 
 #endif

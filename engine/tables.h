@@ -23,11 +23,11 @@ struct Delimiter {
     int32_t length;
 };
 
-/* One keyword of the hash; keyword is null in a free slot. */
-struct KeywordSlot {
-    const char *keyword;
-    uint32_t hash;
+/* One keyword as the index holds it: where it stands in its bucket. */
+struct KeywordEntry {
+    const char *text;
     int32_t length;
+    uint32_t hash;
 };
 
 /* What start-up derives from the lists so that GetToken need not walk them
@@ -39,8 +39,9 @@ struct ListIndex {
     Delimiter *ends;       /* every entry of the End list, empty ones included */
     int32_t endCount;
     unsigned char opensComment[256]; /* nonzero: some Beginning entry starts so, folded */
-    KeywordSlot *slots;    /* open addressing over ASCII-folded keywords */
-    uint32_t slotMask;     /* slots - 1, a power of two less one */
+    KeywordEntry *keywords; /* each keyword once, ASCII-folded duplicates left out */
+    uint32_t *slots;       /* open addressing: 1 + position in keywords, 0 free */
+    uint32_t slotMask;     /* slot count less one; the count is a power of two */
     /* Bit n: a keyword of length n (63: 63 or more) that starts, or that
      * ends, with this byte in either case. Most tokens fail one of them. */
     uint64_t keywordStarts[256];
