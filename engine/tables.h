@@ -31,8 +31,8 @@ struct KeywordEntry {
 };
 
 /* What start-up derives from the lists so that GetToken need not walk them
- * (engine/index.cpp). The lists stay the truth: a part left empty (null) has
- * the tokenizer walk the lists instead, as for tables placed directly. */
+ * (engine/index.cpp). The lists stay as they are; whoever fills them other
+ * than start-up (a test) calls BuildIndex afterwards. */
 struct ListIndex {
     Delimiter *beginnings; /* the Beginning list up to its first empty entry */
     int32_t beginningCount;

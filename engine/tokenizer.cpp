@@ -106,16 +106,18 @@ extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *comm
     int32_t avail = line->length - token->start;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
 
-    if (*state == LEX_IN_COMMENT && !IsBlank(s[0])) {
+    if (IsBlank(s[0])) {
+        token->style = STYLE_SPACE;
+        token->length = SameClassRun(s, limit);
+        return;
+    }
+    if (*state == LEX_IN_COMMENT) {
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    /* Blanks, a word, or a run of punctuation. */
+    /* A word, or a run of punctuation. */
     token->length = SameClassRun(s, limit);
-    if (IsBlank(s[0])) {
-        token->style = STYLE_SPACE;
-        return;
-    }
+
     if (OpensComment(token, s, avail, state, commentIndex))
         return;
     if (KeywordInIndex(s, token->length)) {
