@@ -70,7 +70,7 @@ int LoadLanguage(const char *name, const std::string &description, Language *out
     return out->getToken && out->entry ? 0 : -1;
 }
 
-// Lines without their line break, as the host hands them over.
+// Lines without their line break (\n or \r\n), as the host hands them over.
 void SplitLines()
 {
     const char *text = g_corpus.data();
@@ -79,7 +79,8 @@ void SplitLines()
         size_t end = at;
         while (end < size && text[end] != '\n')
             end++;
-        TextLine line = {{0, 0}, text + at, (int32_t)(end - at)};
+        size_t stop = end > at && text[end - 1] == '\r' ? end - 1 : end;
+        TextLine line = {{0, 0}, text + at, (int32_t)(stop - at)};
         g_lines.push_back(line);
         at = end + 1;
     }
@@ -134,8 +135,24 @@ const Language *Loaded(benchmark::State &state, Described *d)
     return &d->lang;
 }
 
-// The host's loop: one call per token, the state going on from line to line.
-void CallPerToken(benchmark::State &state, GetTokenProc getToken)
+// Which comment kinds have no End delimiter, read off the description's
+// "End=" line: those the host closes at the end of their line.
+std::vector<bool> EndlessComments(const std::string &description)
+{
+    std::vector<bool> endless;
+    size_t at = description.find("\nEnd=");
+    if (at == std::string::npos)
+        return endless;
+    std::string value = description.substr(at + 5, description.find('\n', at + 1) - at - 5);
+    for (size_t from = 0, bar; (bar = value.find('|', from)) != std::string::npos; from = bar + 1)
+        endless.push_back(bar == from);
+    return endless;
+}
+
+// The host's loop: one call per token, the state going on from line to line
+// except for a comment that only the line's end closes.
+void CallPerToken(benchmark::State &state, GetTokenProc getToken,
+                  const std::vector<bool> &endless)
 {
     int64_t tokens = 0;
     for (auto _ : state) {
@@ -147,6 +164,9 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken)
                 getToken(&token, &lexState, &commentIndex);
                 tokens++;
             }
+            size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
+            if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
+                lexState = 0;
         }
         benchmark::DoNotOptimize(lexState);
     }
@@ -158,11 +178,11 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken)
 void ColourCorpus(benchmark::State &state, Described *d)
 {
     if (const Language *lang = Loaded(state, d))
-        CallPerToken(state, lang->getToken);
+        CallPerToken(state, lang->getToken, EndlessComments(d->description));
 }
 
 // The floor of the interface: the host's loop, each call splitting one run.
-void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun); }
+void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, {}); }
 
 // The floor without the interface: the same runs with the same classes and
 // the same 1024 cap in one plain loop, and no comment or keyword work.

@@ -4,11 +4,7 @@
 // and start-up refusing the load when the index cannot be allocated.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +13,7 @@
 #include "../resources/strings.h"
 #include "posix/fault.h"
 #include "table_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -298,10 +295,7 @@ class Startup : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char dir[] = "/tmp/gensyn-index-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        module_ = dir_ + "/lang.so";
+        module_ = (dir_.path() / "lang.so").string();
         PlatformSetModulePath(module_.c_str());
         PlatformSetMessageSink(Collect, &shown_);
         g_syntax = SyntaxTables();
@@ -312,15 +306,11 @@ class Startup : public ::testing::Test {
         PlatformFaultDisarm();
         PlatformSetMessageSink(NULL, NULL);
         PlatformSetModulePath(NULL);
-        unlink((dir_ + "/lang.INI").c_str());
-        rmdir(dir_.c_str());
     }
-    void Describe(const std::string &text)
-    {
-        std::ofstream(dir_ + "/lang.INI", std::ios::binary) << text;
-    }
+    void Describe(const std::string &text) { dir_.Write("lang.INI", text); }
     BOOL Attach() { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL); }
-    std::string dir_, module_;
+    TempDir dir_;
+    std::string module_;
     Shown shown_;
 };
 
