@@ -32,14 +32,14 @@ static int32_t NonBlankRun(const unsigned char *s, int32_t limit)
     return n;
 }
 
-/* The first offset j, 0 <= j <= last, where the n bytes of end begin, looking
- * no further than a blank; -1 if there is none. An empty end never matches. */
+/* The first offset j, 0 <= j <= last, where the n bytes of end begin; -1
+ * if there is none. An empty end never matches. */
 static int32_t FindEnd(const unsigned char *s, int32_t last, const char *end, int32_t n)
 {
     if (n == 0)
         return -1;
     unsigned char first = FoldByte((unsigned char)end[0]);
-    for (int32_t j = 0; j <= last && !IsBlank(s[j]); j++)
+    for (int32_t j = 0; j <= last; j++)
         if (FoldByte(s[j]) == first && SameFolded(s + j + 1, end + 1, n - 1))
             return j;
     return -1;
@@ -54,21 +54,22 @@ static Delimiter EndDelimiter(int32_t i)
     return none;
 }
 
-/* Inside a comment: up to and including the End delimiter, if the non-blank
- * run holds it; else the non-blank run. */
+/* Inside a comment: up to and including the End delimiter, if it begins
+ * within the non-blank run (it may itself hold blanks); else the run. */
 static void CommentToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                          int32_t commentIndex)
 {
     token->style = STYLE_COMMENT;
+    int32_t run = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
     Delimiter end = EndDelimiter(commentIndex < 0 ? 0 : commentIndex);
-    int32_t last = avail - end.length < MAX_RUN - 1 ? avail - end.length : MAX_RUN - 1;
+    int32_t last = run - 1 < avail - end.length ? run - 1 : avail - end.length;
     int32_t j = FindEnd(s, last, end.text, end.length);
     if (j >= 0) {
         *state = LEX_AFTER_OTHER;
         token->length = j + end.length;
         return;
     }
-    token->length = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    token->length = run;
 }
 
 /* A comment opens where the line goes on with a Beginning delimiter; it
