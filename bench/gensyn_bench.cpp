@@ -35,13 +35,10 @@ fs::path g_dir; // the copies of the module and their descriptions
 std::string g_corpus;
 std::vector<TextLine> g_lines;
 
-// The description the pack ships for C, or ours while there is none.
+// The description the pack ships for C.
 std::string CDescriptionPath()
 {
-    fs::path pack = fs::path(GENSYN_SOURCE_DIR) / "languages" / "c.INI";
-    if (fs::exists(pack))
-        return pack.string();
-    return (fs::path(GENSYN_SOURCE_DIR) / "bench" / "c.INI").string();
+    return (fs::path(GENSYN_SOURCE_DIR) / "languages" / "c.INI").string();
 }
 
 std::string ReadText(const std::string &path)
@@ -55,7 +52,7 @@ int LoadLanguage(const char *name, const std::string &description, Language *out
 {
     fs::path module = g_dir / (std::string(name) + ".so");
     std::ofstream(g_dir / (std::string(name) + ".INI"), std::ios::binary) << description;
-    /* Another build of the module may be measured in the same way. */
+    // Another build of the module may be measured in the same way.
     const char *from = getenv("GENSYN_MODULE");
     std::error_code error;
     fs::copy_file(from ? from : GENSYN_MODULE_PATH, module, fs::copy_options::overwrite_existing,
@@ -297,7 +294,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    /* A smaller corpus for runs under valgrind. */
+    // A smaller corpus for runs under valgrind.
     const char *bytes = getenv("GENSYN_CORPUS_BYTES");
     const char *source = "";
     size_t want = bytes ? (size_t)strtoul(bytes, NULL, 10) : (size_t)CORPUS_BYTES;
@@ -308,8 +305,8 @@ int main(int argc, char **argv)
     SplitLines();
     InitCharClasses(); // the module's own classification, for the floor
 
-    char dir[] = "/tmp/gensyn-bench-XXXXXX";
-    if (mkdtemp(dir) == NULL) {
+    std::string dir = (fs::temp_directory_path() / "gensyn-bench-XXXXXX").string();
+    if (mkdtemp(&dir[0]) == NULL) {
         perror("gensyn_bench: mkdtemp");
         return 1;
     }
