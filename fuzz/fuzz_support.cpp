@@ -1,0 +1,82 @@
+/* The fuzzers' description file and message sink. The folder is made once per
+ * process and removed at exit. */
+#include "fuzz_support.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "../engine/tables.h"
+#include "../loader/startup.h"
+#include "posix/fault.h"
+
+static char s_folder[256];
+static char s_module[300];
+static char s_description[300];
+static int s_shown;
+
+void FuzzFail(const char *file, int line, const char *condition)
+{
+    fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
+    abort();
+}
+
+static void CountMessage(const char *text, const char *, UINT type, void *)
+{
+    s_shown++;
+    /* A box holds at most 255 characters, whatever the path or file. */
+    FUZZ_CHECK(text != NULL && strlen(text) <= 255);
+    FUZZ_CHECK((type & 0xF0u) == MB_ICONERROR || (type & 0xF0u) == MB_ICONINFORMATION);
+}
+
+static void RemoveFolder(void)
+{
+    unlink(s_description);
+    rmdir(s_folder);
+}
+
+static int MakeFolder(void)
+{
+    if (s_folder[0])
+        return 0;
+    const char *tmp = getenv("TMPDIR");
+    snprintf(s_folder, sizeof s_folder, "%s/gensyn-fuzz-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (mkdtemp(s_folder) == NULL) {
+        s_folder[0] = '\0';
+        return -1;
+    }
+    snprintf(s_module, sizeof s_module, "%s/fuzz.so", s_folder);
+    snprintf(s_description, sizeof s_description, "%s/fuzz.INI", s_folder);
+    atexit(RemoveFolder);
+    return 0;
+}
+
+int FuzzWriteDescription(const uint8_t *data, size_t size)
+{
+    if (MakeFolder() != 0)
+        return -1;
+    FILE *file = fopen(s_description, "wb");
+    if (file == NULL)
+        return -1;
+    size_t written = size ? fwrite(data, 1, size, file) : 0;
+    if (fclose(file) != 0 || written != size)
+        return -1;
+    PlatformSetModulePath(s_module);
+    PlatformSetMessageSink(CountMessage, NULL);
+    s_shown = 0;
+    return 0;
+}
+
+int FuzzMessagesShown(void) { return s_shown; }
+
+int FuzzAttach(void) { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL) ? 1 : 0; }
+
+void FuzzDetach(void)
+{
+    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
+    FUZZ_CHECK(g_syntax.startupCounter == 0 && g_syntax.fileTypes == NULL &&
+               g_syntax.commentBeginning == NULL && g_syntax.commentEnd == NULL);
+    for (const char *bucket : g_syntax.keywords)
+        FUZZ_CHECK(bucket == NULL);
+}

@@ -1,0 +1,70 @@
+/* Fuzzes the whole start-up: an arbitrary description file beside the
+ * module, attached and detached. A load either builds well-formed tables
+ * without a word, or refuses with one message and keeps nothing. */
+#include <string.h>
+
+#include "../engine/tables.h"
+#include "fuzz_support.h"
+
+/* Walks a list to its closing empty string; the sanitizer catches a list
+ * without one. Returns the number of entries. */
+static int32_t WalkList(const char *list)
+{
+    int32_t entries = 0;
+    for (; *list; list += strlen(list) + 1)
+        entries++;
+    return entries;
+}
+
+static void CheckTables(void)
+{
+    int32_t count = 0;
+    StyleEntry *styles = NULL;
+    const char *types = GetSyntax(&count, &styles);
+    FUZZ_CHECK(count == STYLE_COUNT && styles == g_syntax.styles.entries);
+    if (types)
+        for (const char *t = types; *t; t += strlen(t) + 1)
+            FUZZ_CHECK(strpbrk(t, "*.") == NULL);
+    if (g_syntax.commentBeginning)
+        WalkList(g_syntax.commentBeginning);
+    if (g_syntax.commentEnd) {
+        /* Every position, and the one past the last, reads within the list. */
+        for (int32_t i = 0; i <= g_syntax.commentEndCount; i++) {
+            const char *end = StringListEntry(g_syntax.commentEnd, g_syntax.commentEndCount, i);
+            FUZZ_CHECK(strlen(end) < 0x7FFFFFFF && (i < g_syntax.commentEndCount || !*end));
+        }
+    } else {
+        FUZZ_CHECK(g_syntax.commentEndCount == 0);
+    }
+    for (int b = 0; b < 256; b++) {
+        const char *bucket = g_syntax.keywords[b];
+        if (bucket == NULL)
+            continue;
+        FUZZ_CHECK(WalkList(bucket) > 0);
+        for (const char *k = bucket; *k; k += strlen(k) + 1)
+            FUZZ_CHECK(KeywordBucket((unsigned char)k[0]) == b);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (FuzzWriteDescription(data, size) != 0)
+        return 0;
+    int loaded = FuzzAttach();
+    if (loaded) {
+        FUZZ_CHECK(FuzzMessagesShown() == 0);
+        CheckTables();
+    } else {
+        FUZZ_CHECK(FuzzMessagesShown() == 1);
+        FUZZ_CHECK(g_syntax.fileTypes == NULL && g_syntax.commentBeginning == NULL &&
+                   g_syntax.commentEnd == NULL);
+        for (const char *bucket : g_syntax.keywords)
+            FUZZ_CHECK(bucket == NULL);
+    }
+    /* Only the first attach of a load does anything. */
+    const char *types = g_syntax.fileTypes;
+    FUZZ_CHECK(FuzzAttach() == 1 && g_syntax.fileTypes == types);
+    FUZZ_CHECK(FuzzMessagesShown() == (loaded ? 0 : 1));
+    FuzzDetach();
+    return 0;
+}

@@ -1,0 +1,120 @@
+/* Fuzzes GetToken with tables from an arbitrary description and arbitrary
+ * lines, starts, lexer states and comment indices. Each line lies in a heap
+ * block of exactly its length, so a read past it is caught.
+ *
+ * Input: the description up to the first NUL; then records of a control byte
+ * c, a 16-bit little-endian line length, a 32-bit start when c & 2, a 32-bit
+ * state and comment index when c & 1, and the line's bytes. With c & 2 one
+ * call is made at that start; otherwise the line is walked token by token
+ * from 0 as a host does, the state carried from the record before unless c & 1
+ * gives one. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "../engine/tables.h"
+#include "fuzz_support.h"
+
+enum { MAX_RUN = 1024, SENTINEL = -12345 };
+
+struct Input {
+    const uint8_t *at;
+    size_t left;
+};
+
+static uint32_t TakeWord(Input *in, int bytes)
+{
+    uint32_t word = 0;
+    for (int i = 0; i < bytes && in->left > 0; i++, in->at++, in->left--)
+        word |= (uint32_t)*in->at << (8 * i);
+    return word;
+}
+
+static int32_t LongestEnd(void)
+{
+    int32_t longest = 0;
+    for (int32_t i = 0; i < g_syntax.commentEndCount; i++) {
+        int32_t n = (int32_t)strlen(StringListEntry(g_syntax.commentEnd, g_syntax.commentEndCount, i));
+        if (n > longest)
+            longest = n;
+    }
+    return longest;
+}
+
+/* One call, checked against what the tokenizer promises; returns the length. */
+static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, int32_t *index,
+                         int32_t longestEnd)
+{
+    Token token = {SENTINEL, line, start, SENTINEL};
+    int32_t before = *state, indexBefore = *index;
+    GetToken(&token, state, index);
+    FUZZ_CHECK(token.line == line && token.start == start);
+    if (line->length <= 0 || start < 0 || start >= line->length) {
+        FUZZ_CHECK(token.style == SENTINEL && token.length == SENTINEL);
+        FUZZ_CHECK(*state == before && *index == indexBefore);
+        return 0;
+    }
+    int32_t avail = line->length - start;
+    FUZZ_CHECK(token.length >= 1 && token.length <= avail);
+    FUZZ_CHECK(token.style >= STYLE_SPACE && token.style <= STYLE_OTHER);
+    if (token.style == STYLE_SPACE) {
+        FUZZ_CHECK(*state == before && *index == indexBefore && token.length <= MAX_RUN);
+        for (int32_t i = 0; i < token.length; i++)
+            FUZZ_CHECK(line->text[start + i] == ' ' || line->text[start + i] == '\t');
+        return token.length;
+    }
+    FUZZ_CHECK(line->text[start] != ' ' && line->text[start] != '\t');
+    FUZZ_CHECK(*state == 2 || *state == 3 || *state == 4);
+    bool closed = token.style == STYLE_COMMENT && *state == 4;
+    FUZZ_CHECK(token.length <= MAX_RUN || (closed && token.length <= MAX_RUN - 1 + longestEnd));
+    if (before == LEX_IN_COMMENT) {
+        FUZZ_CHECK(token.style == STYLE_COMMENT && *index == indexBefore);
+    } else {
+        FUZZ_CHECK(token.style == STYLE_COMMENT || *state == token.style);
+        FUZZ_CHECK(token.style == STYLE_COMMENT || *index == indexBefore);
+    }
+    return token.length;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const uint8_t *nul = (const uint8_t *)memchr(data, 0, size);
+    size_t descriptionSize = nul ? (size_t)(nul - data) : size;
+    if (FuzzWriteDescription(data, descriptionSize) != 0)
+        return 0;
+    if (!FuzzAttach()) {
+        FuzzDetach();
+        return 0;
+    }
+    int32_t longestEnd = LongestEnd();
+    Input in = {data + descriptionSize, size - descriptionSize};
+    if (in.left > 0)
+        TakeWord(&in, 1); /* the NUL */
+    int32_t state = 0, index = 0;
+    while (in.left > 0) {
+        uint32_t control = TakeWord(&in, 1);
+        size_t length = TakeWord(&in, 2);
+        int32_t start = (control & 2) ? (int32_t)TakeWord(&in, 4) : 0;
+        if (control & 1) {
+            state = (int32_t)TakeWord(&in, 4);
+            index = (int32_t)TakeWord(&in, 4);
+        }
+        if (length > in.left)
+            length = in.left;
+        char *bytes = (char *)malloc(length);
+        if (length)
+            memcpy(bytes, in.at, length);
+        in.at += length;
+        in.left -= length;
+        TextLine line = {{0, 0}, bytes, (int32_t)length};
+
+        if (control & 2) {
+            CheckCall(&line, start, &state, &index, longestEnd);
+        } else {
+            for (int32_t at = 0; at < line.length;)
+                at += CheckCall(&line, at, &state, &index, longestEnd);
+        }
+        free(bytes);
+    }
+    FuzzDetach();
+    return 0;
+}
