@@ -179,6 +179,20 @@ void PrintTo(const HostileCase &c, std::ostream *os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The module binary itself shows the path as it stands, '%' and all.
+TEST(FormatInPath, ShownVerbatimByTheModule)
+{
+    TempDir dir;
+    fs::path folder = dir.path() / "%s%n%x%";
+    fs::create_directory(folder);
+    std::string module = (folder / "lang.so").string();
+    fs::copy_file(GENSYN_MODULE_PATH, module);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadLibraryA(module.c_str()), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "error: Error opening file " + (folder / "lang.INI").string() + " !\n");
+}
+
 // A module path of exactly the given length in dir, made of real folders.
 std::string PathOfLength(const fs::path &dir, size_t length)
 {
