@@ -23,17 +23,30 @@ static DWORD CopyPath(const char *from, LPSTR to, DWORD size)
     return (DWORD)length;
 }
 
+/* Every loaded object's name: a host may have any number loaded. */
 struct ObjectNames {
-    enum { MAX_OBJECTS = 512 };
-    char *names[MAX_OBJECTS];
+    char **names;
     int count;
+    int room;
 };
 
 static int CollectName(struct dl_phdr_info *info, size_t, void *data)
 {
     ObjectNames *list = (ObjectNames *)data;
-    if (info->dlpi_name && info->dlpi_name[0] && list->count < ObjectNames::MAX_OBJECTS)
-        list->names[list->count++] = strdup(info->dlpi_name);
+    if (info->dlpi_name == NULL || info->dlpi_name[0] == '\0')
+        return 0;
+    if (list->count == list->room) {
+        int room = list->room ? list->room * 2 : 64;
+        char **grown = (char **)realloc(list->names, (size_t)room * sizeof *grown);
+        if (grown == NULL)
+            return 1;
+        list->names = grown;
+        list->room = room;
+    }
+    char *name = strdup(info->dlpi_name);
+    if (name == NULL)
+        return 1;
+    list->names[list->count++] = name;
     return 0;
 }
 
@@ -55,8 +68,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size)
     }
     /* Only a handle the loader gave out is accepted: match it against the
      * loaded objects instead of reading through an unknown pointer. */
-    ObjectNames list;
-    list.count = 0;
+    ObjectNames list = {NULL, 0, 0};
     dl_iterate_phdr(CollectName, &list);
     const char *found = NULL;
     for (int i = 0; i < list.count && found == NULL; i++) {
@@ -72,6 +84,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size)
         answer = CopyPath(resolved, path, size);
     for (int i = 0; i < list.count; i++)
         free(list.names[i]);
+    free(list.names);
     return answer;
 }
 

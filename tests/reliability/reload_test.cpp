@@ -103,4 +103,26 @@ void PrintTo(const ReloadCase &c, std::ostream *os) { *os << c.name; }
 INSTANTIATE_TEST_SUITE_P(Cases, Reload, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A copy must find its own file among all the objects a host has loaded,
+// however many there are.
+TEST(ManyObjects, CopyLoadedAfterSixHundredOthersFindsItsDescription)
+{
+    TempDir dir;
+    std::vector<HMODULE> others;
+    for (int i = 0; i < 600; i++) {
+        std::filesystem::path other = dir.path() / ("other" + std::to_string(i) + ".so");
+        std::filesystem::copy_file(OTHER_OBJECT_PATH, other);
+        others.push_back(LoadLibraryA(other.c_str()));
+        ASSERT_NE(others.back(), nullptr) << other;
+    }
+    ::testing::internal::CaptureStderr();
+    Copy copy = LoadCopy(InstallCopy(dir, "last", kC));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(copy.module, nullptr);
+    EXPECT_EQ(TypesOf(copy), "5:c;h;");
+    FreeLibrary(copy.module);
+    for (HMODULE other : others)
+        FreeLibrary(other);
+}
+
 } // namespace
