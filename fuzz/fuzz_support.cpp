@@ -15,6 +15,7 @@ static char s_folder[256];
 static char s_module[300];
 static char s_description[300];
 static int s_shown;
+static char s_last[256];
 
 void FuzzFail(const char *file, int line, const char *condition)
 {
@@ -27,6 +28,7 @@ static void CountMessage(const char *text, const char *, UINT type, void *)
     s_shown++;
     /* A box holds at most 255 characters, whatever the path or file. */
     FUZZ_CHECK(text != NULL && strlen(text) <= 255);
+    strcpy(s_last, text);
     FUZZ_CHECK((type & 0xF0u) == MB_ICONERROR || (type & 0xF0u) == MB_ICONINFORMATION);
 }
 
@@ -69,6 +71,8 @@ int FuzzWriteDescription(const uint8_t *data, size_t size)
 }
 
 int FuzzMessagesShown(void) { return s_shown; }
+
+const char *FuzzLastMessage(void) { return s_last; }
 
 int FuzzAttach(void) { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL) ? 1 : 0; }
 

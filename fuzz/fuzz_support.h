@@ -19,8 +19,9 @@
  * GetModuleFileNameA now answers, and silences message boxes. 0 or -1. */
 int FuzzWriteDescription(const uint8_t *data, size_t size);
 
-/* Message boxes since the last FuzzWriteDescription. */
+/* Message boxes since the last FuzzWriteDescription, and the last one's text. */
 int FuzzMessagesShown(void);
+const char *FuzzLastMessage(void);
 
 /* Attaches start-up to the description last written; 1 when it loaded. */
 int FuzzAttach(void);

@@ -1,10 +1,13 @@
 /* Fuzzes the whole start-up: an arbitrary description file beside the
  * module, attached and detached. A load either builds well-formed tables
- * without a word, or refuses with one message and keeps nothing. */
+ * without a word, or refuses with one message and keeps nothing. A load that
+ * succeeds is made once more with one of its allocations failing, chosen by
+ * the input, which must refuse it with message 2. */
 #include <string.h>
 
 #include "../engine/tables.h"
 #include "fuzz_support.h"
+#include "posix/fault.h"
 
 /* Walks a list to its closing empty string; the sanitizer catches a list
  * without one. Returns the number of entries. */
@@ -50,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (FuzzWriteDescription(data, size) != 0)
         return 0;
+    PlatformFaultArm(FAULT_ALLOC, 0);
     int loaded = FuzzAttach();
+    int allocations = PlatformFaultSeen();
+    PlatformFaultDisarm();
     if (loaded) {
         FUZZ_CHECK(FuzzMessagesShown() == 0);
         CheckTables();
@@ -66,5 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(FuzzAttach() == 1 && g_syntax.fileTypes == types);
     FUZZ_CHECK(FuzzMessagesShown() == (loaded ? 0 : 1));
     FuzzDetach();
+
+    if (loaded && allocations > 0) {
+        uint32_t pick = 2166136261u;
+        for (size_t i = 0; i < size; i++)
+            pick = (pick ^ data[i]) * 16777619u;
+        PlatformFaultArm(FAULT_ALLOC, 1 + (int)(pick % (uint32_t)allocations));
+        int refused = !FuzzAttach();
+        PlatformFaultDisarm();
+        FUZZ_CHECK(refused && FuzzMessagesShown() == 1);
+        FUZZ_CHECK(strcmp(FuzzLastMessage(), "Not enough memory available !") == 0);
+        FUZZ_CHECK(g_syntax.fileTypes == NULL && g_syntax.commentBeginning == NULL &&
+                   g_syntax.commentEnd == NULL);
+        for (const char *bucket : g_syntax.keywords)
+            FUZZ_CHECK(bucket == NULL);
+        FuzzDetach();
+    }
     return 0;
 }
