@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -13,14 +15,25 @@ namespace {
 const int kThreads = 8;
 const int kRounds = 20;
 
-const char kDescription[] =
-    "[FileTypes]\nTypes=*.c;*.h\n[Comments]\nBeginning=/*|//|(*|\nEnd=*/||*)|\n"
-    "[Keywords]\nwhile\nreturn\nint\nBegin\n->\n\xC4x\n";
+std::string Read(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
 
-// Lines of every kind the tokenizer tells apart, comments running across
-// lines, and runs longer than its 1024-character limit.
+const std::string kDescription = Read(GENSYN_SOURCE_DIR "/languages/c.INI");
+
+// The pack's C sample, then lines of every kind the tokenizer tells apart,
+// comments running across lines, and runs longer than its 1024-character
+// limit.
 std::vector<std::string> Document()
 {
+    std::vector<std::string> lines;
+    std::istringstream sample(Read(GENSYN_SOURCE_DIR "/tests/examples/c/sample.c"));
+    for (std::string line; std::getline(sample, line);)
+        lines.push_back(line);
     const std::string pieces[] = {
         "int main(void) { return 0; }",
         "\twhile (p->next) /* walk",
@@ -35,7 +48,6 @@ std::vector<std::string> Document()
         "\r\n\f",
         std::string(2100, ' ') + "x",
     };
-    std::vector<std::string> lines;
     for (int i = 0; i < 240; i++)
         lines.push_back(pieces[i % 12] + (i % 5 ? "" : " /* " + std::to_string(i)));
     return lines;
