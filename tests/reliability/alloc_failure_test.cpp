@@ -3,6 +3,7 @@
 // of the failed start-up is kept, and (under LeakSanitizer) nothing leaks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "../engine/tables.h"
