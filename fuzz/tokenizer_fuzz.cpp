@@ -1,6 +1,7 @@
 /* Fuzzes GetToken with tables from an arbitrary description and arbitrary
  * lines, starts, lexer states and comment indices. Each line lies in a heap
- * block of exactly its length, so a read past it is caught.
+ * block of exactly its length, so a read past it is caught, and every answer
+ * must equal that of the plain model over the raw lists (token_model.cpp).
  *
  * Input: the description up to the first NUL; then records of a control byte
  * c, a 16-bit little-endian line length, a 32-bit start when c & 2, a 32-bit
@@ -13,6 +14,7 @@
 
 #include "../engine/tables.h"
 #include "fuzz_support.h"
+#include "token_model.h"
 
 enum { MAX_RUN = 1024, SENTINEL = -12345 };
 
@@ -46,7 +48,12 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
 {
     Token token = {SENTINEL, line, start, SENTINEL};
     int32_t before = *state, indexBefore = *index;
+    Token model = token;
+    int32_t modelState = *state, modelIndex = *index;
+    ModelToken(&model, &modelState, &modelIndex);
     GetToken(&token, state, index);
+    FUZZ_CHECK(token.style == model.style && token.length == model.length);
+    FUZZ_CHECK(*state == modelState && *index == modelIndex);
     FUZZ_CHECK(token.line == line && token.start == start);
     if (line->length <= 0 || start < 0 || start >= line->length) {
         FUZZ_CHECK(token.style == SENTINEL && token.length == SENTINEL);
