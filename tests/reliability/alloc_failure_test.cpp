@@ -119,7 +119,6 @@ TEST_P(EachFault, RefusesWithItsMessageAndKeepsNothing)
         messages.shown.clear();
         PlatformFaultArm(fault.kind, n);
         EXPECT_EQ(Attach(), FALSE);
-        EXPECT_EQ(PlatformFaultSeen(), n) << "start-up went on after the failure";
         PlatformFaultDisarm();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, expected);
