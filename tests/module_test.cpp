@@ -6,48 +6,9 @@
 #include <malloc.h>
 #include <string>
 
-#include "gensyn.h"
-#include "platform.h"
-#include "temp_dir.h"
+#include "module_copy.h"
 
 namespace {
-
-struct Copy {
-    HMODULE module = NULL;
-    GetSyntaxProc getSyntax = NULL;
-    GetTokenProc getToken = NULL;
-};
-
-// Places a real copy of the module (not a link) beside its description.
-std::string Install(const TempDir &dir, const std::string &name, const std::string &ini)
-{
-    std::filesystem::path module = dir.path() / (name + ".so");
-    std::filesystem::copy_file(GENSYN_MODULE_PATH, module);
-    if (!ini.empty())
-        dir.Write(name + ".INI", ini);
-    return module.string();
-}
-
-Copy Load(const std::string &path)
-{
-    Copy c;
-    c.module = LoadLibraryA(path.c_str());
-    if (c.module) {
-        c.getSyntax = (GetSyntaxProc)GetProcAddress(c.module, "GetSyntax");
-        c.getToken = (GetTokenProc)GetProcAddress(c.module, "GetToken");
-    }
-    return c;
-}
-
-std::string Types(const Copy &c)
-{
-    int32_t count = 0;
-    StyleEntry *styles = NULL;
-    std::string out;
-    for (const char *t = c.getSyntax(&count, &styles); t && *t; t += strlen(t) + 1)
-        out += std::string(t) + ";";
-    return std::to_string(count) + ":" + out;
-}
 
 std::string Styles(const Copy &c, const std::string &text)
 {
@@ -71,15 +32,15 @@ const char kPascal[] = "[FileTypes]\nTypes=*.pas\n[Comments]\nBeginning={|(*|\nE
 TEST(Module, TwoLanguagesSideBySide)
 {
     TempDir dir;
-    Copy c = Load(Install(dir, "c", kC));
-    Copy pascal = Load(Install(dir, "pascal", kPascal));
+    Copy c = LoadCopy(InstallCopy(dir, "c", kC));
+    Copy pascal = LoadCopy(InstallCopy(dir, "pascal", kPascal));
     ASSERT_NE(c.module, nullptr);
     ASSERT_NE(pascal.module, nullptr);
     ASSERT_NE(c.module, pascal.module);
     ASSERT_TRUE(c.getSyntax && c.getToken && pascal.getSyntax && pascal.getToken);
 
-    EXPECT_EQ(Types(c), "5:c;h;");
-    EXPECT_EQ(Types(pascal), "5:pas;");
+    EXPECT_EQ(TypesOf(c), "5:c;h;");
+    EXPECT_EQ(TypesOf(pascal), "5:pas;");
     // "while {x} begin /*" as each language sees it.
     EXPECT_EQ(Styles(c, "while {x} begin /*"), "314441412");
     EXPECT_EQ(Styles(pascal, "while {x} begin /*"), "41221314");
@@ -90,7 +51,7 @@ TEST(Module, TwoLanguagesSideBySide)
 TEST(Module, OnlyTheEntryPointsAreExported)
 {
     TempDir dir;
-    Copy c = Load(Install(dir, "c", kC));
+    Copy c = LoadCopy(InstallCopy(dir, "c", kC));
     ASSERT_NE(c.module, nullptr);
     for (const char *hidden : {"AddStyle", "ReadWholeFile", "FindSection", "ParseEntryLine",
                                "g_syntax", "MessageBoxA", "LoadStringA", "PlatformFaultArm"})
@@ -101,12 +62,12 @@ TEST(Module, OnlyTheEntryPointsAreExported)
 
 struct RefusalCase {
     const char *name;
-    const char *ini; // "" for no description at all
+    const char *ini; // null for no description at all
     const char *line; // the message line, with %s for the description's path
 };
 
 const RefusalCase kRefusals[] = {
-    {"MissingDescription", "", "error: Error opening file %s !\n"},
+    {"MissingDescription", nullptr, "error: Error opening file %s !\n"},
     {"NoFileTypes", "[Keywords]\nx\n", "information: Could not find [FileTypes] section !\n"},
     {"BeginningWithoutBar", "[FileTypes]\n[Comments]\nBeginning={\n",
      "error: Value of \"Beginning=\" in Comments section of %s MUST end with a '|' character !\n"},
@@ -120,7 +81,7 @@ TEST_P(Refusal, LoadFailsWithTheMessage)
 {
     const RefusalCase &c = GetParam();
     TempDir dir;
-    std::string module = Install(dir, "lang", c.ini);
+    std::string module = InstallCopy(dir, "lang", c.ini);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadLibraryA(module.c_str()), nullptr);
     std::string line = c.line;
@@ -138,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(kRefusals),
 TEST(Module, LoadedTwiceNotifiedOnce)
 {
     TempDir dir;
-    std::string path = Install(dir, "c", kC);
-    Copy first = Load(path);
-    Copy second = Load(path);
+    std::string path = InstallCopy(dir, "c", kC);
+    Copy first = LoadCopy(path);
+    Copy second = LoadCopy(path);
     ASSERT_EQ(first.module, second.module);
     EXPECT_TRUE(FreeLibrary(second.module));
-    EXPECT_EQ(Types(first), "5:c;h;") << "the first reference still holds the tables";
+    EXPECT_EQ(TypesOf(first), "5:c;h;") << "the first reference still holds the tables";
     EXPECT_TRUE(FreeLibrary(first.module));
     EXPECT_FALSE(FreeLibrary(first.module));
 }
@@ -151,11 +112,11 @@ TEST(Module, LoadedTwiceNotifiedOnce)
 TEST(Module, RepeatedLoadingDoesNotGrow)
 {
     TempDir dir;
-    std::string path = Install(dir, "c", kC);
+    std::string path = InstallCopy(dir, "c", kC);
     auto cycle = [&] {
-        Copy c = Load(path);
+        Copy c = LoadCopy(path);
         ASSERT_NE(c.module, nullptr);
-        ASSERT_EQ(Types(c), "5:c;h;");
+        ASSERT_EQ(TypesOf(c), "5:c;h;");
         FreeLibrary(c.module);
     };
     for (int i = 0; i < 10; i++)

@@ -61,7 +61,7 @@ struct Expected {
 TEST(Threads, EveryResultAsOneThreadSeesIt)
 {
     TempDir dir;
-    Copy copy = LoadCopy(InstallCopy(dir, "c", kDescription));
+    Copy copy = LoadCopy(InstallCopy(dir, "c", kDescription.c_str()));
     ASSERT_NE(copy.module, nullptr);
     std::string types = TypesOf(copy);
 
@@ -104,7 +104,7 @@ TEST(Threads, EveryResultAsOneThreadSeesIt)
 TEST(Threads, LoadedAndFreedFromManyThreads)
 {
     TempDir dir;
-    std::string path = InstallCopy(dir, "c", kDescription);
+    std::string path = InstallCopy(dir, "c", kDescription.c_str());
     const std::string line = "while (x) /* c */ return 0;";
     std::string expected;
     {

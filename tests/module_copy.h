@@ -17,12 +17,14 @@ struct Copy {
     GetTokenProc getToken = NULL;
 };
 
-// A real copy (not a link) named name.so, and name.INI beside it.
-inline std::string InstallCopy(const TempDir &dir, const std::string &name, const std::string &ini)
+// A real copy (not a link) named name.so, and name.INI beside it unless
+// ini is null.
+inline std::string InstallCopy(const TempDir &dir, const std::string &name, const char *ini)
 {
     std::filesystem::path module = dir.path() / (name + ".so");
     std::filesystem::copy_file(GENSYN_MODULE_PATH, module);
-    dir.Write(name + ".INI", ini);
+    if (ini)
+        dir.Write(name + ".INI", ini);
     return module.string();
 }
 
