@@ -287,7 +287,7 @@ static void CheckTypes(Rules *rules, const Entry &entry)
             std::string shown = p.length ? Quoted(p.text, p.length) : "';;'";
             if (!lost.empty())
                 Warn(rules, entry.number, "the 'Types' list ends at its empty entry " + shown +
-                                              ": " + lost + " after it never match");
+                                              ": " + lost + " after it is never matched");
             else if (i == 0 && entry.valueLength > 0)
                 Warn(rules, entry.number, shown + " claims no file type: every '*' and '.' is "
                                                   "dropped, and nothing is left");

@@ -438,7 +438,7 @@ const CheckCase kCheckCases[] = {
     {"SecondSection", FT "[Keywords]\nwhile\n[Keywords]\ndo\n", 5,
      "a second [Keywords] section is ignored: the one at line 3 is read"},
     {"TypesDoubleSemicolon", "[FileTypes]\nTypes=*.c;;*.h\n", 2,
-     "the 'Types' list ends at its empty entry ';;': '*.h' after it never match"},
+     "the 'Types' list ends at its empty entry ';;': '*.h' after it is never matched"},
     {"TypesAllDropped", "[FileTypes]\nTypes=*.*;*.h\n", 2, "ends at its empty entry '*.*'"},
     {"TypesNothingLeft", "[FileTypes]\nTypes=*.*\n", 2, "'*.*' claims no file type"},
     {"TypesBlank", "[FileTypes]\nTypes=*.c; *.h\n", 2, "the file type ' h' holds a blank"},
