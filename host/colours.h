@@ -24,4 +24,17 @@ int ShowsOnBlanks(const StyleEntry *style);
 
 int IsBold(const StyleEntry *style);
 
+/* What both renderers need to know of a style to choose one for a token. */
+struct StyleLook {
+    int plain;    /* nothing of its own to draw */
+    int onBlanks; /* ShowsOnBlanks */
+};
+
+enum { PLAIN_STYLE = -1 };
+
+/* The style a token of tokenStyle is drawn in: PLAIN_STYLE for one outside
+ * the table or with nothing to draw; current for blanks that look the same
+ * in the style they belong to, so no switch is written for them. */
+int DrawnStyle(int32_t tokenStyle, const StyleLook *looks, int32_t count, int current);
+
 #endif

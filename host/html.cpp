@@ -43,16 +43,16 @@ static const OptionDef k_options[] = {
     {NULL, 0, 0, 0},
 };
 
-enum { MAX_HTML_STYLES = 64, PLAIN = -1 };
+enum { MAX_HTML_STYLES = 64, PLAIN = PLAIN_STYLE };
 
 struct HtmlStyle {
     std::string open; /* the span's start tag, empty for no span */
-    int onBlanks;
 };
 
 struct Html {
     Output *out;
     HtmlStyle styles[MAX_HTML_STYLES];
+    StyleLook looks[MAX_HTML_STYLES];
     int32_t count;
     int current;
 };
@@ -184,13 +184,14 @@ static void PrepareHtml(Html *html, const Language *language, int inlineCss)
     for (int32_t i = 0; i < html->count; i++) {
         const StyleEntry *style = &language->styles[i];
         HtmlStyle *shown = &html->styles[i];
-        shown->onBlanks = ShowsOnBlanks(style);
         if (!inlineCss) {
             shown->open = "<span class=\"" + classes[(size_t)i] + "\">";
-            continue;
+        } else {
+            std::string css = StyleCss(style);
+            shown->open = css.empty() ? "" : "<span style=\"" + css + "\">";
         }
-        std::string css = StyleCss(style);
-        shown->open = css.empty() ? "" : "<span style=\"" + css + "\">";
+        html->looks[i].plain = shown->open.empty();
+        html->looks[i].onBlanks = ShowsOnBlanks(style);
     }
 }
 
@@ -199,11 +200,8 @@ static const char k_spanEnd[] = "</span>";
 static void HtmlToken(void *context, const TokenView *token)
 {
     Html *html = (Html *)context;
-    int style = token->style >= 0 && token->style < html->count ? token->style : PLAIN;
-    if (style != PLAIN && html->styles[style].open.empty())
-        style = PLAIN;
-    int keep = token->style == STYLE_SPACE && style != PLAIN && !html->styles[style].onBlanks;
-    if (style != html->current && !keep) {
+    int style = DrawnStyle(token->style, html->looks, html->count, html->current);
+    if (style != html->current) {
         if (html->current != PLAIN)
             OutputWrite(html->out, k_spanEnd, sizeof k_spanEnd - 1);
         if (style != PLAIN)

@@ -70,17 +70,17 @@ static int HasTrueColour(void)
     return colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0);
 }
 
-enum { MAX_SHOWN_STYLES = 64, PLAIN = -1 };
+enum { MAX_SHOWN_STYLES = 64, PLAIN = PLAIN_STYLE };
 
 struct ShownStyle {
     char escape[96]; /* sets the style from a reset state; empty when plain */
     size_t length;
-    int onBlanks;
 };
 
 struct Show {
     Output *out;
     ShownStyle styles[MAX_SHOWN_STYLES];
+    StyleLook looks[MAX_SHOWN_STYLES];
     int32_t count;
     int current; /* the style whose attributes are on, or PLAIN */
 };
@@ -93,7 +93,8 @@ static size_t AppendColour(char *at, int layer, Rgb rgb, int trueColour)
 }
 
 /* "ESC[0;...m": the reset first, so one escape switches from any style. */
-static void PrepareStyle(ShownStyle *shown, const StyleEntry *style, int trueColour)
+static void PrepareStyle(ShownStyle *shown, StyleLook *look, const StyleEntry *style,
+                         int trueColour)
 {
     char *at = shown->escape;
     at += sprintf(at, "\x1b[0");
@@ -120,7 +121,8 @@ static void PrepareStyle(ShownStyle *shown, const StyleEntry *style, int trueCol
         *at = '\0';
         shown->length++;
     }
-    shown->onBlanks = ShowsOnBlanks(style);
+    look->plain = shown->length == 0;
+    look->onBlanks = ShowsOnBlanks(style);
 }
 
 static const char k_reset[] = "\x1b[0m";
@@ -128,12 +130,8 @@ static const char k_reset[] = "\x1b[0m";
 static void ShowToken(void *context, const TokenView *token)
 {
     Show *show = (Show *)context;
-    int style = token->style >= 0 && token->style < show->count ? token->style : PLAIN;
-    if (style != PLAIN && show->styles[style].length == 0)
-        style = PLAIN;
-    /* Blanks look the same in most styles: no escape for them. */
-    int keep = token->style == STYLE_SPACE && style != PLAIN && !show->styles[style].onBlanks;
-    if (style != show->current && !keep) {
+    int style = DrawnStyle(token->style, show->looks, show->count, show->current);
+    if (style != show->current) {
         if (style == PLAIN)
             OutputWrite(show->out, k_reset, sizeof k_reset - 1);
         else
@@ -162,7 +160,7 @@ static void PrepareShow(Show *show, const Language *language, int trueColour)
         return;
     show->count = language->styleCount < MAX_SHOWN_STYLES ? language->styleCount : MAX_SHOWN_STYLES;
     for (int32_t i = 0; i < show->count; i++)
-        PrepareStyle(&show->styles[i], &language->styles[i], trueColour);
+        PrepareStyle(&show->styles[i], &show->looks[i], &language->styles[i], trueColour);
 }
 
 static Output s_out;
