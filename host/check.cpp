@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../loader/reader.h"
-#include "../platform/host_os.h"
+#include "platform/host_os.h"
 #include "check_rules.h"
 #include "cli.h"
 #include "commands.h"

@@ -8,7 +8,7 @@
 #include <string.h>
 #include <string>
 
-#include "../platform/host_os.h"
+#include "platform/host_os.h"
 #include "report.h"
 
 /* Where the pack lies, seen from the tool's own folder: in the build tree,

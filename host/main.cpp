@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../platform/host_os.h"
+#include "platform/host_os.h"
 #include "commands.h"
 #include "report.h"
 

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "../engine/tables.h"
-#include "../platform/host_os.h"
+#include "platform/host_os.h"
 
 static int IsSeparator(char c) { return c != '\0' && strchr(HOST_DIR_SEPARATORS, c) != NULL; }
 

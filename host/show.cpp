@@ -5,7 +5,7 @@
 #include <vector>
 #include <string.h>
 
-#include "../platform/host_os.h"
+#include "platform/host_os.h"
 #include "cli.h"
 #include "colours.h"
 #include "commands.h"

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "../platform/host_os.h"
+#include "platform/host_os.h"
 #include "language.h"
 
 struct TokenView {

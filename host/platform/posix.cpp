@@ -1,5 +1,5 @@
 /* The host tool's view of a POSIX system. */
-#include "../host_os.h"
+#include "host_os.h"
 
 #include <dirent.h>
 #include <errno.h>

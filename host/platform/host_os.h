@@ -1,6 +1,6 @@
 /* What the host tool needs of the operating system beyond standard C:
  * terminals, folders, its own location, raw input, file copies. One
- * implementation per system (platform/posix, platform/win32). */
+ * implementation per system, beside this header (posix.cpp, win32.cpp). */
 #ifndef GENSYN_HOST_OS_H
 #define GENSYN_HOST_OS_H
 

@@ -1,6 +1,6 @@
 /* The host tool's view of Windows. Failures set errno from the system's
  * error, so messages read the same as on other systems. */
-#include "../host_os.h"
+#include "host_os.h"
 
 #include <errno.h>
 #include <fcntl.h>
