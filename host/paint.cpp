@@ -1,7 +1,6 @@
 /* The shared sink: spans, line numbers, tabs and the ways of writing text. */
 #include "paint.h"
 
-#include <stdio.h>
 
 void ResetPainter(Painter *painter, int32_t count)
 {
@@ -104,32 +103,52 @@ static void CloseSpan(Painter *painter)
     painter->current = PLAIN_STYLE;
 }
 
+/* The line's number in decimal, right-aligned in at least width places;
+ * returns where it starts in the room's end. */
+static char *LineNumber(uint64_t line, int width, char *end)
+{
+    char *at = end;
+    do {
+        *--at = (char)('0' + line % 10);
+        line /= 10;
+    } while (line);
+    while (end - at < width)
+        *--at = ' ';
+    return at;
+}
+
 static void StartLine(Painter *painter)
 {
     painter->atLineStart = 0;
     painter->column = 0;
+    if (painter->numbers == 0)
+        return;
     Output *out = painter->out;
-    char number[24];
-    int n = snprintf(number, sizeof number, "%4llu", (unsigned long long)painter->line);
+    char room[24], *end = room + sizeof room;
     switch (painter->numbers) {
-    case 1:
+    case 1: {
+        char *number = LineNumber(painter->line, 4, end);
         OutputText(out, "\x1b[0;2m");
-        OutputWrite(out, number, (size_t)n);
+        OutputWrite(out, number, (size_t)(end - number));
         OutputText(out, "\x1b[0m  ");
         break;
-    case 2:
-        OutputWrite(out, number, (size_t)n);
+    }
+    case 2: {
+        char *number = LineNumber(painter->line, 4, end);
+        OutputWrite(out, number, (size_t)(end - number));
         OutputText(out, "  ");
         break;
+    }
     case 3: {
         /* The number is the anchor's generated content: not copied with the code. */
-        int digits = snprintf(number, sizeof number, "%llu", (unsigned long long)painter->line);
+        char *number = LineNumber(painter->line, 0, end);
+        size_t digits = (size_t)(end - number);
         OutputText(out, "<a class=\"gs-ln\" id=\"L");
-        OutputWrite(out, number, (size_t)digits);
+        OutputWrite(out, number, digits);
         OutputText(out, "\" href=\"#L");
-        OutputWrite(out, number, (size_t)digits);
+        OutputWrite(out, number, digits);
         OutputText(out, "\" data-line=\"");
-        OutputWrite(out, number, (size_t)digits);
+        OutputWrite(out, number, digits);
         OutputText(out, "\"></a>");
         break;
     }
