@@ -279,13 +279,6 @@ std::string Unescaped(std::string text)
     return text;
 }
 
-size_t Count(const std::string &text, const std::string &what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
 
 const char kHtmlText[] = "int a = b < c && \"d\" > e; /* <x> & \xE9 */\nreturn\n";
 
