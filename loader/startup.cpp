@@ -23,11 +23,11 @@ struct Startup {
 
 static void ReleaseTables(void)
 {
-    ListFree(g_syntax.fileTypes);
-    ListFree(g_syntax.commentBeginning);
-    ListFree(g_syntax.commentEnd);
+    SYSCALL(ListFree)(g_syntax.fileTypes);
+    SYSCALL(ListFree)(g_syntax.commentBeginning);
+    SYSCALL(ListFree)(g_syntax.commentEnd);
     for (char *bucket : g_syntax.keywords)
-        ListFree(bucket);
+        SYSCALL(ListFree)(bucket);
     FreeIndex();
     memset(&g_syntax, 0, sizeof g_syntax);
 }
@@ -99,7 +99,7 @@ static char *BuildTypes(const char *value, int32_t length)
     int32_t kept = 0;
     for (int32_t i = 0; i < length; i++)
         kept += value[i] != '*' && value[i] != '.';
-    char *list = (char *)ListAlloc((size_t)kept + 2);
+    char *list = (char *)SYSCALL(ListAlloc)((size_t)kept + 2);
     if (list == NULL)
         return NULL;
     char *out = list;
@@ -128,7 +128,7 @@ static BOOL LoadFileTypes(Startup *run)
         char *list = BuildTypes(value, valueLength);
         if (list == NULL)
             return NoMemory(run);
-        ListFree(g_syntax.fileTypes); /* a later "Types" line replaces it */
+        SYSCALL(ListFree)(g_syntax.fileTypes); /* a later "Types" line replaces it */
         g_syntax.fileTypes = list;
         return TRUE;
     });
@@ -139,14 +139,14 @@ static BOOL LoadFileTypes(Startup *run)
 static BOOL BuildDelimiters(Startup *run, const char *value, int32_t length, UINT badId,
                             char **list, int32_t *count)
 {
-    char *copy = (char *)ListAlloc((size_t)length + 1);
+    char *copy = (char *)SYSCALL(ListAlloc)((size_t)length + 1);
     if (copy == NULL)
         return NoMemory(run);
     if (length > 0)
         memcpy(copy, value, (size_t)length);
     copy[length] = '\0';
     if (length == 0 || copy[length - 1] != '|') {
-        ListFree(copy);
+        SYSCALL(ListFree)(copy);
         ShowMessage(run->instance, NULL, NULL, badId, run->path, MB_ICONERROR);
         return Refuse();
     }
@@ -157,7 +157,7 @@ static BOOL BuildDelimiters(Startup *run, const char *value, int32_t length, UIN
             bars++;
         }
     }
-    ListFree(*list);
+    SYSCALL(ListFree)(*list);
     *list = copy;
     if (count)
         *count = bars;
@@ -205,7 +205,7 @@ static BOOL AddKeyword(Startup *run, const char *keyword, int32_t length)
             room = need;
         if (room > INT32_MAX)
             return NoMemory(run);
-        char *grown = (char *)ListRealloc(g_syntax.keywords[b], (size_t)room);
+        char *grown = (char *)SYSCALL(ListRealloc)(g_syntax.keywords[b], (size_t)room);
         if (grown == NULL)
             return NoMemory(run);
         g_syntax.keywords[b] = grown;
@@ -226,7 +226,7 @@ static BOOL TrimBuckets(Startup *run)
         int32_t need = run->bucketUsed[b] + 1;
         if (g_syntax.keywords[b] == NULL || need == run->bucketRoom[b])
             continue;
-        char *trimmed = (char *)ListRealloc(g_syntax.keywords[b], (size_t)need);
+        char *trimmed = (char *)SYSCALL(ListRealloc)(g_syntax.keywords[b], (size_t)need);
         if (trimmed == NULL)
             return NoMemory(run);
         g_syntax.keywords[b] = trimmed;
@@ -267,7 +267,7 @@ static BOOL Start(HINSTANCE instance)
     AddDefaultStyles(instance);
     InitCharClasses();
 
-    DWORD got = GetModuleFileNameA(instance, run.path, sizeof run.path);
+    DWORD got = SYSCALL(GetModuleFileNameA)(instance, run.path, sizeof run.path);
     run.path[sizeof run.path - 1] = '\0';
     if (got == 0 || got >= sizeof run.path || DescriptionPath(run.path, sizeof run.path) != 0) {
         ShowMessage(instance, NULL, NULL, IDS_ERROR_OPENING, run.path, MB_ICONERROR);
@@ -278,14 +278,14 @@ static BOOL Start(HINSTANCE instance)
     char *text = NULL;
     if (ReadWholeFile(instance, NULL, NULL, run.path, &memory, &text) != 0) {
         if (memory)
-            GlobalFree(memory);
+            SYSCALL(GlobalFree)(memory);
         return Refuse();
     }
     run.text = text;
     BOOL loaded =
         LoadFileTypes(&run) && LoadComments(&run) && LoadKeywords(&run) && LoadIndex(&run);
     /* Everything the tokenizer needs has been copied out of the text. */
-    GlobalFree(memory);
+    SYSCALL(GlobalFree)(memory);
     return loaded;
 }
 
