@@ -490,7 +490,7 @@ int RunHtml(int argc, char **argv)
     OutputIdentity target;
     IdentifyOutput(&target, run.outputPath);
     std::vector<InputFile> inputs(run.files.size());
-    int status = EXIT_CLEAN;
+    int status = EXIT_CLEAN, refusals = 0;
     size_t opened = 0;
     for (; opened < run.files.size(); opened++) {
         InputFile *file = &inputs[opened];
@@ -503,9 +503,10 @@ int RunHtml(int argc, char **argv)
             status = EXIT_PROBLEM;
             break;
         }
-        size_t headLength;
-        const char *head = InputHead(file, &headLength);
-        run.languages.push_back(ChooseLanguage(&choice, run.files[opened], head, headLength));
+        int refused;
+        run.languages.push_back(ChooseForFile(&choice, file, &refused));
+        if (refused)
+            refusals = 1;
     }
     if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty() &&
         common.language) {
@@ -526,6 +527,8 @@ int RunHtml(int argc, char **argv)
             status = EXIT_PROBLEM;
         }
     }
+    if (refusals && status == EXIT_CLEAN)
+        status = EXIT_PROBLEM; /* the page is written, those files plain */
     for (size_t i = 0; i < opened; i++)
         CloseInputFile(&inputs[i]);
     CloseLanguageChoice(&choice);

@@ -104,6 +104,16 @@ int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output)
     return -1;
 }
 
+const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int *refused)
+{
+    int before = choice->set.refused;
+    size_t headLength;
+    const char *head = InputHead(file, &headLength);
+    const Language *language = ChooseLanguage(choice, file->path, head, headLength);
+    *refused = language == NULL && choice->set.refused > before;
+    return language;
+}
+
 int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink)
 {
     int result = WalkInput(&file->reader, language, sink);

@@ -293,10 +293,11 @@ int RunShow(int argc, char **argv)
             CloseInputFile(&file);
             continue;
         }
-        size_t headLength;
-        const char *head = InputHead(&file, &headLength);
-        const Language *language = ChooseLanguage(&choice, path, head, headLength);
-        if (language == NULL && options.verbose)
+        int refused;
+        const Language *language = ChooseForFile(&choice, &file, &refused);
+        if (refused)
+            status = EXIT_PROBLEM;
+        else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
         if (terminal)
             WriteHeader(&s_out, DisplayName(path), language, colour, i == 0);

@@ -313,10 +313,9 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
     if (OpenInputFile(&file, path) != 0)
         return EXIT_PROBLEM;
     int status = EXIT_CLEAN;
-    size_t headLength;
-    const char *head = InputHead(&file, &headLength);
-    const Language *language = ChooseLanguage(choice, path, head, headLength);
-    if (RefuseOutputAsInput(&file, target) != 0) {
+    int refused;
+    const Language *language = ChooseForFile(choice, &file, &refused);
+    if (RefuseOutputAsInput(&file, target) != 0 || refused) {
         status = EXIT_PROBLEM;
     } else if (language == NULL) {
         ReportFile(DisplayName(path), "no language claims this file; name one with --language");

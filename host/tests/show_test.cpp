@@ -235,4 +235,17 @@ TEST_F(Tool, WriteErrorsFail)
     }
 }
 
+// A language whose module refuses its description: the file is not
+// coloured, and every command says so in its status.
+TEST_F(Tool, RefusedLanguageFails)
+{
+    AddLanguage(folder, "broken", "[FileTypes]\nTypes=*.bad\n[Comments]\nBeginning=/*\n");
+    folder.Write("a.bad", "x\n");
+    for (const char *command : {"show", "html", "tokens"}) {
+        ToolResult r = Run({command, "a.bad"});
+        EXPECT_EQ(r.status, 1) << command << r.err;
+        EXPECT_NE(r.err, "") << command;
+    }
+}
+
 } // namespace
