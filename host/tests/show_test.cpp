@@ -145,6 +145,24 @@ TEST_F(Tool, PagedThroughThePager)
     EXPECT_EQ(Received(r.out), "FRX\n");
 }
 
+// auto: a pager only for output longer than the screen.
+TEST_F(Tool, PagedWhenLongerThanTheScreen)
+{
+    folder.Write("short.txt", "a\n");
+    folder.Write("long.txt", "a\nb\nc\nd\n");
+    for (const char *file : {"short.txt", "long.txt"}) {
+        ToolCall call;
+        call.args = {"show", "--color=never", file};
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules", "GENSYN_PAGER=sed s/^/P:/"};
+        call.terminal = true;
+        call.rows = 3;
+        ToolResult r = RunTool(folder.path, call);
+        EXPECT_EQ(r.status, 0) << r.err;
+        bool paged = std::string(file) == "long.txt";
+        EXPECT_EQ(Received(r.out).rfind("P:", 0) == 0, paged) << r.out;
+    }
+}
+
 // A pager that quits before reading everything is no error.
 TEST_F(Tool, PagerQuittingEarlyIsQuiet)
 {
