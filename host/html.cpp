@@ -415,7 +415,7 @@ static int WriteFiles(HtmlRun *run, std::vector<InputFile> *inputs)
     painter.openCloses = 0;
     painter.text = TEXT_HTML;
     painter.tabs = 0;
-    painter.numbers = run->number ? 3 : 0;
+    painter.numbers = run->number ? (run->inlineCss ? 4 : 3) : 0;
     WalkSink sink = PaintSink(&painter);
     const Theme *theme = run->theme ? run->theme : FindTheme("light");
     WriteHead(&s_out, run);

@@ -152,6 +152,21 @@ static void StartLine(Painter *painter)
         OutputText(out, "\"></a>");
         break;
     }
+    case 4: {
+        /* No style sheet to draw the number: it is text none can select. */
+        char *number = LineNumber(painter->line, 0, end);
+        size_t digits = (size_t)(end - number);
+        OutputText(out, "<a id=\"L");
+        OutputWrite(out, number, digits);
+        OutputText(out, "\" href=\"#L");
+        OutputWrite(out, number, digits);
+        OutputText(out, "\" style=\"display:inline-block;min-width:3ch;margin-right:2ch;"
+                        "text-align:right;text-decoration:none;color:inherit;opacity:0.6;"
+                        "user-select:none;-webkit-user-select:none\">");
+        OutputWrite(out, number, digits);
+        OutputText(out, "</a>");
+        break;
+    }
     }
 }
 

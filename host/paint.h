@@ -29,7 +29,8 @@ struct Painter {
     int openCloses;      /* an opening ends the span before it (terminal escapes) */
     PaintText text;
     int tabs;            /* expand tabs to this width; 0 leaves them */
-    int numbers;         /* 1: terminal numbers, 2: plain ones, 3: page anchors */
+    int numbers;         /* 1: terminal numbers, 2: plain ones, 3: page anchors drawn
+                          * by the style sheet, 4: page anchors with their text */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
     int atLineStart;
     uint64_t line;       /* of the next line end */

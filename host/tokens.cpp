@@ -37,7 +37,10 @@ static const char k_help[] =
     "marker is written again after a line end that reset the state. In the\n"
     "text, '\\' is \\\\, '{' is \\{, tab \\t, carriage return \\r, other control\n"
     "bytes and bytes outside valid UTF-8 \\xNN. With several FILEs each starts\n"
-    "with a line '==> FILE <=='.\n";
+    "with a line '==> FILE <=='.\n"
+    "\n"
+    "Exit status: 0 success, 1 a file could not be read or no language claims\n"
+    "it (or it would not load), or writing failed, 2 a usage error.\n";
 
 enum { OPT_INLINE = OPT_FIRST_OWN };
 
