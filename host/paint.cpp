@@ -202,7 +202,7 @@ static void PaintWaiting(void *context) { OutputFlush(((Painter *)context)->out)
 WalkSink PaintSink(Painter *painter)
 {
     PrepareSpecial();
-    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter};
+    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed};
 }
 
 void EndPainting(Painter *painter) { CloseSpan(painter); }

@@ -203,7 +203,10 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
         }
         if (end < reader->room) {
             sink->waiting(sink->context);
-            ReadMore(reader);
+            if (sink->stop && *sink->stop)
+                reader->atEnd = 1; /* what is read still ends its line */
+            else
+                ReadMore(reader);
             continue;
         }
         /* A line longer than the buffer: hand out what is safely measured,

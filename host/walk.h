@@ -33,6 +33,9 @@ struct WalkSink {
     /* Before the walk may wait for more input. */
     void (*waiting)(void *context);
     void *context;
+    /* When set and nonzero, the walk reads no more and ends as at the end
+     * of the input: the output failed, or its reader (a pager) has gone. */
+    const int *stop;
 };
 
 /* Bytes read into buffer (at most room), 0 at the end, or -1 with errno. */
