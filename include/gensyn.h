@@ -15,16 +15,27 @@
 extern "C" {
 #endif
 
-/* Style indices: positions in the style table. GetToken reports 1 to 4. */
+/* Style indices: positions in the style table. GetToken reports 1 to 4,
+ * and 5 for a description that declares strings. */
 #define STYLE_SELECTED_TEXT 0
 #define STYLE_SPACE 1
 #define STYLE_COMMENT 2
 #define STYLE_KEYWORD 3
 #define STYLE_OTHER 4
-#define STYLE_COUNT 5
+#define STYLE_STRING 5
+#define STYLE_COUNT 5             /* the styles of a description without strings */
+#define STYLE_COUNT_WITH_STRINGS 6 /* those of one that declares strings */
 
-/* Lexer state meaning "inside a comment"; any other value means outside. */
+/* Lexer state meaning "inside a comment"; for a description that declares
+ * strings, LEX_IN_STRING means "inside a string", the comment index then
+ * holding the string's kind. Any other value means outside both.
+ *
+ * What a host must do at the end of each line: a comment whose kind has no
+ * End delimiter, and a string whose kind is not multiline, end with their
+ * line, so set the state back to 0 there before the next line. The module
+ * never does this itself: it does not know where a line ends. */
 #define LEX_IN_COMMENT 2
+#define LEX_IN_STRING 5
 
 /* Colour values (0x00BBGGRR) with a meaning of their own. */
 #define GENSYN_CLR_DEFAULT 0xFF000000u

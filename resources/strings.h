@@ -24,7 +24,8 @@
     X(IDS_STYLE_SPACE, 33, "Space")                                                            \
     X(IDS_STYLE_COMMENT, 34, "Comment")                                                        \
     X(IDS_STYLE_KEYWORD, 35, "Keyword")                                                        \
-    X(IDS_STYLE_OTHER, 36, "Other")
+    X(IDS_STYLE_OTHER, 36, "Other")                                                            \
+    X(IDS_STYLE_STRING, 37, "String")
 
 #ifndef RC_INVOKED
 enum GensynStringId {
