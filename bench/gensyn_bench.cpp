@@ -41,6 +41,62 @@ std::string CDescriptionPath()
     return (fs::path(GENSYN_SOURCE_DIR) / "languages" / "c.INI").string();
 }
 
+bool IsExtensionSection(const std::string &line)
+{
+    return line.compare(0, 9, "[Strings]") == 0 || line.compare(0, 9, "[Options]") == 0;
+}
+
+// The description without the sections of the extension: C as a plain
+// description colours it.
+std::string WithoutExtension(const std::string &description)
+{
+    std::string out;
+    bool skipping = false;
+    for (size_t at = 0; at < description.size();) {
+        size_t end = description.find('\n', at);
+        end = end == std::string::npos ? description.size() : end + 1;
+        std::string line = description.substr(at, end - at);
+        if (line[0] == '[')
+            skipping = IsExtensionSection(line);
+        if (!skipping)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
+// The description with the extension: as shipped when it uses it, else
+// with C's strings and options added.
+std::string WithExtension(const std::string &description)
+{
+    if (description.find("\n[Strings]") != std::string::npos)
+        return description;
+    return description + "[Strings]\nBeginning=\"|'|\nEnd=\"|'|\nEscape=\\|\\|\n"
+                         "Multiline=no|no|\n[Options]\nCaseSensitive=yes\nSplitPunctuation=yes\n";
+}
+
+// Generated Beginning delimiters of 2 to 12 characters under the first byte
+// '/', behind C's own two: the line goes on with one of them wherever C
+// text has a '/' and a letter.
+std::string BeginningDescription(int count)
+{
+    std::string begin = "/*|//|", end = "*/||";
+    uint32_t seed = 2025;
+    for (int i = 2; i < count; i++) {
+        seed = seed * 1103515245u + 12345u;
+        int length = 2 + (int)((seed >> 16) % 11);
+        begin += '/';
+        for (int k = 1; k < length; k++) {
+            seed = seed * 1103515245u + 12345u;
+            begin += "abcdefghijklmnopqrstuvwxyz_0123456789"[(seed >> 16) % 37];
+        }
+        begin += '|';
+        end += '|';
+    }
+    return "[FileTypes]\nTypes=*.c;*.h\n[Comments]\nBeginning=" + begin + "\nEnd=" + end +
+           "\n[Keywords]\nint\n";
+}
+
 std::string ReadText(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -132,25 +188,52 @@ const Language *Loaded(benchmark::State &state, Described *d)
     return &d->lang;
 }
 
-// Which comment kinds have no End delimiter, read off the description's
-// "End=" line: those the host closes at the end of their line.
-std::vector<bool> EndlessComments(const std::string &description)
+// The value of the first key line in the first [section] of a description,
+// as the format reads it closely enough for the pack's files; "" if none.
+std::string KeyValue(const std::string &description, const std::string &section,
+                     const std::string &key)
 {
-    std::vector<bool> endless;
-    size_t at = description.find("\nEnd=");
-    if (at == std::string::npos)
-        return endless;
-    std::string value = description.substr(at + 5, description.find('\n', at + 1) - at - 5);
+    size_t at = description.find("[" + section + "]");
+    while (at != std::string::npos) {
+        at = description.find('\n', at);
+        if (at == std::string::npos || description.compare(at + 1, 1, "[") == 0)
+            return "";
+        at++;
+        if (description.compare(at, key.size() + 1, key + "=") == 0) {
+            size_t end = description.find_first_of("\r\n", at);
+            return description.substr(at + key.size() + 1, end == std::string::npos
+                                                                ? std::string::npos
+                                                                : end - at - key.size() - 1);
+        }
+    }
+    return "";
+}
+
+// The kinds (comments or strings) that the host closes at the end of their
+// line: comments whose End entry is empty, strings not marked multiline.
+struct LineEnds {
+    std::vector<bool> endlessComments;
+    std::vector<bool> multilineStrings;
+};
+
+LineEnds KindsClosedAtLineEnd(const std::string &description)
+{
+    LineEnds ends;
+    std::string value = KeyValue(description, "Comments", "End");
     for (size_t from = 0, bar; (bar = value.find('|', from)) != std::string::npos; from = bar + 1)
-        endless.push_back(bar == from);
-    return endless;
+        ends.endlessComments.push_back(bar == from);
+    value = KeyValue(description, "Strings", "Multiline");
+    for (size_t from = 0, bar; (bar = value.find('|', from)) != std::string::npos; from = bar + 1)
+        ends.multilineStrings.push_back(value.compare(from, bar - from, "yes") == 0);
+    return ends;
 }
 
 // The host's loop: one call per token, the state going on from line to line
-// except for a comment that only the line's end closes.
-void CallPerToken(benchmark::State &state, GetTokenProc getToken,
-                  const std::vector<bool> &endless)
+// except for a comment or string that the line's end closes.
+void CallPerToken(benchmark::State &state, GetTokenProc getToken, const LineEnds &ends)
 {
+    const std::vector<bool> &endless = ends.endlessComments;
+    const std::vector<bool> &multiline = ends.multilineStrings;
     int64_t tokens = 0;
     for (auto _ : state) {
         int32_t lexState = 0, commentIndex = 0;
@@ -164,6 +247,8 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken,
             size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
             if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
                 lexState = 0;
+            if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
+                lexState = 0;
         }
         benchmark::DoNotOptimize(lexState);
     }
@@ -175,11 +260,11 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken,
 void ColourCorpus(benchmark::State &state, Described *d)
 {
     if (const Language *lang = Loaded(state, d))
-        CallPerToken(state, lang->getToken, EndlessComments(d->description));
+        CallPerToken(state, lang->getToken, KindsClosedAtLineEnd(d->description));
 }
 
 // The floor of the interface: the host's loop, each call splitting one run.
-void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, {}); }
+void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, LineEnds()); }
 
 // The floor without the interface: the same runs with the same classes and
 // the same 1024 cap in one plain loop, and no comment or keyword work.
@@ -270,8 +355,12 @@ void PrintRatios(const RatioReporter &r)
     PrintRatio(r, "GetToken throughput / plain-loop floor", "Floor/loop", "GetToken/c", ">= 0.8");
     PrintRatio(r, "GetToken throughput / one-call-per-token floor", "Floor/call", "GetToken/c",
                ">= 0.8");
+    PrintRatio(r, "C with the extension / plain C (time)", "GetToken/c-ext", "GetToken/c",
+               "<= 1.15");
     PrintRatio(r, "10,000 keywords / 40 keywords (time)", "Keywords/10000", "Keywords/40",
                "<= 2");
+    PrintRatio(r, "40,000 Beginnings / 40 Beginnings (time)", "Beginnings/40000",
+               "Beginnings/40", "<= 2");
     PrintRatio(r, "1,000 keywords / 40 keywords (time)", "Keywords/1000", "Keywords/40", "");
     PrintRatio(r, "load 100,000 / load 10,000 (time)", "Load/100000", "Load/10000", "<= 12");
     PrintRatio(r, "load 10,000 / load 1,000 (time)", "Load/10000", "Load/1000", "");
@@ -320,9 +409,13 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("description", cPath);
 
     static std::vector<Described> languages;
-    languages.reserve(7);
-    languages.push_back({"c", ReadText(cPath), {}, false});
+    languages.reserve(10);
+    std::string c = ReadText(cPath);
+    languages.push_back({"c", WithoutExtension(c), {}, false});
     benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &languages.back())
+        ->Unit(benchmark::kMillisecond);
+    languages.push_back({"cext", WithExtension(c), {}, false});
+    benchmark::RegisterBenchmark("GetToken/c-ext", ColourCorpus, &languages.back())
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/loop", SplitRuns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/call", CallFloor)->Unit(benchmark::kMillisecond);
@@ -331,6 +424,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; i++) {
         languages.push_back({keywordNames[i], KeywordDescription(keywordCounts[i], 't'), {}, false});
         benchmark::RegisterBenchmark(("Keywords/" + std::to_string(keywordCounts[i])).c_str(),
+                                     ColourCorpus, &languages.back())
+            ->Unit(benchmark::kMillisecond);
+    }
+    static const char *const beginningNames[] = {"begin40", "begin40000"};
+    const int beginningCounts[2] = {40, 40000};
+    for (int i = 0; i < 2; i++) {
+        languages.push_back({beginningNames[i], BeginningDescription(beginningCounts[i]), {}, false});
+        benchmark::RegisterBenchmark(("Beginnings/" + std::to_string(beginningCounts[i])).c_str(),
                                      ColourCorpus, &languages.back())
             ->Unit(benchmark::kMillisecond);
     }
