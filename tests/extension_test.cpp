@@ -1,10 +1,15 @@
 // The extension's token rules, with tables placed directly: strings (escape,
 // kinds, the 1,024 cap, carried in the lexer state), case-sensitive keywords
-// and punctuation runs cut before an opening.
+// and punctuation runs cut before an opening; and start-up reading its
+// sections. Its refusals are in startup_seam_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "../engine/tables.h"
+#include "platform_fixture.h"
+#include "startup_fixture.h"
 #include "table_fixture.h"
 
 namespace {
@@ -181,5 +186,97 @@ TEST_P(StringCap, OneToken)
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringCap, ::testing::ValuesIn(kCapCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Start-up: the sections read, the String style only with strings.
+
+struct SectionsCase {
+    const char *name;
+    std::string sections; // after [FileTypes]
+    std::string beginning, end, escape; // raw lists, or kNull
+    int32_t endCount, escapeCount;
+    bool caseSensitive, split;
+    int32_t styles;
+};
+
+const SectionsCase kSectionsCases[] = {
+    {"CStrings",
+     "[Strings]\nBeginning=\"|'|\nEnd=\"|'|\nEscape=\\|\\|\nMultiline=no|no|\n"
+     "[Options]\nCaseSensitive=yes\nSplitPunctuation=yes\n",
+     ListBytes({"\"", "'"}), ListBytes({"\"", "'"}), ListBytes({"\\", "\\"}), 2, 2, true, true,
+     STYLE_COUNT_WITH_STRINGS},
+    {"EmptyEntriesKeepPositions", "[Strings]\nBeginning='|\"\"\"|\nEnd=|\"\"\"|\nEscape=|\\|\n",
+     ListBytes({"'", "\"\"\""}), ListBytes({"", "\"\"\""}), ListBytes({"", "\\"}), 2, 2, false,
+     false, STYLE_COUNT_WITH_STRINGS},
+    {"NoBeginningNoStringStyle", "[Strings]\nEnd=\"|\n", kNull, ListBytes({"\""}), kNull, 1, 0,
+     false, false, STYLE_COUNT},
+    {"BarOnlyDeclaresNone", "[Strings]\nBeginning=|\n", ListBytes({""}).substr(1), kNull, kNull,
+     0, 0, false, false, STYLE_COUNT},
+    {"OptionsAlone", "[Options]\ncaseSENSITIVE=YES\nSplitPunctuation=yes\n", kNull, kNull, kNull,
+     0, 0, true, true, STYLE_COUNT},
+    {"OnlyYesIsOn", "[Options]\nCaseSensitive=no\nSplitPunctuation=yes \n", kNull, kNull, kNull, 0,
+     0, false, false, STYLE_COUNT},
+    {"LaterLineWins", "[Options]\nCaseSensitive=yes\nCaseSensitive=no\n[Strings]\n"
+                      "Beginning=\"|\nBeginning='|\n",
+     ListBytes({"'"}), kNull, kNull, 0, 0, false, false, STYLE_COUNT_WITH_STRINGS},
+    // Keys are matched by their first letters, as in every other section.
+    {"KeyPrefix", "[Options]\nCaseSensitiveKeywords=yes\n", kNull, kNull, kNull, 0, 0, true,
+     false, STYLE_COUNT},
+    // A header is matched by its first letters too: [StringsOld] is [Strings].
+    {"HeaderPrefix", "[StringsOld]\nBeginning=`|\n", ListBytes({"`"}), kNull, kNull, 0, 0, false,
+     false, STYLE_COUNT_WITH_STRINGS},
+    {"NotInComments", "[Comments]\nEscape=\\|\n[Keywords]\nCaseSensitive=yes\n", kNull, kNull,
+     kNull, 0, 0, false, false, STYLE_COUNT},
+};
+
+void PrintTo(const SectionsCase &c, std::ostream *os) { *os << c.name; }
+
+class ExtensionSections : public ::testing::TestWithParam<SectionsCase> {};
+
+TEST_P(ExtensionSections, BuildListsAndStyles)
+{
+    const SectionsCase &c = GetParam();
+    QuietMessages quiet;
+    Description d("[FileTypes]\nTypes=*.x\n" + c.sections);
+    ASSERT_EQ(d.Attach(), TRUE);
+    EXPECT_EQ(Raw(g_syntax.stringBeginning, c.beginning), c.beginning);
+    EXPECT_EQ(Raw(g_syntax.stringEnd, c.end), c.end);
+    EXPECT_EQ(Raw(g_syntax.stringEscape, c.escape), c.escape);
+    EXPECT_EQ(g_syntax.stringEndCount, c.endCount);
+    EXPECT_EQ(g_syntax.stringEscapeCount, c.escapeCount);
+    EXPECT_EQ(g_syntax.caseSensitive, c.caseSensitive);
+    EXPECT_EQ(g_syntax.splitPunctuation, c.split);
+    int32_t count = 0;
+    StyleEntry *styles = NULL;
+    GetSyntax(&count, &styles);
+    ASSERT_EQ(count, c.styles);
+    if (count == STYLE_COUNT_WITH_STRINGS) {
+        const StyleEntry &string = styles[STYLE_STRING];
+        EXPECT_STREQ(string.name, "String");
+        EXPECT_EQ(string.textColor, 0x00000099u);
+        EXPECT_EQ(string.backColor, GENSYN_CLR_NONE);
+        EXPECT_EQ(string.weight, 400);
+        EXPECT_EQ(string.italic | string.underline | string.strikeOut | string.reserved, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionSections, ::testing::ValuesIn(kSectionsCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The pack's way of writing C, loaded and walked: the string that held a
+// comment delimiter, and what follows it.
+TEST(ExtensionStartup, LoadedDescriptionColoursStrings)
+{
+    QuietMessages quiet;
+    Description d("[FileTypes]\nTypes=*.c\n[Comments]\nBeginning=/*|//|\nEnd=*/||\n"
+                  "[Strings]\nBeginning=\"|'|\nEnd=\"|'|\nEscape=\\|\\|\nMultiline=no|no|\n"
+                  "[Options]\nCaseSensitive=yes\nSplitPunctuation=yes\n[Keywords]\nchar\n");
+    ASSERT_EQ(d.Attach(), TRUE);
+    int32_t state = 0, index = 0;
+    EXPECT_EQ(Walk("glob(\"src/*.c\");// Char", &state, &index),
+              "4:glob 4:( 5:\"src/*.c\" 4:); 2:// 1:  2:Char ");
+    EXPECT_EQ(Walk("char CHAR", &state, &index), "2:char 1:  2:CHAR ") << "a comment goes on";
+    state = 0;
+    EXPECT_EQ(Walk("char CHAR", &state, &index), "3:char 1:  4:CHAR ");
+}
 
 } // namespace

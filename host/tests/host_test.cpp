@@ -2,6 +2,8 @@
 // module, descriptions written into temporary folders.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -264,6 +266,24 @@ TEST_F(Tool, ShowBinaryInput)
     EXPECT_EQ(r.status, 0) << r.err;
     std::string shown = WithoutEscapes(r.out);
     EXPECT_TRUE(shown == bytes) << shown.size() << " bytes shown of " << bytes.size();
+}
+
+// The pack's C, which declares strings: a comment delimiter inside a string
+// opens nothing, and the string has a colour of its own.
+TEST_F(Tool, ShowColoursAStringAndNotWhatFollowsAsComment)
+{
+    std::ifstream c(GENSYN_PACK_C, std::ios::binary);
+    AddLanguage(folder, "c", std::string(std::istreambuf_iterator<char>(c), {}));
+    folder.Write("glob.c", "n = glob(\"src/*.c\"); return n;\nint y;\n");
+    ToolResult r = Run({"show", "--color=always", "--language", "c", "glob.c"},
+                       {"COLORTERM=truecolor"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string string = "\x1b[0;38;2;153;0;0m", keyword = "\x1b[0;1;38;2;0;0;153m";
+    EXPECT_NE(r.out.find(string + "\"src/*.c\"\x1b[0m"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(keyword + "return"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(keyword + "int"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\x1b[0;1;3;"), std::string::npos) << "no comment anywhere: " << r.out;
+    EXPECT_EQ(WithoutEscapes(r.out), "n = glob(\"src/*.c\"); return n;\nint y;\n");
 }
 
 // --- html -----------------------------------------------------------------------
