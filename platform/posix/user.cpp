@@ -6,7 +6,7 @@
 
 #include "../../resources/strings.h"
 #include "../cp1252_alnum.h"
-#include "fault.h"
+#include "winapi.h"
 
 int lstrlenA(LPCSTR text) { return text ? (int)strlen(text) : 0; }
 
@@ -85,15 +85,6 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
     return out;
 }
 
-static MessageSink s_sink;
-static void *s_sinkContext;
-
-void PlatformSetMessageSink(MessageSink sink, void *context)
-{
-    s_sink = sink;
-    s_sinkContext = context;
-}
-
 static const char *IconWord(UINT type)
 {
     switch (type & 0xF0u) {
@@ -111,10 +102,6 @@ static const char *IconWord(UINT type)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     (void)owner;
-    if (s_sink) {
-        s_sink(text, caption, type, s_sinkContext);
-        return IDOK;
-    }
     if (caption)
         fprintf(stderr, "%s: %s: %s\n", caption, IconWord(type), text ? text : "");
     else

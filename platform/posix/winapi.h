@@ -68,7 +68,7 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 /* Formats %s (and %%, %d, %u) into at most 1023 characters plus the NUL. */
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
-/* One line on standard error, or the sink installed by a test. Returns IDOK. */
+/* One line on standard error. Returns IDOK. */
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 /* Regular files only, read-only; a directory, FIFO or device fails to open. */
