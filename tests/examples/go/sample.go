@@ -29,6 +29,7 @@ func count(scanner *bufio.Scanner) (map[string]int64, error) {
 }
 
 func main() {
+	defer fmt.Println(`done`)
 	counts, err := count(bufio.NewScanner(os.Stdin))
 	if err != nil {
 		fmt.Fprintln(os.Stderr, "wordcount:", err)
@@ -50,6 +51,4 @@ func main() {
 		}
 		fmt.Printf("%7d %s\n", e.count, e.word)
 	}
-	defer fmt.Println(`done`)
-	var _ interface{} = nil
 }

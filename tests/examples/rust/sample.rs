@@ -47,6 +47,12 @@ fn main() {
         Ok(v) => println!("{} = {}", line, v),
         Err(e) => eprintln!("error: {}", e),
     }
-    let checked: u32 = 7;
-    while false || checked > 100 { break; }
+    let mut depth: usize = 0;
+    while depth < 3 {
+        depth += 1;
+        if depth == 2 {
+            continue;
+        }
+        println!("depth {}", depth);
+    }
 }
