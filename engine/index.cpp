@@ -122,14 +122,3 @@ void FreeIndex(void)
     SYSCALL(ListFree)(g_syntax.index.slots);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);
 }
-
-bool KeywordInBucket(const unsigned char *s, int32_t length)
-{
-    const char *entry = g_syntax.keywords[KeywordBucket(s[0])];
-    if (entry == NULL)
-        return false;
-    for (; *entry; entry += strlen(entry) + 1)
-        if ((int32_t)strlen(entry) == length && SameFolded(s, entry, length))
-            return true;
-    return false;
-}

@@ -35,8 +35,9 @@ static void Usage(FILE *to)
     fputs("\n"
           "'gensyn COMMAND --help' tells more; 'gensyn help format' how to describe a\n"
           "language; 'gensyn --version' the version.\n"
-          "Exit status: 0 success, 1 a problem found (check) or a module refused its\n"
-          "description, 2 a usage or input/output error.\n",
+          "Exit status: 0 success; 1 a file could not be coloured (missing, binary, a\n"
+          "language refused), check found a problem, or reading or writing failed;\n"
+          "2 a usage error.\n",
           to);
 }
 
@@ -50,6 +51,7 @@ static const Command *FindCommand(const char *name)
 
 int main(int argc, char **argv)
 {
+    HostOpenStandardDescriptors();
     HostBinaryStdio();
     if (argc < 2) {
         Usage(stderr);

@@ -21,6 +21,18 @@ namespace {
 
 bool Blank(unsigned char c) { return g_syntax.charClass[c] == CLASS_BLANK; }
 
+// The walk over the token's bucket, as the lists are defined.
+bool KeywordInBucket(const unsigned char *s, int32_t length)
+{
+    const char *entry = g_syntax.keywords[KeywordBucket(s[0])];
+    if (entry == NULL)
+        return false;
+    for (; *entry; entry += strlen(entry) + 1)
+        if ((int32_t)strlen(entry) == length && SameFolded(s, entry, length))
+            return true;
+    return false;
+}
+
 bool EqualFolded(const std::string &line, size_t at, const std::string &pattern)
 {
     if (at + pattern.size() > line.size())

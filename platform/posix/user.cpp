@@ -53,30 +53,15 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
     va_start(args, format);
     int out = 0;
     for (const char *f = format; *f && out < WSPRINTF_MAX; f++) {
-        char number[16];
-        const char *piece = number;
-        if (*f != '%' || f[1] == '\0') {
+        /* Only the module's own conversion; any other '%' stands as it is. */
+        if (f[0] != '%' || f[1] != 's') {
             buffer[out++] = *f;
             continue;
         }
-        switch (*++f) {
-        case 's':
-            piece = va_arg(args, const char *);
-            if (piece == NULL)
-                piece = "(null)";
-            break;
-        case 'd':
-        case 'i':
-            snprintf(number, sizeof number, "%d", va_arg(args, int));
-            break;
-        case 'u':
-            snprintf(number, sizeof number, "%u", va_arg(args, unsigned));
-            break;
-        default:
-            number[0] = *f;
-            number[1] = '\0';
-            break;
-        }
+        f++;
+        const char *piece = va_arg(args, const char *);
+        if (piece == NULL)
+            piece = "(null)";
         while (*piece && out < WSPRINTF_MAX)
             buffer[out++] = *piece++;
     }
