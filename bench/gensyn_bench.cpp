@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "../engine/tables.h"
+#include "../loader/names.h"
+#include "../loader/reader.h"
 #include "corpus.h"
 #include "floor.h"
 
@@ -188,43 +191,49 @@ const Language *Loaded(benchmark::State &state, Described *d)
     return &d->lang;
 }
 
-// The value of the first key line in the first [section] of a description,
-// as the format reads it closely enough for the pack's files; "" if none.
-std::string KeyValue(const std::string &description, const std::string &section,
-                     const std::string &key)
-{
-    size_t at = description.find("[" + section + "]");
-    while (at != std::string::npos) {
-        at = description.find('\n', at);
-        if (at == std::string::npos || description.compare(at + 1, 1, "[") == 0)
-            return "";
-        at++;
-        if (description.compare(at, key.size() + 1, key + "=") == 0) {
-            size_t end = description.find_first_of("\r\n", at);
-            return description.substr(at + key.size() + 1, end == std::string::npos
-                                                                ? std::string::npos
-                                                                : end - at - key.size() - 1);
-        }
-    }
-    return "";
-}
-
 // The kinds (comments or strings) that the host closes at the end of their
-// line: comments whose End entry is empty, strings not marked multiline.
+// line, read as start-up reads the description: comments whose End entry
+// is empty, strings whose Multiline entry is not "yes".
 struct LineEnds {
     std::vector<bool> endlessComments;
     std::vector<bool> multilineStrings;
 };
 
+// Per entry of the last line of key in section, what test says of it.
+template <typename Test>
+std::vector<bool> EntriesOf(const std::string &description, const char *section, const char *key,
+                            Test test)
+{
+    std::vector<bool> entries;
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, section, 0, description.c_str(), &offset) != 0)
+        return entries;
+    WalkEntries(description.c_str() + offset, [&](const EntryLine &entry) {
+        if (!LineHasKey(entry.line, key))
+            return 0;
+        entries.clear(); // a later line replaces an earlier one
+        SplitValue(entry.value, entry.valueLength, DELIMITER_END,
+                   [&](const char *item, int32_t length, bool ended) {
+                       if (ended)
+                           entries.push_back(test(item, length));
+                       return 0;
+                   });
+        return 0;
+    });
+    return entries;
+}
+
 LineEnds KindsClosedAtLineEnd(const std::string &description)
 {
+    DescriptionNames names;
+    LoadDescriptionNames(NULL, &names);
     LineEnds ends;
-    std::string value = KeyValue(description, "Comments", "End");
-    for (size_t from = 0, bar; (bar = value.find('|', from)) != std::string::npos; from = bar + 1)
-        ends.endlessComments.push_back(bar == from);
-    value = KeyValue(description, "Strings", "Multiline");
-    for (size_t from = 0, bar; (bar = value.find('|', from)) != std::string::npos; from = bar + 1)
-        ends.multilineStrings.push_back(value.compare(from, bar - from, "yes") == 0);
+    ends.endlessComments = EntriesOf(description, names.comments, names.end,
+                                     [](const char *, int32_t length) { return length == 0; });
+    ends.multilineStrings =
+        EntriesOf(description, names.strings, names.multiline, [&](const char *item, int32_t n) {
+            return n == (int32_t)strlen(names.yes) && LineHasKey(item, names.yes);
+        });
     return ends;
 }
 

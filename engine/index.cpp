@@ -14,7 +14,7 @@
 /* The first count entries of list, stepping over empty ones like any other. */
 static Delimiter *DelimiterArray(const char *list, int32_t count)
 {
-    Delimiter *array = (Delimiter *)ListAlloc(sizeof(Delimiter) * (size_t)count);
+    Delimiter *array = (Delimiter *)SYSCALL(ListAlloc)(sizeof(Delimiter) * (size_t)count);
     if (array == NULL)
         return NULL;
     for (int32_t i = 0; i < count; i++, list += strlen(list) + 1) {
@@ -65,7 +65,7 @@ static int BuildStrings(ListIndex *index)
     int32_t kinds = ends > escapes ? ends : escapes;
     if (kinds == 0)
         return 0;
-    index->stringKinds = (StringKind *)ListAlloc(sizeof(StringKind) * (size_t)kinds);
+    index->stringKinds = (StringKind *)SYSCALL(ListAlloc)(sizeof(StringKind) * (size_t)kinds);
     if (index->stringKinds == NULL)
         return -1;
     index->kindCount = kinds;
@@ -148,8 +148,8 @@ static int BuildKeywords(ListIndex *index)
             return -1;
         room *= 2;
     }
-    index->keywords = (KeywordEntry *)ListAlloc(count * sizeof(KeywordEntry));
-    index->slots = (uint32_t *)ListAlloc(room * sizeof(uint32_t));
+    index->keywords = (KeywordEntry *)SYSCALL(ListAlloc)(count * sizeof(KeywordEntry));
+    index->slots = (uint32_t *)SYSCALL(ListAlloc)(room * sizeof(uint32_t));
     if (index->keywords == NULL || index->slots == NULL)
         return -1;
     memset(index->slots, 0, room * sizeof(uint32_t));
@@ -176,24 +176,13 @@ int BuildIndex(void)
 
 void FreeIndex(void)
 {
-    ListFree(g_syntax.index.beginnings);
-    ListFree(g_syntax.index.ends);
+    SYSCALL(ListFree)(g_syntax.index.beginnings);
+    SYSCALL(ListFree)(g_syntax.index.ends);
     FreePrefixTree(&g_syntax.index.commentTree);
-    ListFree(g_syntax.index.stringBeginnings);
-    ListFree(g_syntax.index.stringKinds);
+    SYSCALL(ListFree)(g_syntax.index.stringBeginnings);
+    SYSCALL(ListFree)(g_syntax.index.stringKinds);
     FreePrefixTree(&g_syntax.index.stringTree);
-    ListFree(g_syntax.index.keywords);
-    ListFree(g_syntax.index.slots);
+    SYSCALL(ListFree)(g_syntax.index.keywords);
+    SYSCALL(ListFree)(g_syntax.index.slots);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);
-}
-
-bool KeywordInBucket(const unsigned char *s, int32_t length)
-{
-    const char *entry = g_syntax.keywords[KeywordBucket(s[0])];
-    if (entry == NULL)
-        return false;
-    for (; *entry; entry += strlen(entry) + 1)
-        if ((int32_t)strlen(entry) == length && SameKeyword(s, entry, length, g_syntax.caseSensitive))
-            return true;
-    return false;
 }

@@ -14,10 +14,6 @@ int BuildIndex(void);
 
 void FreeIndex(void);
 
-/* The walk over the token's bucket, as the lists are defined (matching as
- * written when keywords are case-sensitive). */
-bool KeywordInBucket(const unsigned char *s, int32_t length);
-
 /* FNV-1a, of the bytes as they are or ASCII-folded. */
 static inline uint32_t KeywordHash(const unsigned char *s, int32_t length, bool exact)
 {

@@ -35,8 +35,8 @@ int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count
         room *= 2;
     if (room > (uint64_t)SIZE_MAX / sizeof(PrefixEdge))
         return -1;
-    tree->entry = (int32_t *)ListAlloc((size_t)(bytes + 1) * sizeof(int32_t));
-    tree->edges = (PrefixEdge *)ListAlloc((size_t)room * sizeof(PrefixEdge));
+    tree->entry = (int32_t *)SYSCALL(ListAlloc)((size_t)(bytes + 1) * sizeof(int32_t));
+    tree->edges = (PrefixEdge *)SYSCALL(ListAlloc)((size_t)room * sizeof(PrefixEdge));
     if (tree->entry == NULL || tree->edges == NULL)
         return -1;
     memset(tree->entry, 0xFF, (size_t)(bytes + 1) * sizeof(int32_t));
@@ -65,7 +65,7 @@ int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count
 
 void FreePrefixTree(PrefixTree *tree)
 {
-    ListFree(tree->entry);
-    ListFree(tree->edges);
+    SYSCALL(ListFree)(tree->entry);
+    SYSCALL(ListFree)(tree->edges);
     memset(tree, 0, sizeof *tree);
 }

@@ -26,14 +26,17 @@ extern "C" {
 #define STYLE_COUNT 5             /* the styles of a description without strings */
 #define STYLE_COUNT_WITH_STRINGS 6 /* those of one that declares strings */
 
-/* Lexer state meaning "inside a comment"; for a description that declares
- * strings, LEX_IN_STRING means "inside a string", the comment index then
- * holding the string's kind. Any other value means outside both.
+/* The lexer state and comment index a host keeps for each text, both 0 at
+ * its start. LEX_IN_COMMENT: the text is inside a comment, whose kind the
+ * comment index holds. LEX_IN_STRING, for a description that declares
+ * strings: inside a string, whose kind the comment index holds.
+ * Any other state means outside both, and is the module's own.
  *
- * What a host must do at the end of each line: a comment whose kind has no
- * End delimiter, and a string whose kind is not multiline, end with their
- * line, so set the state back to 0 there before the next line. The module
- * never does this itself: it does not know where a line ends. */
+ * What a host must do at the end of each line: a comment whose End is empty
+ * or missing never closes in the module, and a string whose kind is not
+ * Multiline ends with its line; set the state back to 0 there before the
+ * next line. The module never does this itself: it does not know where a
+ * line ends. */
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
 

@@ -30,11 +30,11 @@ static int BuildList(const ExtensionRun *run, const EntryLine &entry, const char
         return -1;
     }
     if (!EndsWithBar(entry.value, entry.valueLength)) {
-        ListFree(copy);
+        SYSCALL(ListFree)(copy);
         ShowMessage2(run->instance, NULL, NULL, IDS_BAD_STRING_LIST, key, run->path, MB_ICONERROR);
         return -1;
     }
-    ListFree(*list);
+    SYSCALL(ListFree)(*list);
     *list = copy;
     *count = entries;
     return 0;
@@ -65,7 +65,7 @@ static int LoadStrings(const ExtensionRun *run, const char *text)
             return -1;
         return 0;
     });
-    ListFree(multiline);
+    SYSCALL(ListFree)(multiline);
     return result;
 }
 
@@ -103,7 +103,7 @@ int LoadExtension(HINSTANCE instance, const char *text, const char *path,
 
 void ReleaseExtension(void)
 {
-    ListFree(g_syntax.stringBeginning);
-    ListFree(g_syntax.stringEnd);
-    ListFree(g_syntax.stringEscape);
+    SYSCALL(ListFree)(g_syntax.stringBeginning);
+    SYSCALL(ListFree)(g_syntax.stringEnd);
+    SYSCALL(ListFree)(g_syntax.stringEscape);
 }

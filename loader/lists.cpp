@@ -14,7 +14,7 @@ bool EndsWithBar(const char *value, int32_t length)
 
 char *CopyBarList(const char *value, int32_t length, int32_t *count)
 {
-    char *copy = (char *)ListAlloc((size_t)length + 1);
+    char *copy = (char *)SYSCALL(ListAlloc)((size_t)length + 1);
     if (copy == NULL)
         return NULL;
     char *out = copy;

@@ -34,5 +34,5 @@ void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR 
         memcpy(shown, formatted, length);
         shown[length] = '\0';
     }
-    MessageBoxA(owner, shown, caption, icon | MB_OK);
+    SYSCALL(MessageBoxA)(owner, shown, caption, icon | MB_OK);
 }

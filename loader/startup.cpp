@@ -25,12 +25,12 @@ struct Startup {
 
 static void ReleaseTables(void)
 {
-    ListFree(g_syntax.fileTypes);
-    ListFree(g_syntax.commentBeginning);
-    ListFree(g_syntax.commentEnd);
+    SYSCALL(ListFree)(g_syntax.fileTypes);
+    SYSCALL(ListFree)(g_syntax.commentBeginning);
+    SYSCALL(ListFree)(g_syntax.commentEnd);
     ReleaseExtension();
     for (char *bucket : g_syntax.keywords)
-        ListFree(bucket);
+        SYSCALL(ListFree)(bucket);
     FreeIndex();
     memset(&g_syntax, 0, sizeof g_syntax);
 }
@@ -66,7 +66,7 @@ int DescriptionPath(char *path, DWORD room)
 static char *BuildTypes(const char *value, int32_t length)
 {
     int32_t kept = KeptTypeBytes(value, length, NULL);
-    char *list = (char *)ListAlloc((size_t)kept + 2);
+    char *list = (char *)SYSCALL(ListAlloc)((size_t)kept + 2);
     if (list == NULL)
         return NULL;
     KeptTypeBytes(value, length, list);
@@ -90,7 +90,7 @@ static int LoadFileTypes(Startup *run)
         char *list = BuildTypes(entry.value, entry.valueLength);
         if (list == NULL)
             return NoMemory(run);
-        ListFree(g_syntax.fileTypes); /* a later "Types" line replaces it */
+        SYSCALL(ListFree)(g_syntax.fileTypes); /* a later "Types" line replaces it */
         g_syntax.fileTypes = list;
         return 0;
     });
@@ -106,11 +106,11 @@ static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, cha
     if (copy == NULL)
         return NoMemory(run);
     if (!EndsWithBar(entry.value, entry.valueLength)) {
-        ListFree(copy);
+        SYSCALL(ListFree)(copy);
         ShowMessage(run->instance, NULL, NULL, badId, run->path, MB_ICONERROR);
         return -1;
     }
-    ListFree(*list);
+    SYSCALL(ListFree)(*list);
     *list = copy;
     if (count)
         *count = entries;
@@ -150,7 +150,7 @@ static int AddKeyword(Startup *run, const char *keyword, int32_t length)
             room = need;
         if (room > INT32_MAX)
             return NoMemory(run);
-        char *grown = (char *)ListRealloc(g_syntax.keywords[b], (size_t)room);
+        char *grown = (char *)SYSCALL(ListRealloc)(g_syntax.keywords[b], (size_t)room);
         if (grown == NULL)
             return NoMemory(run);
         g_syntax.keywords[b] = grown;
@@ -171,7 +171,7 @@ static int TrimBuckets(Startup *run)
         int32_t need = run->bucketUsed[b] + 1;
         if (g_syntax.keywords[b] == NULL || need == run->bucketRoom[b])
             continue;
-        char *trimmed = (char *)ListRealloc(g_syntax.keywords[b], (size_t)need);
+        char *trimmed = (char *)SYSCALL(ListRealloc)(g_syntax.keywords[b], (size_t)need);
         if (trimmed == NULL)
             return NoMemory(run);
         g_syntax.keywords[b] = trimmed;
@@ -208,7 +208,7 @@ static int (*const k_steps[])(Startup *run) = {LoadFileTypes, LoadComments, Load
 /* The description beside the module, read whole into *memory. */
 static int ReadDescription(Startup *run, HGLOBAL *memory)
 {
-    DWORD got = GetModuleFileNameA(run->instance, run->path, sizeof run->path);
+    DWORD got = SYSCALL(GetModuleFileNameA)(run->instance, run->path, sizeof run->path);
     run->path[sizeof run->path - 1] = '\0';
     if (got == 0 || got >= sizeof run->path || DescriptionPath(run->path, sizeof run->path) != 0) {
         ShowMessage(run->instance, NULL, NULL, IDS_ERROR_OPENING, run->path, MB_ICONERROR);
@@ -236,7 +236,7 @@ static BOOL Start(HINSTANCE instance)
         result = k_steps[i](&run);
     /* Everything the tokenizer needs has been copied out of the text. */
     if (memory)
-        GlobalFree(memory);
+        SYSCALL(GlobalFree)(memory);
     if (result == 0)
         return TRUE;
     /* Abandoned; the counter stays, so it is not tried again. */

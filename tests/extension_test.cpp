@@ -1,14 +1,14 @@
 // The extension's token rules, with tables placed directly: strings (escape,
 // kinds, the 1,024 cap, carried in the lexer state), case-sensitive keywords
 // and punctuation runs cut before an opening; and start-up reading its
-// sections. Its refusals are in startup_seam_test.cpp.
+// sections. Its refusals are in startup_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "../engine/tables.h"
-#include "platform_fixture.h"
+#include "description_fixture.h"
 #include "startup_fixture.h"
 #include "table_fixture.h"
 
