@@ -50,8 +50,9 @@ const char *StringListEntry(const char *list, int32_t count, int32_t index)
 void AddStyle(const char *name, uint32_t textColor, int32_t weight, int italic)
 {
     StyleEntry *style = &g_syntax.styles.entries[g_syntax.styles.count];
+    /* A longer name is cut to its first 31 characters; the rest stays NUL. */
     memset(style->name, 0, sizeof style->name);
-    strncpy(style->name, name, sizeof style->name - 1);
+    memcpy(style->name, name, strnlen(name, sizeof style->name - 1));
     style->textColor = textColor;
     style->backColor = GENSYN_CLR_NONE;
     style->weight = weight;
@@ -73,14 +74,8 @@ void AddDefaultStyles(HINSTANCE instance)
 
 void InitCharClasses(void)
 {
-    for (int c = 0; c < 256; c++) {
-        unsigned char cls = CLASS_PUNCTUATION;
-        if (c == ' ' || c == '\t')
-            cls = CLASS_BLANK;
-        else if (c == '$' || c == '#' || c == '_' || IsCharAlphaNumericA((char)c))
-            cls = CLASS_WORD;
-        g_syntax.charClass[c] = cls;
-    }
+    for (int c = 0; c < 256; c++)
+        g_syntax.charClass[c] = ClassOf((unsigned char)c, IsCharAlphaNumericA((char)c) != 0);
 }
 
 extern "C" const char *GENSYN_CALL GetSyntax(int32_t *styleCount, StyleEntry **styles)

@@ -1,19 +1,19 @@
 /* The description file reader: the file read whole, sections found by their
- * header, lines split into key and value. Offsets into the text; nothing is
- * copied. The first NUL ends the text. */
+ * header, lines split into key and value, values into their items. Offsets
+ * into the text; nothing is copied. The first NUL ends the text. */
 #include "reader.h"
 
 #include <string.h>
 
 #include "../resources/strings.h"
+#include "bytes.h"
 
 /* Larger files cannot be addressed by 32-bit offsets with their final NUL. */
 enum { MAX_TEXT_SIZE = 0x7FFFFFFE };
 
 static bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
 
-/* The length of the line at line, without its break (CR LF or LF). */
-static int32_t MeasureLine(const char *line, int32_t *breakLength)
+int32_t MeasureLine(const char *line, int32_t *breakLength)
 {
     int32_t n = 0;
     while (line[n] != '\n' && line[n] != '\0')
@@ -33,44 +33,45 @@ static int32_t MeasureLine(const char *line, int32_t *breakLength)
 int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGLOBAL *memory,
                   char **text)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    HANDLE file = SYSCALL(CreateFileA)(path, GENERIC_READ, FILE_SHARE_READ, NULL,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         ShowMessage(module, caption, owner, IDS_ERROR_OPENING, path, MB_ICONERROR);
         return -1;
     }
     HFILE seekable = (HFILE)(INT_PTR)file;
-    LONG here = _llseek(seekable, 0, FILE_CURRENT);
-    LONG size = here == HFILE_ERROR ? HFILE_ERROR : _llseek(seekable, 0, FILE_END);
-    if (size == HFILE_ERROR || size > MAX_TEXT_SIZE ||
-        _llseek(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
+    LONG here = SYSCALL(_llseek)(seekable, 0, FILE_CURRENT);
+    LONG size = here == HFILE_ERROR ? HFILE_ERROR : SYSCALL(_llseek)(seekable, 0, FILE_END);
+    /* Past 2 GB some systems answer the low half of the size, negative. */
+    if (size == HFILE_ERROR || size < 0 || size > MAX_TEXT_SIZE ||
+        SYSCALL(_llseek)(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
         ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
 
-    *memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size + 1);
+    *memory = SYSCALL(GlobalAlloc)(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size + 1);
     if (*memory == NULL) {
         ShowMessage(module, caption, owner, IDS_NO_MEMORY, NULL, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
-    *text = (char *)GlobalLock(*memory);
+    *text = (char *)SYSCALL(GlobalLock)(*memory);
     if (*text == NULL) {
-        GlobalFree(*memory);
+        SYSCALL(GlobalFree)(*memory);
         *memory = NULL; /* so that no caller frees it again */
         ShowMessage(module, caption, owner, IDS_NO_LOCK, NULL, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
 
     DWORD got = 0;
-    if (!ReadFile(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size) {
+    if (!SYSCALL(ReadFile)(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size) {
         ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
-    CloseHandle(file);
+    SYSCALL(CloseHandle)(file);
     return 0;
 }
 
@@ -83,8 +84,7 @@ int FindSection(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR name, int r
     while (text[at] != '\0') {
         int32_t breakLength;
         int32_t length = MeasureLine(text + at, &breakLength);
-        if (text[at] == '[' && length - 1 >= nameLength &&
-            memcmp(text + at + 1, name, (size_t)nameLength) == 0) {
+        if (IsSectionHeader(text + at, length, name, nameLength)) {
             *offset = at + length + breakLength;
             return 0;
         }
@@ -125,4 +125,31 @@ int32_t ParseEntryLine(const char *line, int32_t *keyLength, const char **value,
     *value = line + start;
     *valueLength = length - start;
     return advance;
+}
+
+bool IsSectionHeader(const char *line, int32_t length, const char *name, int32_t nameLength)
+{
+    return line[0] == '[' && length - 1 >= nameLength &&
+           memcmp(line + 1, name, (size_t)nameLength) == 0;
+}
+
+bool LineHasKey(const char *line, const char *key)
+{
+    for (; *key; line++, key++)
+        if (FoldByte((unsigned char)*line) != FoldByte((unsigned char)*key))
+            return false;
+    return true;
+}
+
+int32_t KeptTypeBytes(const char *value, int32_t length, char *out)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < length; i++) {
+        if (value[i] == '*' || value[i] == '.')
+            continue;
+        if (out)
+            out[kept] = value[i];
+        kept++;
+    }
+    return kept;
 }

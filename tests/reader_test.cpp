@@ -1,12 +1,13 @@
-// The description file reader: line splitting, section search, and the
-// whole-file read, on the system's own files. The reader's messages and its
-// failures are in reader_seam_test.cpp (POSIX stand-ins only).
+// The description file reader: line splitting, section search and walk, the
+// key test, value splitting, and the whole-file read on the system's own
+// files, with its messages and its failures when an allocation, a lock or a
+// read fails.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../loader/reader.h"
-#include "platform_fixture.h"
+#include "description_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -127,16 +128,10 @@ std::string Keys(const std::string &text, const char *section)
     if (FindSection(NULL, NULL, NULL, section, 0, text.c_str(), &offset) != 0)
         return "<none>";
     std::string keys;
-    const char *line = text.c_str() + offset;
-    for (;;) {
-        int32_t keyLength, valueLength;
-        const char *value;
-        int32_t advance = ParseEntryLine(line, &keyLength, &value, &valueLength);
-        if (advance == 0)
-            break;
-        keys += std::string(line, keyLength) + "|";
-        line += advance;
-    }
+    WalkEntries(text.c_str() + offset, [&](const EntryLine &entry) {
+        keys += std::string(entry.line, entry.keyLength) + "|";
+        return 0;
+    });
     return keys;
 }
 
@@ -146,6 +141,82 @@ TEST(SectionWalk, EndsAtAnyBracketLineAndAtNul)
     EXPECT_EQ(Keys("[K]\na\n\n;c\nb\n[not a header\nx\n", "K"), "a|||b|");
     EXPECT_EQ(Keys(std::string("[K]\na\nb\0c\n", 10), "K"), "a|b|");
     EXPECT_EQ(Keys("[K]\r\na\r\n  [L]\r\n", "K"), "a|  [L]|");
+}
+
+TEST(SectionWalk, StopsWhereTheVisitSaysAndPassesItOn)
+{
+    std::string text = "a\nb\nc\n";
+    std::string seen;
+    int result = WalkEntries(text.c_str(), [&](const EntryLine &entry) {
+        seen += entry.line[0];
+        return entry.line[0] == 'b' ? -1 : 0;
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(seen, "ab");
+}
+
+struct KeyCase {
+    const char *line;
+    const char *key;
+    bool has;
+};
+
+TEST(LineHasKey, ComparesTheNameFoldedAndNothingAfterIt)
+{
+    const KeyCase cases[] = {
+        {"Types=*.c", "Types", true},  {"TYPES=*.c", "Types", true},
+        {"TypesOld=*.c", "Types", true}, {"Types", "Types", true},
+        {"Type=*.c", "Types", false},  {" Types=*.c", "Types", false},
+        {";Types=*.c", "Types", false}, {"Typ\xC5s", "Types", false},
+    };
+    for (const KeyCase &c : cases)
+        EXPECT_EQ(LineHasKey(c.line, c.key), c.has) << c.line;
+}
+
+struct SplitCase {
+    const char *name;
+    std::string value;
+    char mark;
+    const char *items; // each item, then '+' when a mark ended it or '-'
+};
+
+const SplitCase kSplitCases[] = {
+    {"BarList", "/*|//|", '|', "/*+ //+ -"},
+    {"TextAfterLastBar", "/*|x", '|', "/*+ x-"},
+    {"EmptyEntries", "||", '|', "+ + -"},
+    {"NoMark", "abc", '|', "abc-"},
+    {"EmptyValue", "", ';', "-"},
+    {"TypesList", "*.c;;*.h", ';', "*.c+ + *.h-"},
+    {"OtherMarkIsContent", "a|b;c", ';', "a|b+ c-"},
+};
+
+class Split : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, GivesEachItemAndWhetherAMarkEndedIt)
+{
+    const SplitCase &c = GetParam();
+    std::string items;
+    EXPECT_EQ(SplitValue(c.value.data(), (int32_t)c.value.size(), c.mark,
+                         [&](const char *item, int32_t length, bool ended) {
+                             items += (items.empty() ? "" : " ") + std::string(item, length) +
+                                      (ended ? "+" : "-");
+                             return 0;
+                         }),
+              0);
+    EXPECT_EQ(items, c.items);
+}
+
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Split, ::testing::ValuesIn(kSplitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Split, StopsWhereTheVisitSays)
+{
+    int calls = 0;
+    auto visit = [&](const char *, int32_t, bool) { return ++calls == 2 ? 7 : 0; };
+    EXPECT_EQ(SplitValue("a|b|c|", 6, '|', visit), 7);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ReadWhole, EmptyFileIsOneNul)
@@ -177,6 +248,160 @@ TEST(ReadWhole, WholeFileWithItsClosingNul)
     EXPECT_EQ(std::string(text, content.size() + 1), content + '\0');
     EXPECT_EQ(text, GlobalLock(memory)) << "the text is the locked buffer";
     GlobalFree(memory);
+}
+
+TEST(FindSectionReport, MissingSectionShownWithInformationIcon)
+{
+    MessageCapture messages;
+    int32_t offset = -1;
+    EXPECT_EQ(FindSection(NULL, "Cap", NULL, "FileTypes", 1, "[Keywords]\nx\n", &offset), -1);
+    EXPECT_EQ(offset, 13);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Could not find [FileTypes] section !");
+    EXPECT_EQ(messages.shown[0].caption, "Cap");
+    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONINFORMATION);
+}
+
+// Files the reader opened and has not closed, while a FileCount lives.
+int g_filesOpen;
+
+template <typename Security>
+HANDLE WINAPI CountedCreateFile(LPCSTR path, DWORD access, DWORD share, Security security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    HANDLE file = REAL_SYSTEM_CALL(CreateFileA)(path, access, share, security, disposition,
+                                                flags, templateFile);
+    g_filesOpen += file != INVALID_HANDLE_VALUE;
+    return file;
+}
+
+BOOL WINAPI CountedCloseHandle(HANDLE file)
+{
+    g_filesOpen--;
+    return REAL_SYSTEM_CALL(CloseHandle)(file);
+}
+
+class FileCount {
+  public:
+    FileCount()
+    {
+        g_filesOpen = 0;
+        SET_SYSTEM_CALL(CreateFileA, &CountedCreateFile);
+        SET_SYSTEM_CALL(CloseHandle, &CountedCloseHandle);
+    }
+    ~FileCount()
+    {
+        PlatformSetSystemCall("CreateFileA", NULL);
+        PlatformSetSystemCall("CloseHandle", NULL);
+    }
+    int open() const { return g_filesOpen; }
+};
+
+struct ReadCase {
+    const char *name;
+    int faultKinds; // with the first such operation failing
+    bool directory; // a directory where the file should be
+    bool missing;
+    const char *message; // with %s for the path; null: success
+    bool memoryKept;     // the handle output holds a buffer afterwards
+    bool textWritten;
+};
+
+const ReadCase kReadCases[] = {
+    {"Success", 0, false, false, nullptr, true, true},
+    {"MissingFile", 0, false, true, "Error opening file %s !", false, false},
+    {"Directory", 0, true, false, "Error opening file %s !", false, false},
+    {"AllocationFails", FAULT_ALLOC, false, false, "Not enough memory available !", false, false},
+    {"LockFails", FAULT_LOCK, false, false, "Could not lock memory !", false, true},
+    {"ShortRead", FAULT_READ, false, false, "Error reading file %s !", true, true},
+};
+
+class ReadWhole : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadWhole, ReadsOrReports)
+{
+    const ReadCase &c = GetParam();
+    TempDir dir;
+    std::string content = "[FileTypes]\r\nTypes=*.c\n";
+    std::string path = dir.Write("lang.INI", content);
+    if (c.missing)
+        path += ".gone";
+    if (c.directory)
+        path = dir.path().string();
+    MessageCapture messages;
+    FileCount files;
+    HGLOBAL memory = (HGLOBAL)&memory;
+    char *text = (char *)&text;
+    if (c.faultKinds)
+        ArmFaults(c.faultKinds, 1);
+
+    int result = ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text);
+
+    EXPECT_EQ(files.open(), 0) << "the file stays open";
+    if (c.message == nullptr) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(std::string(text), content);
+    } else {
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        std::string expected = c.message;
+        size_t at = expected.find("%s");
+        if (at != std::string::npos)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(messages.shown[0].text, expected);
+        EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
+        EXPECT_EQ(messages.shown[0].caption, "");
+    }
+    if (c.memoryKept) {
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(text, GlobalLock(memory)) << "both outputs hold the buffer";
+        GlobalFree(memory);
+    } else if (c.faultKinds == 0) {
+        EXPECT_EQ(memory, (HGLOBAL)&memory) << "nothing was allocated: output untouched";
+    } else {
+        EXPECT_EQ(memory, nullptr);
+    }
+    if (!c.textWritten) {
+        EXPECT_EQ(text, (char *)&text);
+    } else if (c.faultKinds == FAULT_LOCK) {
+        EXPECT_EQ(text, nullptr);
+    }
+}
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole, ::testing::ValuesIn(kReadCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReadWhole, FileTooLargeForOffsetsRefusedBeforeAllocating)
+{
+    TempDir dir;
+    std::string path = dir.Write("huge.INI", "");
+    // Sparse: 2 GB of nothing costs no disk.
+    std::filesystem::resize_file(path, (uintmax_t)1 << 31);
+    MessageCapture messages;
+    ArmFaults(FAULT_ALLOC, 0);
+    HGLOBAL memory = (HGLOBAL)&memory;
+    char *text = (char *)&text;
+    EXPECT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), -1);
+    EXPECT_EQ(FaultsSeen(), 0) << "allocated for a file it cannot read";
+    EXPECT_EQ(memory, (HGLOBAL)&memory);
+    EXPECT_EQ(text, (char *)&text);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error reading file " + path + " !");
+}
+
+TEST(ReadWhole, LongPathMessageCutTo255)
+{
+    std::string path = "/nonexistent/" + std::string(300, 'p') + ".INI";
+    MessageCapture messages;
+    HGLOBAL memory;
+    char *text;
+    EXPECT_EQ(ReadWholeFile(NULL, "caption", NULL, path.c_str(), &memory, &text), -1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ("Error opening file " + path).substr(0, 255));
+    EXPECT_EQ(messages.shown[0].caption, "caption");
 }
 
 } // namespace

@@ -17,6 +17,7 @@ struct ToolCall {
     std::vector<std::string> env; // NAME=VALUE, over a clean environment
     std::string input;            // standard input
     bool terminal = false;        // standard output a terminal
+    std::string appendTo;         // standard output appended to this file instead
 };
 
 // A temporary folder that goes with the object.

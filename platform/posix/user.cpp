@@ -5,34 +5,14 @@
 #include <string.h>
 
 #include "../../resources/strings.h"
-#include "fault.h"
+#include "../cp1252_alnum.h"
+#include "winapi.h"
 
 int lstrlenA(LPCSTR text) { return text ? (int)strlen(text) : 0; }
 
 LPSTR lstrcpyA(LPSTR to, LPCSTR from) { return strcpy(to, from); }
 
-/* Letters and digits of code page 1252 as Windows classifies them: ASCII,
- * the accented letters, the ligatures, and the superscript digits. */
-static const unsigned char s_alnum1252[256] = {
-    /* 0x00 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x10 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x20 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    /* 0x30 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
-    /* 0x40 */ 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    /* 0x50 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,
-    /* 0x60 */ 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    /* 0x70 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0,
-    /* 0x80 */ 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-    /* 0x90 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1,
-    /* 0xA0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0,
-    /* 0xB0 */ 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0,
-    /* 0xC0 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    /* 0xD0 */ 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-    /* 0xE0 */ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    /* 0xF0 */ 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-};
-
-BOOL IsCharAlphaNumericA(char ch) { return s_alnum1252[(unsigned char)ch]; }
+BOOL IsCharAlphaNumericA(char ch) { return k_cp1252Alnum[(unsigned char)ch]; }
 
 struct StringEntry {
     UINT id;
@@ -73,45 +53,21 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
     va_start(args, format);
     int out = 0;
     for (const char *f = format; *f && out < WSPRINTF_MAX; f++) {
-        char number[16];
-        const char *piece = number;
-        if (*f != '%' || f[1] == '\0') {
+        /* Only the module's own conversion; any other '%' stands as it is. */
+        if (f[0] != '%' || f[1] != 's') {
             buffer[out++] = *f;
             continue;
         }
-        switch (*++f) {
-        case 's':
-            piece = va_arg(args, const char *);
-            if (piece == NULL)
-                piece = "(null)";
-            break;
-        case 'd':
-        case 'i':
-            snprintf(number, sizeof number, "%d", va_arg(args, int));
-            break;
-        case 'u':
-            snprintf(number, sizeof number, "%u", va_arg(args, unsigned));
-            break;
-        default:
-            number[0] = *f;
-            number[1] = '\0';
-            break;
-        }
+        f++;
+        const char *piece = va_arg(args, const char *);
+        if (piece == NULL)
+            piece = "(null)";
         while (*piece && out < WSPRINTF_MAX)
             buffer[out++] = *piece++;
     }
     va_end(args);
     buffer[out] = '\0';
     return out;
-}
-
-static MessageSink s_sink;
-static void *s_sinkContext;
-
-void PlatformSetMessageSink(MessageSink sink, void *context)
-{
-    s_sink = sink;
-    s_sinkContext = context;
 }
 
 static const char *IconWord(UINT type)
@@ -131,10 +87,6 @@ static const char *IconWord(UINT type)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     (void)owner;
-    if (s_sink) {
-        s_sink(text, caption, type, s_sinkContext);
-        return IDOK;
-    }
     if (caption)
         fprintf(stderr, "%s: %s: %s\n", caption, IconWord(type), text ? text : "");
     else
