@@ -34,6 +34,8 @@ const ThemeCase kThemeCases[] = {
      "\x1b[0;1;38;2;5;80;174m", "\x1b[0;3;38;2;26;127;55m"},
     {"OptionOverVariable", {"--theme=default"}, {"GENSYN_THEME=light"}, "\x1b[0;1;34m",
      "\x1b[0;3;32m"},
+    // A soft green stays green on 16 colours, however near grey it lies.
+    {"DarkOn16Colours", {"--theme=dark"}, {"TERM=linux"}, "\x1b[0;1;96m", "\x1b[0;3;32m"},
     {"EditorOnVt100", {"--theme=editor"}, {"TERM=vt100"}, "\x1b[0;1;34m", "\x1b[0;1;3;32m"},
 };
 
