@@ -228,10 +228,7 @@ static std::vector<std::string> StyleSheetOf(const Theme *theme, const Language 
     for (int32_t i = 0; i < count; i++) {
         const StyleEntry *entry = language && theme->fromModule ? &language->styles[i] : NULL;
         ThemeLook look;
-        if (entry)
-            LookOf(theme, i, entry, &look);
-        else
-            LookOf(theme, i, NULL, &look);
+        LookOf(theme, i, entry, &look);
         std::string rule = LookCss(&look, entry);
         int onBlanks = look.hasBackground || look.underline || (entry && entry->strikeOut);
         if (i == STYLE_SELECTED_TEXT) {
@@ -508,8 +505,13 @@ int RunHtml(int argc, char **argv)
         if (refused)
             refusals = 1;
     }
-    if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty() &&
-        common.language) {
+    if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty()) {
+        if (choice.named == NULL) {
+            ReportUsage("html", "the editor theme takes its colours from a language: name one "
+                                "with --language");
+            CloseLanguageChoice(&choice);
+            return EXIT_TROUBLE;
+        }
         run.languages.push_back(choice.named);
     }
     if (status == EXIT_CLEAN && OutputOpen(&s_out, run.outputPath) != 0) {

@@ -62,6 +62,8 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
 {
     memset(look, 0, sizeof *look);
     if (theme->fromModule) {
+        if (entry == NULL)
+            return;
         look->coloured = ColourOf(entry->textColor, &look->colour);
         look->hasBackground = ColourOf(entry->backColor, &look->background);
         look->bold = IsBold(entry);

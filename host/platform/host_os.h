@@ -66,6 +66,10 @@ int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode);
 /* The same for a named file, through links; -1 when there is none. */
 int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
 
+/* Whether the path names a device or a pipe (written in place, not
+ * replaced). */
+int HostIsDevice(const char *path);
+
 /* The terminal's rows, or 0 when unknown. */
 int HostTerminalRows(int descriptor);
 

@@ -200,6 +200,12 @@ int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
     return RegularIdentity(&info, device, inode);
 }
 
+int HostIsDevice(const char *path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 int HostTerminalRows(int descriptor)
 {
     struct winsize size;

@@ -68,6 +68,15 @@ TEST_F(Tool, StyleSheetAlone)
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("<"), std::string::npos);
+    // The module's own colours are a language's.
+    r = Run({"html", "--css-only", "--theme=editor", "-l", "cish"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("pre.gs-lang-cish .gs-keyword {color:#000099;font-weight:700;}"),
+              std::string::npos)
+        << r.out;
+    r = Run({"html", "--css-only", "--theme=editor"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("name one with --language"), std::string::npos) << r.err;
 }
 
 TEST_F(Tool, EncodingsBrowsersKnow)

@@ -239,6 +239,9 @@ TEST_F(Tool, HtmlLeavesTheOldPageOnFailure)
     r = Run({"html", "-o", "page.html", "a.c"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ReadFileBytes(page).find("<span class=\"gs-keyword\">int</span>"), std::string::npos);
+    // A device is written in place: nothing to put beside it.
+    r = Run({"html", "-o", "/dev/null", "a.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(Tool, WriteErrorsFail)
