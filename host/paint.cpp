@@ -70,12 +70,10 @@ static void WriteSpecial(Painter *painter, unsigned char c)
     }
 }
 
-static void WriteText(Painter *painter, const char *text, size_t length)
+/* Kept out of line: the sink's common path stays small. */
+static void __attribute__((noinline)) WriteChangedText(Painter *painter, const char *text,
+                                                       size_t length)
 {
-    if (painter->text == TEXT_RAW && painter->tabs == 0) {
-        OutputWrite(painter->out, text, length);
-        return;
-    }
     unsigned char mask = (unsigned char)((painter->text == TEXT_TERMINAL ? 1 : 0) |
                                          (painter->text == TEXT_HTML ? 2 : 0) |
                                          (painter->tabs ? 4 : 0));
@@ -92,6 +90,14 @@ static void WriteText(Painter *painter, const char *text, size_t length)
         plain = i + 1;
     }
     OutputWrite(painter->out, text + plain, length - plain);
+}
+
+static inline void WriteText(Painter *painter, const char *text, size_t length)
+{
+    if (painter->text == TEXT_RAW && painter->tabs == 0)
+        OutputWrite(painter->out, text, length);
+    else
+        WriteChangedText(painter, text, length);
 }
 
 /* --- the sink ------------------------------------------------------------------ */
