@@ -239,6 +239,11 @@ TEST_F(Tool, HtmlLeavesTheOldPageOnFailure)
     r = Run({"html", "-o", "page.html", "a.c"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ReadFileBytes(page).find("<span class=\"gs-keyword\">int</span>"), std::string::npos);
+    // Through a link, the file it leads to is replaced, not the link.
+    ASSERT_EQ(system(("ln -s page.html " + folder.path + "/link.html").c_str()), 0);
+    r = Run({"html", "-o", "link.html", "a.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(system(("test -L " + folder.path + "/link.html").c_str()), 0);
     // A device is written in place: nothing to put beside it.
     r = Run({"html", "-o", "/dev/null", "a.c"});
     EXPECT_EQ(r.status, 0) << r.err;
