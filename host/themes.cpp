@@ -23,12 +23,12 @@ static const Theme k_themes[] = {
       {0, {0, 0, 0}, 35, 0, 0, 0, 0, {0, 0, 0}}}},
     {"editor", "the colours of the module's style table, as an editor shows them", 1, 1,
      RGB(0xFFFFFF), RGB(0x000000), {PLAIN_LOOK}},
-    {"dark", "exact colours for a dark background", 0, 1, RGB(0x1E1E1E), RGB(0xD4D4D4),
-     {SELECTION(0x264F78), PLAIN_LOOK, EXACT(0x7FB26A, 0, 1), EXACT(0x569CD6, 1, 0),
-      PLAIN_LOOK, EXACT(0xCE9178, 0, 0)}},
-    {"light", "exact colours for a light background", 0, 1, RGB(0xFFFFFF), RGB(0x1F2328),
-     {SELECTION(0xB4D5FE), PLAIN_LOOK, EXACT(0x1A7F37, 0, 1), EXACT(0x0550AE, 1, 0),
-      PLAIN_LOOK, EXACT(0xA31515, 0, 0)}},
+    {"dark", "exact colours for a dark background", 0, 1, RGB(0x1B1D22), RGB(0xD8DADF),
+     {SELECTION(0x2E4A6B), PLAIN_LOOK, EXACT(0x8CBF7A, 0, 1), EXACT(0x6CB0FF, 1, 0),
+      PLAIN_LOOK, EXACT(0xE0A070, 0, 0)}},
+    {"light", "exact colours for a light background", 0, 1, RGB(0xFDFDFC), RGB(0x1C1E21),
+     {SELECTION(0xC8DCF5), PLAIN_LOOK, EXACT(0x2A7334, 0, 1), EXACT(0x0A4FA8, 1, 0),
+      PLAIN_LOOK, EXACT(0xA3261B, 0, 0)}},
 };
 
 const Theme *FindTheme(const char *name)

@@ -352,7 +352,7 @@ const HtmlCase kHtmlCases[] = {
      {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
     {"InlineCss",
      {"--inline-css"},
-     {"<span style=\"color:#0550ae;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"<span style=\"color:#0a4fa8;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
      {"class=\"gs-keyword\"", "<style>"}},
     {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
 };

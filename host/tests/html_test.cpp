@@ -20,7 +20,7 @@ const PageCase kPageCases[] = {
      {"@media (prefers-color-scheme: dark)", "<meta name=\"color-scheme\" content=\"light dark\">",
       "overflow-x:auto", "ui-monospace,"},
      {}},
-    {"OneThemeOnly", {"--theme=dark"}, "int\n", {"background-color:#1e1e1e"},
+    {"OneThemeOnly", {"--theme=dark"}, "int\n", {"background-color:#1b1d22"},
      {"prefers-color-scheme", "#ffffff"}},
     // Numbers are links, drawn from an attribute so a copy takes only the code.
     {"NumberedLines", {"-n"}, "int\n\nx\n",
@@ -64,7 +64,7 @@ TEST_F(Tool, StyleSheetAlone)
     ToolResult r = Run({"html", "--css-only", "--theme=light"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("pre.gs-code {", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("pre.gs-code .gs-keyword {color:#0550ae;font-weight:700;}"),
+    EXPECT_NE(r.out.find("pre.gs-code .gs-keyword {color:#0a4fa8;font-weight:700;}"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("<"), std::string::npos);

@@ -26,16 +26,16 @@ struct ThemeCase {
 const ThemeCase kThemeCases[] = {
     {"DefaultIsThePalette", {}, {}, "\x1b[0;1;34m", "\x1b[0;3;32m"},
     {"DefaultOnTrueColour", {}, {"COLORTERM=truecolor"}, "\x1b[0;1;34m", "\x1b[0;3;32m"},
-    {"DarkTrueColour", {"--theme=dark"}, {"COLORTERM=truecolor"}, "\x1b[0;1;38;2;86;156;214m",
-     "\x1b[0;3;38;2;127;178;106m"},
-    {"Dark256", {"--theme=dark"}, {"TERM=xterm-256color"}, "\x1b[0;1;38;5;74m",
-     "\x1b[0;3;38;5;107m"},
+    {"DarkTrueColour", {"--theme=dark"}, {"COLORTERM=truecolor"}, "\x1b[0;1;38;2;108;176;255m",
+     "\x1b[0;3;38;2;140;191;122m"},
+    {"Dark256", {"--theme=dark"}, {"TERM=xterm-256color"}, "\x1b[0;1;38;5;75m",
+     "\x1b[0;3;38;5;108m"},
     {"LightFromVariable", {}, {"GENSYN_THEME=light", "COLORTERM=24bit"},
-     "\x1b[0;1;38;2;5;80;174m", "\x1b[0;3;38;2;26;127;55m"},
+     "\x1b[0;1;38;2;10;79;168m", "\x1b[0;3;38;2;42;115;52m"},
     {"OptionOverVariable", {"--theme=default"}, {"GENSYN_THEME=light"}, "\x1b[0;1;34m",
      "\x1b[0;3;32m"},
     // A soft green stays green on 16 colours, however near grey it lies.
-    {"DarkOn16Colours", {"--theme=dark"}, {"TERM=linux"}, "\x1b[0;1;96m", "\x1b[0;3;32m"},
+    {"DarkOn16Colours", {"--theme=dark"}, {"TERM=linux"}, "\x1b[0;1;94m", "\x1b[0;3;32m"},
     {"EditorOnVt100", {"--theme=editor"}, {"TERM=vt100"}, "\x1b[0;1;34m", "\x1b[0;1;3;32m"},
 };
 
