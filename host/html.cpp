@@ -372,7 +372,7 @@ int RunHtml(int argc, char **argv)
     /* The style sheet comes first, so every language is chosen first. */
     for (const char *file : run.files) {
         const Language *language = ChooseLanguage(&choice, file);
-        if (language == NULL)
+        if (language == NULL && !choice.failed)
             ReportUnclaimed(file);
         run.languages.push_back(language);
     }

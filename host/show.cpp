@@ -222,7 +222,7 @@ int RunShow(int argc, char **argv)
     WalkSink sink = {ShowToken, ShowLineEnd, ShowWaiting, &show};
     for (const char *file : files) {
         const Language *language = ChooseLanguage(&choice, file);
-        if (language == NULL)
+        if (language == NULL && !choice.failed)
             ReportUnclaimed(file);
         const Language *used = colour ? language : NULL;
         PrepareShow(&show, used, trueColour);

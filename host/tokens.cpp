@@ -129,7 +129,8 @@ int RunTokens(int argc, char **argv)
         return EXIT_TROUBLE;
     const Language *language = ChooseLanguage(&choice, file);
     if (language == NULL) {
-        ReportFile(DisplayName(file), "no language claims this file; name one with --language");
+        if (!choice.failed)
+            ReportFile(DisplayName(file), "no language claims this file; name one with --language");
         CloseLanguageChoice(&choice);
         return EXIT_TROUBLE;
     }

@@ -533,10 +533,10 @@ TEST_F(Tool, LanguagesListsTypesAndClashes)
     AddLanguage(folder, "gamma", "[FileTypes]\nTypes=*.be;*.g\n");
     ToolResult r = Run({"languages"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("alpha        al Alphafile\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("beta         BE\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("gamma        be g\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("file type 'be' is claimed by beta and gamma; beta is used"),
+    EXPECT_NE(r.out.find("  alpha        al Alphafile\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  beta         BE\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  gamma        be g\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("'be' is claimed by beta and gamma; beta is used"),
               std::string::npos)
         << r.err;
 }
