@@ -209,27 +209,32 @@ int FindLanguageEntry(LanguageSet *set, const char *name)
     return -1;
 }
 
+/* Edits between the two, a swap of neighbours counting as one. */
 static size_t EditDistance(const std::string &a, const std::string &b)
 {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); j++)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); i++) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); j++) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
+    size_t width = b.size() + 1;
+    std::vector<size_t> d((a.size() + 1) * width);
+    for (size_t i = 0; i <= a.size(); i++)
+        for (size_t j = 0; j <= b.size(); j++) {
+            size_t &cell = d[i * width + j];
+            if (i == 0 || j == 0) {
+                cell = i + j;
+                continue;
+            }
+            cell = std::min({d[(i - 1) * width + j] + 1, d[i * width + j - 1] + 1,
+                             d[(i - 1) * width + j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                cell = std::min(cell, d[(i - 2) * width + j - 2] + 1);
         }
-    }
-    return row[b.size()];
+    return d.back();
 }
 
 std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name)
 {
     std::string wanted = Folded(name);
     std::vector<std::pair<size_t, std::string>> near;
+    if (wanted.size() > 64)
+        return std::vector<std::string>();
     for (const LanguageEntry &entry : set->entries) {
         if (entry.overriddenBy >= 0)
             continue;
