@@ -73,14 +73,8 @@ void AddDefaultStyles(HINSTANCE instance)
 
 void InitCharClasses(void)
 {
-    for (int c = 0; c < 256; c++) {
-        unsigned char cls = CLASS_PUNCTUATION;
-        if (c == ' ' || c == '\t')
-            cls = CLASS_BLANK;
-        else if (c == '$' || c == '#' || c == '_' || IsCharAlphaNumericA((char)c))
-            cls = CLASS_WORD;
-        g_syntax.charClass[c] = cls;
-    }
+    for (int c = 0; c < 256; c++)
+        g_syntax.charClass[c] = ClassOf((unsigned char)c, IsCharAlphaNumericA((char)c) != 0);
 }
 
 extern "C" const char *GENSYN_CALL GetSyntax(int32_t *styleCount, StyleEntry **styles)

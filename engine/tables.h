@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "../include/gensyn.h"
+#include "../loader/bytes.h"
 #include "../platform/platform.h"
 
 /* A StringList is NUL-terminated strings closed by an empty one. */
@@ -14,8 +15,6 @@ struct StyleTable {
     StyleEntry entries[STYLE_COUNT];
     int32_t count;
 };
-
-enum CharClass : unsigned char { CLASS_PUNCTUATION = 0, CLASS_BLANK = 1, CLASS_WORD = 2 };
 
 /* One entry of a comment list, with its length. */
 struct Delimiter {
@@ -61,12 +60,6 @@ struct SyntaxTables {
 };
 
 extern SyntaxTables g_syntax;
-
-/* ASCII-only folding: 'A'-'Z' to 'a'-'z', every other byte as it is. */
-static inline unsigned char FoldByte(unsigned char c)
-{
-    return (unsigned char)((unsigned)(c - 'A') < 26u ? c + ('a' - 'A') : c);
-}
 
 static inline int KeywordBucket(unsigned char first) { return FoldByte(first); }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <vector>
 
+#include "../loader/names.h"
 #include "../loader/reader.h"
 #include "platform/host_os.h"
 #include "check_rules.h"

@@ -1,13 +1,13 @@
 /* The rules of check. Each rule names a line and says what the module will
- * do there, in the module's own terms: the sections, entries and lists are
- * found with its reader routines, the keys with its key test. */
+ * do there, in the module's own terms: the sections, entries, keys and lists
+ * are found with the format's reader, as start-up finds them. */
 #include "check_rules.h"
 
 #include <algorithm>
 #include <string.h>
 #include <unordered_map>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "../loader/reader.h"
 
 enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
@@ -20,12 +20,8 @@ struct Rules {
     std::vector<unsigned char> headerLike; /* lines already warned as headers */
 };
 
-/* One entry line of a section the module reads. */
-struct Entry {
-    const char *line;
-    int32_t keyLength;
-    const char *value; /* null without "=" */
-    int32_t valueLength;
+/* One entry line of a section the module reads, with its line number. */
+struct Entry : EntryLine {
     int32_t number;
 };
 
@@ -82,15 +78,10 @@ static std::string Folded(const char *text, size_t length)
     return folded;
 }
 
-/* Line lengths without the break, as the reader measures them. */
 static int32_t LineLength(const char *line)
 {
-    int32_t n = 0;
-    while (line[n] != '\n' && line[n] != '\0')
-        n++;
-    if (line[n] == '\n' && n > 0 && line[n - 1] == '\r')
-        n--;
-    return n;
+    int32_t breakLength;
+    return MeasureLine(line, &breakLength);
 }
 
 static int32_t LineAt(const Rules *rules, int32_t offset)
@@ -148,8 +139,7 @@ static void CheckHeaders(Rules *rules)
         if (line[0] == '[') {
             int matched = -1;
             for (int s = 0; s < 3 && matched < 0; s++) {
-                int32_t n = (int32_t)strlen(sections[s]);
-                if (length - 1 >= n && memcmp(line + 1, sections[s], (size_t)n) == 0)
+                if (IsSectionHeader(line, length, sections[s], (int32_t)strlen(sections[s])))
                     matched = s;
             }
             if (matched < 0) {
@@ -200,20 +190,14 @@ static void WalkSection(Rules *rules, const char *name, Visit visit)
     int32_t offset;
     if (FindSection(NULL, NULL, NULL, name, 0, rules->text, &offset) != 0)
         return;
-    Entry entry;
-    entry.number = LineAt(rules, offset);
-    entry.line = rules->text + offset;
-    for (;;) {
-        int32_t advance =
-            ParseEntryLine(entry.line, &entry.keyLength, &entry.value, &entry.valueLength);
-        if (advance == 0)
-            return;
+    int32_t number = LineAt(rules, offset);
+    WalkEntries(rules->text + offset, [&](const EntryLine &line) {
+        Entry entry{line, number++};
         bool skipped = entry.keyLength == 0 && entry.value == NULL; /* empty or comment */
         if (!skipped && !rules->headerLike[(size_t)entry.number - 1])
             visit(entry);
-        entry.line += advance;
-        entry.number++;
-    }
+        return 0;
+    });
 }
 
 static std::string KeyText(const Entry &entry)
@@ -250,12 +234,10 @@ static void Replaces(Rules *rules, const Entry &entry, const char *key, int32_t 
 
 /* --- FileTypes ------------------------------------------------------------- */
 
-static std::string Kept(const char *pattern, size_t length)
+static std::string Kept(const char *pattern, int32_t length)
 {
-    std::string kept;
-    for (size_t i = 0; i < length; i++)
-        if (pattern[i] != '*' && pattern[i] != '.')
-            kept += pattern[i];
+    std::string kept((size_t)length, '\0');
+    kept.resize((size_t)KeptTypeBytes(pattern, length, &kept[0]));
     return kept;
 }
 
@@ -267,16 +249,11 @@ static void CheckTypes(Rules *rules, const Entry &entry)
         std::string kept;
     };
     std::vector<Pattern> patterns;
-    const char *start = entry.value;
-    const char *end = entry.value + entry.valueLength;
-    for (const char *c = start;; c++) {
-        if (c == end || *c == ';') {
-            patterns.push_back(Pattern{start, (size_t)(c - start), Kept(start, (size_t)(c - start))});
-            start = c + 1;
-        }
-        if (c == end)
-            break;
-    }
+    SplitValue(entry.value, entry.valueLength, TYPE_SEPARATOR,
+               [&](const char *text, int32_t length, bool) {
+                   patterns.push_back(Pattern{text, (size_t)length, Kept(text, length)});
+                   return 0;
+               });
     for (size_t i = 0; i < patterns.size(); i++) {
         const Pattern &p = patterns[i];
         if (p.kept.empty()) {
@@ -336,13 +313,12 @@ static void SplitDelimiters(const Entry &entry, Delimiters *list)
 {
     list->line = entry.number;
     list->entries.clear();
-    const char *start = entry.value;
-    for (int32_t i = 0; i < entry.valueLength; i++) {
-        if (entry.value[i] == '|') {
-            list->entries.push_back(std::string(start, (size_t)(entry.value + i - start)));
-            start = entry.value + i + 1;
-        }
-    }
+    SplitValue(entry.value, entry.valueLength, DELIMITER_END,
+               [&](const char *item, int32_t length, bool ended) {
+                   if (ended)
+                       list->entries.push_back(std::string(item, (size_t)length));
+                   return 0;
+               });
 }
 
 static std::string QuotedList(const std::vector<std::string> &items, size_t from, size_t to)
@@ -458,7 +434,7 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         return "ends in blanks, which belong to it: it never matches";
     bool word = false, punctuation = false;
     for (int32_t i = 0; i < length; i++) {
-        unsigned char cls = g_syntax.charClass[(unsigned char)keyword[i]];
+        CharClass cls = ByteClass((unsigned char)keyword[i]);
         if (cls == CLASS_BLANK)
             return "holds a blank: it never matches, no token holds one";
         word |= cls == CLASS_WORD;
@@ -479,7 +455,6 @@ struct SeenKeyword {
 
 static void CheckKeywords(Rules *rules, const Delimiters &beginning)
 {
-    InitCharClasses();
     size_t effective = beginning.line ? Effective(beginning) : 0;
     std::unordered_map<std::string, SeenKeyword> seen;
     WalkSection(rules, rules->names->keywords, [&](const Entry &entry) {

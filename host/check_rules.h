@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "description.h"
+#include "../loader/names.h"
 
 struct Finding {
     int32_t line; /* from 1 */

@@ -1,30 +1,14 @@
-/* A description file as the module reads it, through the module's own
- * reader routines: what the host needs to know that the module does not
- * hand out (which comment kinds never close), and the walk that check uses. */
+/* A description file as the module reads it, through the format's own
+ * reader: what the host needs to know that the module does not hand out
+ * (which comment kinds never close). */
 #ifndef GENSYN_HOST_DESCRIPTION_H
 #define GENSYN_HOST_DESCRIPTION_H
 
 #include <stdint.h>
 #include <vector>
 
+#include "../loader/names.h"
 #include "../platform/platform.h"
-
-/* Section and key names, from the string table of the module given, in
- * rooms as large as the module's own. */
-struct DescriptionNames {
-    char fileTypes[32];
-    char comments[32];
-    char keywords[16];
-    char types[16];
-    char beginning[16];
-    char end[16];
-};
-
-void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names);
-
-/* Whether the line begins with the key name, 'A'-'Z' folded: the module's
- * own test, which looks at nothing after the name. */
-int LineHasKey(const char *line, const char *key);
 
 /* The comment delimiters in effect, as the module stores them. */
 struct CommentShape {

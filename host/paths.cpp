@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "platform/host_os.h"
 
 static int IsSeparator(char c) { return c != '\0' && strchr(HOST_DIR_SEPARATORS, c) != NULL; }

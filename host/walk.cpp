@@ -36,6 +36,7 @@ static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t sto
         view.length = stop;
         view.style = -1;
         view.column = walk->column + 1;
+        view.stateBefore = 0;
         view.state = 0;
         view.commentIndex = 0;
         if (stop > 0)
@@ -50,6 +51,7 @@ static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t sto
         token.start = at;
         token.style = STYLE_OTHER;
         token.length = 0;
+        view.stateBefore = walk->state;
         walk->language->getToken(&token, &walk->state, &walk->commentIndex);
         /* Whatever a module answers, the walk goes forward within the line. */
         int32_t n = token.length;

@@ -15,7 +15,8 @@ struct TokenView {
     int32_t style; /* -1 without a language */
     uint64_t line;   /* from 1 */
     uint64_t column; /* byte column, from 1 */
-    int32_t state;   /* after the token */
+    int32_t stateBefore; /* as handed to GetToken */
+    int32_t state;       /* after the token */
     int32_t commentIndex;
 };
 

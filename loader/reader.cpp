@@ -1,19 +1,19 @@
 /* The description file reader: the file read whole, sections found by their
- * header, lines split into key and value. Offsets into the text; nothing is
- * copied. The first NUL ends the text. */
+ * header, lines split into key and value, values into their items. Offsets
+ * into the text; nothing is copied. The first NUL ends the text. */
 #include "reader.h"
 
 #include <string.h>
 
 #include "../resources/strings.h"
+#include "bytes.h"
 
 /* Larger files cannot be addressed by 32-bit offsets with their final NUL. */
 enum { MAX_TEXT_SIZE = 0x7FFFFFFE };
 
 static bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
 
-/* The length of the line at line, without its break (CR LF or LF). */
-static int32_t MeasureLine(const char *line, int32_t *breakLength)
+int32_t MeasureLine(const char *line, int32_t *breakLength)
 {
     int32_t n = 0;
     while (line[n] != '\n' && line[n] != '\0')
@@ -83,8 +83,7 @@ int FindSection(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR name, int r
     while (text[at] != '\0') {
         int32_t breakLength;
         int32_t length = MeasureLine(text + at, &breakLength);
-        if (text[at] == '[' && length - 1 >= nameLength &&
-            memcmp(text + at + 1, name, (size_t)nameLength) == 0) {
+        if (IsSectionHeader(text + at, length, name, nameLength)) {
             *offset = at + length + breakLength;
             return 0;
         }
@@ -125,4 +124,31 @@ int32_t ParseEntryLine(const char *line, int32_t *keyLength, const char **value,
     *value = line + start;
     *valueLength = length - start;
     return advance;
+}
+
+bool IsSectionHeader(const char *line, int32_t length, const char *name, int32_t nameLength)
+{
+    return line[0] == '[' && length - 1 >= nameLength &&
+           memcmp(line + 1, name, (size_t)nameLength) == 0;
+}
+
+bool LineHasKey(const char *line, const char *key)
+{
+    for (; *key; line++, key++)
+        if (FoldByte((unsigned char)*line) != FoldByte((unsigned char)*key))
+            return false;
+    return true;
+}
+
+int32_t KeptTypeBytes(const char *value, int32_t length, char *out)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < length; i++) {
+        if (value[i] == '*' || value[i] == '.')
+            continue;
+        if (out)
+            out[kept] = value[i];
+        kept++;
+    }
+    return kept;
 }

@@ -8,15 +8,15 @@
 #include "../engine/index.h"
 #include "../engine/tables.h"
 #include "../resources/strings.h"
+#include "names.h"
 #include "reader.h"
-
-enum { SECTION_ROOM = 32, KEY_ROOM = 16 };
 
 /* Where start-up is while it runs; nothing of it outlives start-up. */
 struct Startup {
     HINSTANCE instance;
     const char *text;
     char path[GS_PATH_MAX];
+    DescriptionNames names;
     int32_t bucketUsed[256]; /* bytes before each bucket's closing NUL */
     int32_t bucketRoom[256];
 };
@@ -32,19 +32,12 @@ static void ReleaseTables(void)
     memset(&g_syntax, 0, sizeof g_syntax);
 }
 
-/* Abandons a failed start-up; the counter stays, so it is not tried again. */
-static BOOL Refuse(void)
-{
-    int32_t counter = g_syntax.startupCounter;
-    ReleaseTables();
-    g_syntax.startupCounter = counter;
-    return FALSE;
-}
-
-static BOOL NoMemory(const Startup *run)
+/* Each step below shows its own message and gives -1 on failure; Start then
+ * abandons whatever was built. */
+static int NoMemory(const Startup *run)
 {
     ShowMessage(run->instance, NULL, NULL, IDS_NO_MEMORY, NULL, MB_ICONERROR);
-    return Refuse();
+    return -1;
 }
 
 int DescriptionPath(char *path, DWORD room)
@@ -66,135 +59,96 @@ int DescriptionPath(char *path, DWORD room)
     return 0;
 }
 
-/* Whether the line starts with the key name, 'A'-'Z' folded; the rest of the
- * line is not looked at. */
-static bool LineHasKey(const char *line, const char *key)
-{
-    for (; *key; line++, key++)
-        if (FoldByte((unsigned char)*line) != FoldByte((unsigned char)*key))
-            return false;
-    return true;
-}
-
-/* Calls visit for each entry line of the section found at offset. */
-template <typename Visit>
-static BOOL WalkSection(const char *line, Visit visit)
-{
-    for (;;) {
-        int32_t keyLength;
-        const char *value;
-        int32_t valueLength;
-        int32_t advance = ParseEntryLine(line, &keyLength, &value, &valueLength);
-        if (advance == 0)
-            return TRUE;
-        if (!visit(line, keyLength, value, valueLength))
-            return FALSE;
-        line += advance;
-    }
-}
-
 /* '*.c;*.h' gives 'c', 'h': every '*' and '.' dropped, ';' ends an entry. */
 static char *BuildTypes(const char *value, int32_t length)
 {
-    int32_t kept = 0;
-    for (int32_t i = 0; i < length; i++)
-        kept += value[i] != '*' && value[i] != '.';
+    int32_t kept = KeptTypeBytes(value, length, NULL);
     char *list = (char *)ListAlloc((size_t)kept + 2);
     if (list == NULL)
         return NULL;
-    char *out = list;
-    for (int32_t i = 0; i < length; i++)
-        if (value[i] != '*' && value[i] != '.')
-            *out++ = value[i] == ';' ? '\0' : value[i];
-    out[0] = '\0';
-    out[1] = '\0';
+    KeptTypeBytes(value, length, list);
+    for (int32_t i = 0; i < kept; i++)
+        if (list[i] == TYPE_SEPARATOR)
+            list[i] = '\0';
+    list[kept] = '\0';
+    list[kept + 1] = '\0';
     return list;
 }
 
-static BOOL LoadFileTypes(Startup *run)
+static int LoadFileTypes(Startup *run)
 {
-    char section[SECTION_ROOM];
-    char key[KEY_ROOM];
-    LoadStringA(run->instance, IDS_SECTION_FILETYPES, section, SECTION_ROOM);
-    LoadStringA(run->instance, IDS_KEY_TYPES, key, KEY_ROOM);
     int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, section, 1, run->text, &offset) != 0)
-        return Refuse();
+    if (FindSection(run->instance, NULL, NULL, run->names.fileTypes, 1, run->text, &offset) != 0)
+        return -1;
     g_syntax.fileTypes = NULL;
-    return WalkSection(run->text + offset, [&](const char *line, int32_t, const char *value,
-                                               int32_t valueLength) {
-        if (!LineHasKey(line, key))
-            return TRUE;
-        char *list = BuildTypes(value, valueLength);
+    return WalkEntries(run->text + offset, [run](const EntryLine &entry) {
+        if (!LineHasKey(entry.line, run->names.types))
+            return 0;
+        char *list = BuildTypes(entry.value, entry.valueLength);
         if (list == NULL)
             return NoMemory(run);
         ListFree(g_syntax.fileTypes); /* a later "Types" line replaces it */
         g_syntax.fileTypes = list;
-        return TRUE;
+        return 0;
     });
 }
 
 // A value such as "/*|(*|" gives "/*", "(*" and the closing empty string;
 // it must end with '|'. *list is replaced only on success.
-static BOOL BuildDelimiters(Startup *run, const char *value, int32_t length, UINT badId,
-                            char **list, int32_t *count)
+static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, char **list,
+                           int32_t *count)
 {
+    int32_t length = entry.valueLength;
     char *copy = (char *)ListAlloc((size_t)length + 1);
     if (copy == NULL)
         return NoMemory(run);
-    if (length > 0)
-        memcpy(copy, value, (size_t)length);
-    copy[length] = '\0';
-    if (length == 0 || copy[length - 1] != '|') {
+    if (length == 0 || entry.value[length - 1] != DELIMITER_END) {
         ListFree(copy);
         ShowMessage(run->instance, NULL, NULL, badId, run->path, MB_ICONERROR);
-        return Refuse();
+        return -1;
     }
-    int32_t bars = 0;
-    for (int32_t i = 0; i < length; i++) {
-        if (copy[i] == '|') {
-            copy[i] = '\0';
-            bars++;
+    char *out = copy;
+    int32_t entries = 0;
+    SplitValue(entry.value, length, DELIMITER_END, [&](const char *item, int32_t n, bool ended) {
+        if (ended) {
+            memcpy(out, item, (size_t)n);
+            out[n] = '\0';
+            out += n + 1;
+            entries++;
         }
-    }
+        return 0;
+    });
+    *out = '\0';
     ListFree(*list);
     *list = copy;
     if (count)
-        *count = bars;
-    return TRUE;
+        *count = entries;
+    return 0;
 }
 
-static BOOL LoadComments(Startup *run)
+static int LoadComments(Startup *run)
 {
-    char section[SECTION_ROOM];
-    char beginning[KEY_ROOM];
-    char end[KEY_ROOM];
-    LoadStringA(run->instance, IDS_SECTION_COMMENTS, section, SECTION_ROOM);
-    LoadStringA(run->instance, IDS_KEY_BEGINNING, beginning, KEY_ROOM);
-    LoadStringA(run->instance, IDS_KEY_END, end, KEY_ROOM);
     g_syntax.commentBeginning = NULL;
     g_syntax.commentEnd = NULL;
     g_syntax.commentEndCount = 0;
     int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, section, 0, run->text, &offset) != 0)
-        return TRUE;
-    return WalkSection(run->text + offset, [&](const char *line, int32_t, const char *value,
-                                               int32_t valueLength) {
-        if (LineHasKey(line, beginning) &&
-            !BuildDelimiters(run, value, valueLength, IDS_BAD_BEGINNING,
-                             &g_syntax.commentBeginning, NULL))
-            return FALSE;
-        if (LineHasKey(line, end) &&
-            !BuildDelimiters(run, value, valueLength, IDS_BAD_END, &g_syntax.commentEnd,
-                             &g_syntax.commentEndCount))
-            return FALSE;
-        return TRUE;
+    if (FindSection(run->instance, NULL, NULL, run->names.comments, 0, run->text, &offset) != 0)
+        return 0;
+    return WalkEntries(run->text + offset, [run](const EntryLine &entry) {
+        if (LineHasKey(entry.line, run->names.beginning) &&
+            BuildDelimiters(run, entry, IDS_BAD_BEGINNING, &g_syntax.commentBeginning, NULL) != 0)
+            return -1;
+        if (LineHasKey(entry.line, run->names.end) &&
+            BuildDelimiters(run, entry, IDS_BAD_END, &g_syntax.commentEnd,
+                            &g_syntax.commentEndCount) != 0)
+            return -1;
+        return 0;
     });
 }
 
 /* Appends a keyword to its bucket. The bucket's end is kept while start-up
  * runs and its room doubles, so a long bucket loads in linear time. */
-static BOOL AddKeyword(Startup *run, const char *keyword, int32_t length)
+static int AddKeyword(Startup *run, const char *keyword, int32_t length)
 {
     int b = KeywordBucket((unsigned char)keyword[0]);
     int32_t used = run->bucketUsed[b];
@@ -216,11 +170,11 @@ static BOOL AddKeyword(Startup *run, const char *keyword, int32_t length)
     at[length] = '\0';
     at[length + 1] = '\0';
     run->bucketUsed[b] = used + length + 1;
-    return TRUE;
+    return 0;
 }
 
 /* Gives each bucket exactly the room its keywords need. */
-static BOOL TrimBuckets(Startup *run)
+static int TrimBuckets(Startup *run)
 {
     for (int b = 0; b < 256; b++) {
         int32_t need = run->bucketUsed[b] + 1;
@@ -232,31 +186,43 @@ static BOOL TrimBuckets(Startup *run)
         g_syntax.keywords[b] = trimmed;
         run->bucketRoom[b] = need;
     }
-    return TRUE;
+    return 0;
 }
 
-static BOOL LoadKeywords(Startup *run)
+static int LoadKeywords(Startup *run)
 {
-    char section[KEY_ROOM];
-    LoadStringA(run->instance, IDS_SECTION_KEYWORDS, section, KEY_ROOM);
     memset(g_syntax.keywords, 0, sizeof g_syntax.keywords);
     int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, section, 0, run->text, &offset) != 0)
-        return TRUE;
-    if (!WalkSection(run->text + offset, [&](const char *line, int32_t keyLength, const char *,
-                                             int32_t) {
-            return keyLength == 0 || AddKeyword(run, line, keyLength);
-        }))
-        return FALSE;
+    if (FindSection(run->instance, NULL, NULL, run->names.keywords, 0, run->text, &offset) != 0)
+        return 0;
+    if (WalkEntries(run->text + offset, [run](const EntryLine &entry) {
+            return entry.keyLength == 0 ? 0 : AddKeyword(run, entry.line, entry.keyLength);
+        }) != 0)
+        return -1;
     return TrimBuckets(run);
 }
 
-/* Last, once the lists no longer move. */
-static BOOL LoadIndex(Startup *run)
+static int LoadIndex(Startup *run) { return BuildIndex() == 0 ? 0 : NoMemory(run); }
+
+/* The sections in the order they are read; the index last, once the lists
+ * no longer move. */
+static int (*const k_steps[])(Startup *run) = {LoadFileTypes, LoadComments, LoadKeywords,
+                                                LoadIndex};
+
+/* The description beside the module, read whole into *memory. */
+static int ReadDescription(Startup *run, HGLOBAL *memory)
 {
-    if (BuildIndex() != 0)
-        return NoMemory(run);
-    return TRUE;
+    DWORD got = GetModuleFileNameA(run->instance, run->path, sizeof run->path);
+    run->path[sizeof run->path - 1] = '\0';
+    if (got == 0 || got >= sizeof run->path || DescriptionPath(run->path, sizeof run->path) != 0) {
+        ShowMessage(run->instance, NULL, NULL, IDS_ERROR_OPENING, run->path, MB_ICONERROR);
+        return -1;
+    }
+    char *text = NULL;
+    if (ReadWholeFile(run->instance, NULL, NULL, run->path, memory, &text) != 0)
+        return -1;
+    run->text = text;
+    return 0;
 }
 
 static BOOL Start(HINSTANCE instance)
@@ -266,27 +232,22 @@ static BOOL Start(HINSTANCE instance)
     run.instance = instance;
     AddDefaultStyles(instance);
     InitCharClasses();
-
-    DWORD got = GetModuleFileNameA(instance, run.path, sizeof run.path);
-    run.path[sizeof run.path - 1] = '\0';
-    if (got == 0 || got >= sizeof run.path || DescriptionPath(run.path, sizeof run.path) != 0) {
-        ShowMessage(instance, NULL, NULL, IDS_ERROR_OPENING, run.path, MB_ICONERROR);
-        return Refuse();
-    }
+    LoadDescriptionNames(instance, &run.names);
 
     HGLOBAL memory = NULL;
-    char *text = NULL;
-    if (ReadWholeFile(instance, NULL, NULL, run.path, &memory, &text) != 0) {
-        if (memory)
-            GlobalFree(memory);
-        return Refuse();
-    }
-    run.text = text;
-    BOOL loaded =
-        LoadFileTypes(&run) && LoadComments(&run) && LoadKeywords(&run) && LoadIndex(&run);
+    int result = ReadDescription(&run, &memory);
+    for (size_t i = 0; result == 0 && i < sizeof k_steps / sizeof k_steps[0]; i++)
+        result = k_steps[i](&run);
     /* Everything the tokenizer needs has been copied out of the text. */
-    GlobalFree(memory);
-    return loaded;
+    if (memory)
+        GlobalFree(memory);
+    if (result == 0)
+        return TRUE;
+    /* Abandoned; the counter stays, so it is not tried again. */
+    int32_t counter = g_syntax.startupCounter;
+    ReleaseTables();
+    g_syntax.startupCounter = counter;
+    return FALSE;
 }
 
 extern "C" BOOL GENSYN_CALL LoadSyntaxDescription(HINSTANCE instance, DWORD reason,

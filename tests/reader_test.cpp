@@ -1,6 +1,7 @@
-// The description file reader: line splitting, section search, and the
-// whole-file read, on the system's own files. The reader's messages and its
-// failures are in reader_seam_test.cpp (POSIX stand-ins only).
+// The description file reader: line splitting, section search and walk, the
+// key test, value splitting, and the whole-file read on the system's own
+// files. The reader's messages and its failures are in reader_seam_test.cpp
+// (POSIX stand-ins only).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,16 +128,10 @@ std::string Keys(const std::string &text, const char *section)
     if (FindSection(NULL, NULL, NULL, section, 0, text.c_str(), &offset) != 0)
         return "<none>";
     std::string keys;
-    const char *line = text.c_str() + offset;
-    for (;;) {
-        int32_t keyLength, valueLength;
-        const char *value;
-        int32_t advance = ParseEntryLine(line, &keyLength, &value, &valueLength);
-        if (advance == 0)
-            break;
-        keys += std::string(line, keyLength) + "|";
-        line += advance;
-    }
+    WalkEntries(text.c_str() + offset, [&](const EntryLine &entry) {
+        keys += std::string(entry.line, entry.keyLength) + "|";
+        return 0;
+    });
     return keys;
 }
 
@@ -146,6 +141,82 @@ TEST(SectionWalk, EndsAtAnyBracketLineAndAtNul)
     EXPECT_EQ(Keys("[K]\na\n\n;c\nb\n[not a header\nx\n", "K"), "a|||b|");
     EXPECT_EQ(Keys(std::string("[K]\na\nb\0c\n", 10), "K"), "a|b|");
     EXPECT_EQ(Keys("[K]\r\na\r\n  [L]\r\n", "K"), "a|  [L]|");
+}
+
+TEST(SectionWalk, StopsWhereTheVisitSaysAndPassesItOn)
+{
+    std::string text = "a\nb\nc\n";
+    std::string seen;
+    int result = WalkEntries(text.c_str(), [&](const EntryLine &entry) {
+        seen += entry.line[0];
+        return entry.line[0] == 'b' ? -1 : 0;
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(seen, "ab");
+}
+
+struct KeyCase {
+    const char *line;
+    const char *key;
+    bool has;
+};
+
+TEST(LineHasKey, ComparesTheNameFoldedAndNothingAfterIt)
+{
+    const KeyCase cases[] = {
+        {"Types=*.c", "Types", true},  {"TYPES=*.c", "Types", true},
+        {"TypesOld=*.c", "Types", true}, {"Types", "Types", true},
+        {"Type=*.c", "Types", false},  {" Types=*.c", "Types", false},
+        {";Types=*.c", "Types", false}, {"Typ\xC5s", "Types", false},
+    };
+    for (const KeyCase &c : cases)
+        EXPECT_EQ(LineHasKey(c.line, c.key), c.has) << c.line;
+}
+
+struct SplitCase {
+    const char *name;
+    std::string value;
+    char mark;
+    const char *items; // each item, then '+' when a mark ended it or '-'
+};
+
+const SplitCase kSplitCases[] = {
+    {"BarList", "/*|//|", '|', "/*+ //+ -"},
+    {"TextAfterLastBar", "/*|x", '|', "/*+ x-"},
+    {"EmptyEntries", "||", '|', "+ + -"},
+    {"NoMark", "abc", '|', "abc-"},
+    {"EmptyValue", "", ';', "-"},
+    {"TypesList", "*.c;;*.h", ';', "*.c+ + *.h-"},
+    {"OtherMarkIsContent", "a|b;c", ';', "a|b+ c-"},
+};
+
+class Split : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, GivesEachItemAndWhetherAMarkEndedIt)
+{
+    const SplitCase &c = GetParam();
+    std::string items;
+    EXPECT_EQ(SplitValue(c.value.data(), (int32_t)c.value.size(), c.mark,
+                         [&](const char *item, int32_t length, bool ended) {
+                             items += (items.empty() ? "" : " ") + std::string(item, length) +
+                                      (ended ? "+" : "-");
+                             return 0;
+                         }),
+              0);
+    EXPECT_EQ(items, c.items);
+}
+
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Split, ::testing::ValuesIn(kSplitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Split, StopsWhereTheVisitSays)
+{
+    int calls = 0;
+    auto visit = [&](const char *, int32_t, bool) { return ++calls == 2 ? 7 : 0; };
+    EXPECT_EQ(SplitValue("a|b|c|", 6, '|', visit), 7);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ReadWhole, EmptyFileIsOneNul)

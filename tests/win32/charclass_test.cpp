@@ -1,6 +1,6 @@
-// The POSIX stand-in of IsCharAlphaNumericA (platform/posix/user.cpp) against
-// the real one, byte by byte, in code page 1252. The stand-in's table comes
-// from its source, copied out by CMake into posix_alnum1252.inc.
+// The classification of bytes against the real IsCharAlphaNumericA, byte by
+// byte, in code page 1252: the table the POSIX stand-in answers from, and the
+// format's byte classes, which the tool uses where the module asks Windows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,13 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include "../../engine/tables.h"
+#include "../../loader/bytes.h"
+
 namespace {
 
-#include "posix_alnum1252.inc"
+static_assert(sizeof k_cp1252Alnum == 256, "one entry per byte");
 
-static_assert(sizeof k_posixAlnum1252 == 256, "one entry per byte");
-
-// The real classification, laid out as the stand-in's table is written.
+// The real classification, laid out as the table is written.
 std::string RealTable()
 {
     std::string out;
@@ -41,12 +42,19 @@ TEST(CharClass, PosixStandInEqualsIsCharAlphaNumericA)
     int differences = 0;
     for (int b = 0; b < 256; b++) {
         bool real = IsCharAlphaNumericA((char)b) != 0;
-        bool standIn = k_posixAlnum1252[b] != 0;
+        bool standIn = k_cp1252Alnum[b] != 0;
         EXPECT_EQ(standIn, real) << "byte 0x" << std::hex << b;
         differences += standIn != real;
     }
     if (differences)
-        std::printf("IsCharAlphaNumericA here, as the stand-in's table:\n%s", RealTable().c_str());
+        std::printf("IsCharAlphaNumericA here, as the table:\n%s", RealTable().c_str());
+}
+
+TEST(CharClass, ByteClassEqualsTheModulesClasses)
+{
+    InitCharClasses();
+    for (int b = 0; b < 256; b++)
+        EXPECT_EQ(ByteClass((unsigned char)b), g_syntax.charClass[b]) << "byte 0x" << std::hex << b;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -698,7 +699,13 @@ TEST(LanguagePack, EveryDescriptionLoadsAndColoursItsSample)
         ASSERT_NE(types, nullptr) << "no Types line";
         EXPECT_NE(types[0], '\0') << "no file types";
 
-        std::vector<std::string> samples = Names(g_examples + "\\" + language + "\\*");
+        // The sample, not its expected tokens (sample.c.inline).
+        std::vector<std::string> samples = Names(g_examples + "\\" + language + "\\sample.*");
+        samples.erase(std::remove_if(samples.begin(), samples.end(),
+                                     [](const std::string &name) {
+                                         return name.find(".inline") != std::string::npos;
+                                     }),
+                      samples.end());
         if (samples.empty())
             continue;
         std::string text = ReadAll(g_examples + "\\" + language + "\\" + samples[0]);

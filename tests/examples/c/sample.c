@@ -38,6 +38,11 @@ size_t ring_write(ring *r, const void *from, size_t n)
     return n;
 }
 
+static inline bool ring_empty(const ring *r)
+{
+    return ring_used(r) == 0 ? true : false;
+}
+
 int ring_getc(ring *r)
 {
     if (ring_used(r) == 0)

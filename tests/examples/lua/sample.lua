@@ -57,5 +57,6 @@ end
 
 print(string.format("total %.1f, hex %x", total, 0xFF))
 goto done
+--[===[ level three: "]==]" does not end it ]===]
 print("never reached")
 ::done::

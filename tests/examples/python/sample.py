@@ -30,7 +30,8 @@ def walk_sizes(root):
             try:
                 size = os.path.getsize(path)
             except OSError as err:
-                print(f"skipped {path}: {err}", file=sys.stderr)
+                type = err.__class__.__name__  # a name here, not a keyword
+                print(f"skipped {path}: {type}: {err}", file=sys.stderr)
                 continue
             if size >= MIN_SIZE and not os.path.islink(path):
                 sizes[size].append(path)

@@ -1,0 +1,69 @@
+// The fixture of the tool's tests: a modules folder with three small
+// languages, and helpers to read what the tool wrote.
+#ifndef GENSYN_HOST_TESTS_TOOL_FIXTURE_H
+#define GENSYN_HOST_TESTS_TOOL_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+inline const char kCish[] = "[FileTypes]\n"
+                            "Types=*.c;*.h\n"
+                            "[Comments]\n"
+                            "Beginning=/*|//|\n"
+                            "End=*/||\n"
+                            "[Keywords]\n"
+                            "int\n"
+                            "return\n"
+                            "while\n";
+
+inline const char kAlpha[] = "[FileTypes]\nTypes=*.al;Alphafile\n[Keywords]\nfoo\n";
+inline const char kBeta[] = "[FileTypes]\nTypes=*.BE\n[Keywords]\nbar\n";
+
+class Tool : public ::testing::Test {
+  protected:
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        AddLanguage(folder, "cish", kCish);
+        AddLanguage(folder, "alpha", kAlpha);
+        AddLanguage(folder, "beta", kBeta);
+    }
+
+    ToolResult Run(std::vector<std::string> args, std::vector<std::string> env = {},
+                   const std::string &input = "", bool terminal = false)
+    {
+        ToolCall call;
+        call.args = std::move(args);
+        call.env = std::move(env);
+        call.env.push_back("GENSYN_MODULES=" + folder.path + "/modules");
+        call.input = input;
+        call.terminal = terminal;
+        return RunTool(folder.path, call);
+    }
+};
+
+// The first line of tokens output that starts at line:column.
+inline std::string TokenAt(const std::string &tokens, const std::string &at)
+{
+    size_t pos = tokens.find("\n" + at + " ");
+    if (tokens.compare(0, at.size() + 1, at + " ") == 0)
+        pos = 0;
+    else if (pos == std::string::npos)
+        return "";
+    else
+        pos++;
+    return tokens.substr(pos, tokens.find('\n', pos) - pos);
+}
+
+inline std::string WithoutEscapes(const std::string &text)
+{
+    return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+#endif

@@ -1,0 +1,14 @@
+/* The names' string ids and rooms, written once for start-up and the tool. */
+#include "names.h"
+
+#include "../resources/strings.h"
+
+void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names)
+{
+    LoadStringA(module, IDS_SECTION_FILETYPES, names->fileTypes, sizeof names->fileTypes);
+    LoadStringA(module, IDS_SECTION_COMMENTS, names->comments, sizeof names->comments);
+    LoadStringA(module, IDS_SECTION_KEYWORDS, names->keywords, sizeof names->keywords);
+    LoadStringA(module, IDS_KEY_TYPES, names->types, sizeof names->types);
+    LoadStringA(module, IDS_KEY_BEGINNING, names->beginning, sizeof names->beginning);
+    LoadStringA(module, IDS_KEY_END, names->end, sizeof names->end);
+}
