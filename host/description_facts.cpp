@@ -1,130 +1,122 @@
-/* Claims and refusals, found as start-up finds its sections and keys: the
- * reader's section finder and line splitter, the module's key test. */
+/* Claims and refusals, found as start-up finds its sections and keys: with
+ * the format's reader and its key test. */
 #include "description_facts.h"
 
 #include <string.h>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "../loader/reader.h"
 #include "../resources/strings.h"
 
-/* The names start-up looks up in its string table, as the table holds them. */
-struct FormatName {
+const char k_detectionSection[] = "Detection";
+const char k_namesKey[] = "Names";
+const char k_interpretersKey[] = "Interpreters";
+
+/* The string table's texts, cut to the rooms start-up reads them into. */
+struct BuiltInName {
     int id;
     const char *text;
 };
 
-static const FormatName k_formatNames[] = {
-#define GENSYN_FORMAT_NAME(name, id, text) {id, text},
-    GENSYN_STRINGS(GENSYN_FORMAT_NAME)
-#undef GENSYN_FORMAT_NAME
+static const BuiltInName k_builtInNames[] = {
+#define GENSYN_BUILT_IN_NAME(name, id, text) {id, text},
+    GENSYN_STRINGS(GENSYN_BUILT_IN_NAME)
+#undef GENSYN_BUILT_IN_NAME
 };
 
-static const char *NameOf(int id)
+static void CopyName(int id, char *room, size_t size)
 {
-    for (const FormatName &name : k_formatNames)
-        if (name.id == id)
-            return name.text;
-    return "";
+    room[0] = '\0';
+    for (const BuiltInName &name : k_builtInNames) {
+        if (name.id != id)
+            continue;
+        size_t length = strlen(name.text);
+        if (length > size - 1)
+            length = size - 1;
+        memcpy(room, name.text, length);
+        room[length] = '\0';
+    }
 }
 
-/* The host-only section and its keys: the module never reads them. */
-static const char k_detection[] = "Detection";
-static const char k_namesKey[] = "Names";
-static const char k_interpretersKey[] = "Interpreters";
-
-/* The module's key test: the line begins with the name, 'A'-'Z' folded. */
-static int BeginsWithKey(const char *line, const char *key)
+void BuiltInDescriptionNames(DescriptionNames *names)
 {
-    for (; *key; line++, key++)
-        if (FoldByte((unsigned char)*line) != FoldByte((unsigned char)*key))
-            return 0;
-    return 1;
+    CopyName(IDS_SECTION_FILETYPES, names->fileTypes, sizeof names->fileTypes);
+    CopyName(IDS_SECTION_COMMENTS, names->comments, sizeof names->comments);
+    CopyName(IDS_SECTION_KEYWORDS, names->keywords, sizeof names->keywords);
+    CopyName(IDS_KEY_TYPES, names->types, sizeof names->types);
+    CopyName(IDS_KEY_BEGINNING, names->beginning, sizeof names->beginning);
+    CopyName(IDS_KEY_END, names->end, sizeof names->end);
 }
 
-static int IsKey(const char *line, int32_t keyLength, const char *key)
+/* Our own keys are whole keys, not prefixes. */
+static int IsKey(const EntryLine &entry, const char *key)
 {
-    return (size_t)keyLength == strlen(key) && BeginsWithKey(line, key);
+    return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
 }
 
-/* Calls visit for each entry line of the first section of that name. */
 template <typename Visit>
 static int WalkSection(const char *text, const char *section, Visit visit)
 {
     int32_t offset;
     if (FindSection(NULL, NULL, NULL, section, 0, text, &offset) != 0)
-        return -1;
-    const char *line = text + offset;
-    for (;;) {
-        int32_t keyLength, valueLength;
-        const char *value;
-        int32_t advance = ParseEntryLine(line, &keyLength, &value, &valueLength);
-        if (advance == 0)
-            return 0;
-        if (!visit(line, keyLength, value, valueLength))
-            return 0;
-        line += advance;
-    }
+        return 0;
+    return WalkEntries(text + offset, visit);
 }
 
-/* As start-up stores a Types value: "*" and "." dropped, ";" ends an
- * entry; the list ends at its first empty entry, as every walk of it does. */
-static void StoreTypes(const char *value, int32_t length, std::vector<std::string> *types)
+/* As start-up stores a Types value; the list ends at its first empty
+ * entry, as every walk of it does. */
+static void StoreTypes(const EntryLine &entry, std::vector<std::string> *types)
 {
     types->clear();
-    std::string entry;
-    for (int32_t i = 0; i <= length; i++) {
-        if (i < length && value[i] != ';') {
-            if (value[i] != '*' && value[i] != '.')
-                entry += value[i];
-            continue;
-        }
-        if (entry.empty())
-            return;
-        types->push_back(entry);
-        entry.clear();
-    }
+    if (entry.value == NULL)
+        return;
+    bool ended = false;
+    SplitValue(entry.value, entry.valueLength, TYPE_SEPARATOR,
+               [&](const char *item, int32_t length, bool) {
+                   std::string kept((size_t)length, '\0');
+                   kept.resize((size_t)KeptTypeBytes(item, length, &kept[0]));
+                   if (kept.empty() || ended) {
+                       ended = true;
+                       return 1;
+                   }
+                   types->push_back(kept);
+                   return 0;
+               });
 }
 
 /* ";"-separated, blanks around each entry dropped, empty entries skipped. */
-static void SplitNames(const char *value, int32_t length, std::vector<std::string> *names)
+static void SplitNames(const EntryLine &entry, std::vector<std::string> *names)
 {
     names->clear();
-    int32_t start = 0;
-    for (int32_t i = 0; i <= length; i++) {
-        if (i < length && value[i] != ';')
-            continue;
-        int32_t a = start, b = i;
-        while (a < b && (value[a] == ' ' || value[a] == '\t'))
+    SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
+        int32_t a = 0, b = length;
+        while (a < b && (item[a] == ' ' || item[a] == '\t'))
             a++;
-        while (b > a && (value[b - 1] == ' ' || value[b - 1] == '\t'))
+        while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
             b--;
         if (b > a)
-            names->push_back(std::string(value + a, (size_t)(b - a)));
-        start = i + 1;
-    }
+            names->push_back(std::string(item + a, (size_t)(b - a)));
+        return 0;
+    });
 }
 
-void ReadClaims(const char *text, DescriptionClaims *claims)
+void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClaims *claims)
 {
     claims->types.clear();
     claims->names.clear();
     claims->interpreters.clear();
-    const char *typesKey = NameOf(IDS_KEY_TYPES);
-    WalkSection(text, NameOf(IDS_SECTION_FILETYPES),
-                [&](const char *line, int32_t, const char *value, int32_t length) {
-                    if (BeginsWithKey(line, typesKey))
-                        StoreTypes(value ? value : "", value ? length : 0, &claims->types);
-                    return true;
-                });
-    WalkSection(text, k_detection,
-                [&](const char *line, int32_t keyLength, const char *value, int32_t length) {
-                    if (value && IsKey(line, keyLength, k_namesKey))
-                        SplitNames(value, length, &claims->names);
-                    if (value && IsKey(line, keyLength, k_interpretersKey))
-                        SplitNames(value, length, &claims->interpreters);
-                    return true;
-                });
+    WalkSection(text, names->fileTypes, [&](const EntryLine &entry) {
+        if (LineHasKey(entry.line, names->types))
+            StoreTypes(entry, &claims->types);
+        return 0;
+    });
+    WalkSection(text, k_detectionSection, [&](const EntryLine &entry) {
+        if (entry.value && IsKey(entry, k_namesKey))
+            SplitNames(entry, &claims->names);
+        if (entry.value && IsKey(entry, k_interpretersKey))
+            SplitNames(entry, &claims->interpreters);
+        return 0;
+    });
 }
 
 static int32_t LineOf(const char *text, const char *at)
@@ -135,37 +127,33 @@ static int32_t LineOf(const char *text, const char *at)
     return line;
 }
 
-static int EndsWithBar(const char *value, int32_t length)
-{
-    return value != NULL && length > 0 && value[length - 1] == '|';
-}
-
-int FindRefusal(const char *text, Refusal *refusal)
+int FindRefusal(const char *text, const DescriptionNames *names, Refusal *refusal)
 {
     int32_t offset;
-    if (FindSection(NULL, NULL, NULL, NameOf(IDS_SECTION_FILETYPES), 0, text, &offset) != 0) {
+    if (FindSection(NULL, NULL, NULL, names->fileTypes, 0, text, &offset) != 0) {
         refusal->line = 0;
-        refusal->text = std::string("no [") + NameOf(IDS_SECTION_FILETYPES) +
-                        "] section: the module will not load; add one with a Types= line";
+        refusal->text = std::string("no [") + names->fileTypes +
+                        "] section, so the module will not load it; add one with a " +
+                        names->types + "= line";
         if (strncmp(text, "\xEF\xBB\xBF[", 4) == 0)
-            refusal->text += " (the file begins with a UTF-8 byte-order mark, which hides "
-                             "its first header: save it without one)";
+            refusal->text += " (the file begins with a UTF-8 byte-order mark, which hides its "
+                             "first header: save it without one)";
         return 1;
     }
-    const char *keys[] = {NameOf(IDS_KEY_BEGINNING), NameOf(IDS_KEY_END)};
-    int refused = 0;
-    WalkSection(text, NameOf(IDS_SECTION_COMMENTS),
-                [&](const char *line, int32_t, const char *value, int32_t length) {
-                    for (const char *key : keys) {
-                        if (!BeginsWithKey(line, key) || EndsWithBar(value, length))
-                            continue;
-                        refusal->line = LineOf(text, line);
-                        refusal->text = std::string("the value of '") + key +
-                                        "=' must end with '|'; the module will not load";
-                        refused = 1;
-                        return false;
-                    }
-                    return true;
-                });
-    return refused;
+    const char *keys[] = {names->beginning, names->end};
+    const char *start = text;
+    return WalkSection(text, names->comments, [&](const EntryLine &entry) {
+        for (const char *key : keys) {
+            if (!LineHasKey(entry.line, key))
+                continue;
+            if (entry.value && entry.valueLength > 0 &&
+                entry.value[entry.valueLength - 1] == DELIMITER_END)
+                continue;
+            refusal->line = LineOf(start, entry.line);
+            refusal->text = std::string("the value of '") + key + "=' must end with '|', so the "
+                            "module will not load this description";
+            return 1;
+        }
+        return 0;
+    });
 }

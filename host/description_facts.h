@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../loader/names.h"
+
 /* Larger descriptions are not read to choose a language: no real one comes
  * near, and a stray huge file must not cost every command its size. */
 enum { CLAIMS_SIZE_LIMIT = 16 << 20 };
@@ -21,8 +23,17 @@ struct DescriptionClaims {
     std::vector<std::string> interpreters; /* Interpreters=: #! names */
 };
 
+/* The names as the module's string table holds them, for reading a
+ * description without a module loaded. */
+void BuiltInDescriptionNames(DescriptionNames *names);
+
+/* The host-only section and its keys; the module never reads them. */
+extern const char k_detectionSection[];
+extern const char k_namesKey[];
+extern const char k_interpretersKey[];
+
 /* text ends with a NUL (the first NUL ends it, as for the module). */
-void ReadClaims(const char *text, DescriptionClaims *claims);
+void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClaims *claims);
 
 struct Refusal {
     int32_t line; /* from 1; 0 when the whole file is at fault */
@@ -30,6 +41,6 @@ struct Refusal {
 };
 
 /* 1 with the refusal filled when start-up would refuse the text, else 0. */
-int FindRefusal(const char *text, Refusal *refusal);
+int FindRefusal(const char *text, const DescriptionNames *names, Refusal *refusal);
 
 #endif

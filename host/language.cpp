@@ -98,7 +98,7 @@ static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
         return -1;
     }
     Refusal refusal;
-    if (FindRefusal(text, &refusal)) {
+    if (FindRefusal(text, &set->names, &refusal)) {
         free(text);
         ReportAt(entry->description.c_str(), refusal.line, "error", "%s", refusal.text.c_str());
         return -1;

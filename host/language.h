@@ -11,6 +11,7 @@
 
 #include "../include/gensyn.h"
 #include "../platform/platform.h"
+#include "../loader/names.h"
 #include "description.h"
 #include "description_facts.h"
 #include "paths.h"
@@ -56,6 +57,7 @@ struct LanguageSet {
     std::unordered_map<std::string, int> byName; /* folded name: its first entry */
     int claimsBuilt;
     std::unordered_map<std::string, int> byType, byWholeName, byInterpreter;
+    DescriptionNames names; /* the format's, as start-up has them */
     std::string baseModule;
     int refused; /* languages that would not load */
 };

@@ -128,6 +128,7 @@ int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOpt
     set->byInterpreter.clear();
     set->baseModule.clear();
     set->refused = 0;
+    BuiltInDescriptionNames(&set->names);
     if (BuildSearchPath(modulesOptions, &set->folders) != 0)
         return -1;
     for (size_t i = 0; i < set->folders.size(); i++)
@@ -147,7 +148,7 @@ void CloseLanguageSet(LanguageSet *set)
     ReleaseTemporaryCopies();
 }
 
-static void ReadEntryClaims(LanguageEntry *entry)
+static void ReadEntryClaims(const LanguageSet *set, LanguageEntry *entry)
 {
     if (entry->claimsRead)
         return;
@@ -159,7 +160,7 @@ static void ReadEntryClaims(LanguageEntry *entry)
                                             : strerror(errno);
         return;
     }
-    ReadClaims(text, &entry->claims);
+    ReadClaims(text, &set->names, &entry->claims);
     free(text);
     entry->claimsRead = 1;
 }
@@ -179,7 +180,7 @@ void ReadAllClaims(LanguageSet *set)
         LanguageEntry &entry = set->entries[i];
         if (entry.overriddenBy >= 0)
             continue;
-        ReadEntryClaims(&entry);
+        ReadEntryClaims(set, &entry);
         for (const std::string &type : entry.claims.types)
             Claim(&set->byType, type, (int)i);
         for (const std::string &name : entry.claims.names)

@@ -60,7 +60,7 @@ static void PrintClaim(const std::string &claim, const char *prefix)
 }
 
 /* What stops the language from loading, said as the loader would meet it. */
-static int SayRefusal(const LanguageEntry &entry)
+static int SayRefusal(const LanguageSet *set, const LanguageEntry &entry)
 {
     if (entry.claimsRead < 0) {
         ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
@@ -70,7 +70,7 @@ static int SayRefusal(const LanguageEntry &entry)
     size_t size;
     if (HostReadRegular(entry.description.c_str(), CLAIMS_SIZE_LIMIT, &text, &size) == 0) {
         Refusal refusal;
-        int refused = FindRefusal(text, &refusal);
+        int refused = FindRefusal(text, &set->names, &refusal);
         free(text);
         if (refused) {
             ReportAt(entry.description.c_str(), refusal.line, "error", "%s",
@@ -170,7 +170,7 @@ int RunLanguages(int argc, char **argv)
     int refused = 0;
     for (const LanguageEntry &entry : set.entries)
         if (entry.overriddenBy < 0)
-            refused += SayRefusal(entry);
+            refused += SayRefusal(&set, entry);
 
     Claims claims;
     size_t next = 0;

@@ -393,8 +393,8 @@ TEST_F(Languages, BrokenLanguageSaidOnceForItsOwnFiles)
     ToolResult r = Run({"show", "a.bad", "c.fine", "b.bad"}, {"GENSYN_PATH=" + Path("mine")});
     EXPECT_EQ(r.out, "x\nfkw\ny\n");
     EXPECT_EQ(r.err, Path("mine/bad.INI") +
-                         ":4: error: the value of 'Beginning=' must end with '|'; the module "
-                         "will not load\n");
+                         ":4: error: the value of 'Beginning=' must end with '|', so the module "
+                         "will not load this description\n");
 }
 
 } // namespace
