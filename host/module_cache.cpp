@@ -229,6 +229,14 @@ int CachedModuleCopy(const char *baseModule, const char *name, const char *text,
     return 0;
 }
 
+int TemporaryModuleCopy(const char *baseModule, const char *name, const char *text, size_t size,
+                        std::string *modulePath, std::string *error)
+{
+    if (ReadBaseModule(baseModule, error) != 0)
+        return -1;
+    return TemporaryCopy(name, text, size, modulePath, error);
+}
+
 void ReleaseTemporaryCopies(void)
 {
     for (const std::string &folder : s_temporary)

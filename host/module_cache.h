@@ -19,6 +19,10 @@ enum { CACHE_COPIES_KEPT = 64 };
 int CachedModuleCopy(const char *baseModule, const char *name, const char *text, size_t size,
                      std::string *modulePath, std::string *error);
 
+/* The same in the temporary folder, never kept: for trials. */
+int TemporaryModuleCopy(const char *baseModule, const char *name, const char *text, size_t size,
+                        std::string *modulePath, std::string *error);
+
 /* Removes the temporary copies; call after every module is unloaded. */
 void ReleaseTemporaryCopies(void);
 
