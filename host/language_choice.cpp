@@ -21,11 +21,11 @@ static size_t ReadHead(const char *path, char *head, size_t room)
 
 static void ReportUnknown(LanguageSet *set, const char *name)
 {
-    std::vector<std::string> near = NearLanguageNames(set, name);
+    std::vector<std::string> nearby = NearLanguageNames(set, name);
     std::string hint;
-    for (size_t i = 0; i < near.size(); i++)
-        hint += (i == 0 ? "; did you mean '" : i + 1 == near.size() ? "' or '" : "', '") + near[i];
-    if (!near.empty())
+    for (size_t i = 0; i < nearby.size(); i++)
+        hint += (i == 0 ? "; did you mean '" : i + 1 == nearby.size() ? "' or '" : "', '") + nearby[i];
+    if (!nearby.empty())
         hint += "'?";
     ReportFile(name, "no such language%s (see 'gensyn languages')", hint.c_str());
 }

@@ -48,7 +48,7 @@ static void Note(LanguageSet *set, const std::string &path, const std::string &t
 }
 
 /* One folder: NAME.INI descriptions, NAME.so ready copies beside them, and
- * the near misses that would otherwise be passed over without a word. */
+ * the nearby misses that would otherwise be passed over without a word. */
 static void ScanFolder(LanguageSet *set, int index)
 {
     const std::string &folder = set->folders[(size_t)index].path;
@@ -233,7 +233,7 @@ static size_t EditDistance(const std::string &a, const std::string &b)
 std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name)
 {
     std::string wanted = Folded(name);
-    std::vector<std::pair<size_t, std::string>> near;
+    std::vector<std::pair<size_t, std::string>> nearby;
     if (wanted.size() > 64)
         return std::vector<std::string>();
     for (const LanguageEntry &entry : set->entries) {
@@ -243,13 +243,13 @@ std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name)
         size_t distance = EditDistance(wanted, candidate);
         int prefix = wanted.size() >= 2 && candidate.compare(0, wanted.size(), wanted) == 0;
         if (prefix || distance <= std::max<size_t>(1, wanted.size() / 3))
-            near.push_back({prefix ? 0 : distance, entry.name});
+            nearby.push_back({prefix ? 0 : distance, entry.name});
     }
-    std::stable_sort(near.begin(), near.end(),
+    std::stable_sort(nearby.begin(), nearby.end(),
                      [](const auto &x, const auto &y) { return x.first < y.first; });
     std::vector<std::string> names;
-    for (size_t i = 0; i < near.size() && i < 3; i++)
-        names.push_back(near[i].second);
+    for (size_t i = 0; i < nearby.size() && i < 3; i++)
+        names.push_back(nearby[i].second);
     return names;
 }
 
