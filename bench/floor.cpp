@@ -1,4 +1,4 @@
-/* The one-call-per-token floor (floor.h). */
+/* The one-call-per-token floor, out of line as a host's call of GetToken is. */
 #include "floor.h"
 
 #include "../engine/tables.h"

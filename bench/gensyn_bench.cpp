@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "../engine/tables.h"
+#include "../loader/names.h"
+#include "../loader/reader.h"
 #include "corpus.h"
 #include "floor.h"
 
@@ -132,17 +134,28 @@ const Language *Loaded(benchmark::State &state, Described *d)
     return &d->lang;
 }
 
-// Which comment kinds have no End delimiter, read off the description's
-// "End=" line: those the host closes at the end of their line.
+// Which comment kinds have no End delimiter, read as start-up reads the
+// description: those the host closes at the end of their line.
 std::vector<bool> EndlessComments(const std::string &description)
 {
+    DescriptionNames names;
+    LoadDescriptionNames(NULL, &names);
     std::vector<bool> endless;
-    size_t at = description.find("\nEnd=");
-    if (at == std::string::npos)
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, names.comments, 0, description.c_str(), &offset) != 0)
         return endless;
-    std::string value = description.substr(at + 5, description.find('\n', at + 1) - at - 5);
-    for (size_t from = 0, bar; (bar = value.find('|', from)) != std::string::npos; from = bar + 1)
-        endless.push_back(bar == from);
+    WalkEntries(description.c_str() + offset, [&](const EntryLine &entry) {
+        if (!LineHasKey(entry.line, names.end))
+            return 0;
+        endless.clear(); // a later End line replaces an earlier one
+        SplitValue(entry.value, entry.valueLength, DELIMITER_END,
+                   [&](const char *, int32_t length, bool ended) {
+                       if (ended)
+                           endless.push_back(length == 0);
+                       return 0;
+                   });
+        return 0;
+    });
     return endless;
 }
 

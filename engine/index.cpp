@@ -11,7 +11,7 @@
 /* The first count entries of list, stepping over empty ones like any other. */
 static Delimiter *DelimiterArray(const char *list, int32_t count)
 {
-    Delimiter *array = (Delimiter *)ListAlloc(sizeof(Delimiter) * (size_t)count);
+    Delimiter *array = (Delimiter *)SYSCALL(ListAlloc)(sizeof(Delimiter) * (size_t)count);
     if (array == NULL)
         return NULL;
     for (int32_t i = 0; i < count; i++, list += strlen(list) + 1) {
@@ -90,8 +90,8 @@ static int BuildKeywords(ListIndex *index)
             return -1;
         room *= 2;
     }
-    index->keywords = (KeywordEntry *)ListAlloc(count * sizeof(KeywordEntry));
-    index->slots = (uint32_t *)ListAlloc(room * sizeof(uint32_t));
+    index->keywords = (KeywordEntry *)SYSCALL(ListAlloc)(count * sizeof(KeywordEntry));
+    index->slots = (uint32_t *)SYSCALL(ListAlloc)(room * sizeof(uint32_t));
     if (index->keywords == NULL || index->slots == NULL)
         return -1;
     memset(index->slots, 0, room * sizeof(uint32_t));
@@ -116,20 +116,9 @@ int BuildIndex(void)
 
 void FreeIndex(void)
 {
-    ListFree(g_syntax.index.beginnings);
-    ListFree(g_syntax.index.ends);
-    ListFree(g_syntax.index.keywords);
-    ListFree(g_syntax.index.slots);
+    SYSCALL(ListFree)(g_syntax.index.beginnings);
+    SYSCALL(ListFree)(g_syntax.index.ends);
+    SYSCALL(ListFree)(g_syntax.index.keywords);
+    SYSCALL(ListFree)(g_syntax.index.slots);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);
-}
-
-bool KeywordInBucket(const unsigned char *s, int32_t length)
-{
-    const char *entry = g_syntax.keywords[KeywordBucket(s[0])];
-    if (entry == NULL)
-        return false;
-    for (; *entry; entry += strlen(entry) + 1)
-        if ((int32_t)strlen(entry) == length && SameFolded(s, entry, length))
-            return true;
-    return false;
 }

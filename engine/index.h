@@ -13,9 +13,6 @@ int BuildIndex(void);
 
 void FreeIndex(void);
 
-/* The walk over the token's bucket, as the lists are defined. */
-bool KeywordInBucket(const unsigned char *s, int32_t length);
-
 static inline uint32_t FoldedHash(const unsigned char *s, int32_t length)
 {
     uint32_t h = 2166136261u; /* FNV-1a */

@@ -50,8 +50,9 @@ const char *StringListEntry(const char *list, int32_t count, int32_t index)
 void AddStyle(const char *name, uint32_t textColor, int32_t weight, int italic)
 {
     StyleEntry *style = &g_syntax.styles.entries[g_syntax.styles.count];
+    /* A longer name is cut to its first 31 characters; the rest stays NUL. */
     memset(style->name, 0, sizeof style->name);
-    strncpy(style->name, name, sizeof style->name - 1);
+    memcpy(style->name, name, strnlen(name, sizeof style->name - 1));
     style->textColor = textColor;
     style->backColor = GENSYN_CLR_NONE;
     style->weight = weight;

@@ -29,9 +29,9 @@ struct KeywordEntry {
     uint32_t hash;
 };
 
-/* What start-up derives from the lists so that GetToken need not walk them
- * (engine/index.cpp). The lists stay as they are; whoever fills them other
- * than start-up (a test) calls BuildIndex afterwards. */
+/* What start-up derives from the lists so that GetToken need not walk them.
+ * The lists stay as they are; whoever fills them other than start-up (a
+ * test) calls BuildIndex afterwards. */
 struct ListIndex {
     Delimiter *beginnings; /* the Beginning list up to its first empty entry */
     int32_t beginningCount;

@@ -9,7 +9,11 @@
 /* No token (and no End search) reaches further than this. */
 enum { MAX_RUN = 1024 };
 
+/* Outside a comment, after a keyword or after any other token: states of
+ * the module's own, beside those a host knows (gensyn.h). */
 enum { LEX_AFTER_KEYWORD = 3, LEX_AFTER_OTHER = 4 };
+static_assert(LEX_AFTER_KEYWORD != LEX_IN_COMMENT && LEX_AFTER_OTHER != LEX_IN_COMMENT,
+              "a host must never read the module's own states as inside a comment");
 
 static inline bool IsBlank(unsigned char c) { return g_syntax.charClass[c] == CLASS_BLANK; }
 

@@ -9,7 +9,7 @@
 
 #include "../engine/tables.h"
 #include "../loader/startup.h"
-#include "posix/fault.h"
+#include "../tests/system_calls.h"
 
 static char s_folder[256];
 static char s_module[300];
@@ -64,8 +64,8 @@ int FuzzWriteDescription(const uint8_t *data, size_t size)
     size_t written = size ? fwrite(data, 1, size, file) : 0;
     if (fclose(file) != 0 || written != size)
         return -1;
-    PlatformSetModulePath(s_module);
-    PlatformSetMessageSink(CountMessage, NULL);
+    SetModulePath(s_module);
+    SetMessageSink(CountMessage, NULL);
     s_shown = 0;
     return 0;
 }

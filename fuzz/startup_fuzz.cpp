@@ -7,7 +7,7 @@
 
 #include "../engine/tables.h"
 #include "fuzz_support.h"
-#include "posix/fault.h"
+#include "../tests/system_calls.h"
 
 /* Walks a list to its closing empty string; the sanitizer catches a list
  * without one. Returns the number of entries. */
@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (FuzzWriteDescription(data, size) != 0)
         return 0;
-    PlatformFaultArm(FAULT_ALLOC, 0);
+    ArmFaults(FAULT_ALLOC, 0);
     int loaded = FuzzAttach();
-    int allocations = PlatformFaultSeen();
-    PlatformFaultDisarm();
+    int allocations = FaultsSeen();
+    DisarmFaults();
     if (loaded) {
         FUZZ_CHECK(FuzzMessagesShown() == 0);
         CheckTables();
@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uint32_t pick = 2166136261u;
         for (size_t i = 0; i < size; i++)
             pick = (pick ^ data[i]) * 16777619u;
-        PlatformFaultArm(FAULT_ALLOC, 1 + (int)(pick % (uint32_t)allocations));
+        ArmFaults(FAULT_ALLOC, 1 + (int)(pick % (uint32_t)allocations));
         int refused = !FuzzAttach();
-        PlatformFaultDisarm();
+        DisarmFaults();
         FUZZ_CHECK(refused && FuzzMessagesShown() == 1);
         FUZZ_CHECK(strcmp(FuzzLastMessage(), "Not enough memory available !") == 0);
         FUZZ_CHECK(g_syntax.fileTypes == NULL && g_syntax.commentBeginning == NULL &&

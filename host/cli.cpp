@@ -1,7 +1,11 @@
 /* The option reader. */
 #include "cli.h"
 
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 #include "report.h"
 
@@ -101,4 +105,111 @@ int ArgNext(ArgCursor *cursor, const OptionDef *table, const char **value)
             return LongOption(cursor, table, arg, value);
         return ShortOption(cursor, table, arg, value);
     }
+}
+
+static const OptionDef k_common[] = {
+    {"help", 'h', VALUE_NONE, OPT_HELP},
+    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
+    {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},
+    {"color", 0, VALUE_OPTIONAL, OPT_COLOR},
+    {"colour", 0, VALUE_OPTIONAL, OPT_COLOR},
+};
+
+/* The flag each common option needs; help is everyone's. */
+static const int k_commonNeeds[] = {0, TAKES_MODULES, TAKES_LANGUAGE, TAKES_COLOR, TAKES_COLOR};
+
+struct WhenName {
+    const char *name;
+    ColourWhen when;
+};
+
+static const WhenName k_whenNames[] = {
+    {"auto", COLOUR_AUTO},     {"tty", COLOUR_AUTO},   {"if-tty", COLOUR_AUTO},
+    {"always", COLOUR_ALWAYS}, {"yes", COLOUR_ALWAYS}, {"force", COLOUR_ALWAYS},
+    {"never", COLOUR_NEVER},   {"no", COLOUR_NEVER},   {"none", COLOUR_NEVER},
+};
+
+static int ReadColourWhen(const char *command, const char *value, ColourWhen *when)
+{
+    if (value == NULL) { /* as grep has it */
+        *when = COLOUR_AUTO;
+        return 0;
+    }
+    for (const WhenName &name : k_whenNames)
+        if (strcmp(value, name.name) == 0) {
+            *when = name.when;
+            return 0;
+        }
+    ReportUsage(command, "'--color' takes always, never or auto, not '%s'", value);
+    return -1;
+}
+
+int ReadOptions(const CommandOptions *options, int count, char **args, CommonOptions *common)
+{
+    std::vector<OptionDef> table;
+    for (size_t i = 0; i < sizeof k_common / sizeof k_common[0]; i++)
+        if ((options->takes & k_commonNeeds[i]) == k_commonNeeds[i])
+            table.push_back(k_common[i]);
+    for (const OptionDef *own = options->own; own && own->name; own++)
+        table.push_back(*own);
+    table.push_back(OptionDef{NULL, 0, 0, 0});
+
+    common->command = options->command;
+    common->modules.clear();
+    common->language = NULL;
+    common->colour = COLOUR_AUTO;
+    common->operandCount = 0;
+    common->operands = args;
+    ArgCursor cursor;
+    ArgStart(&cursor, options->command, count, args);
+    for (;;) {
+        const char *value;
+        int id = ArgNext(&cursor, table.data(), &value);
+        switch (id) {
+        case ARG_END:
+            return OPTIONS_RUN;
+        case ARG_ERROR:
+            return OPTIONS_USAGE;
+        case ARG_OPERAND:
+            if (!(options->takes & TAKES_OPERANDS)) {
+                ReportUsage(options->command, "unexpected argument '%s'", value);
+                return OPTIONS_USAGE;
+            }
+            /* Operands are never ahead of the cursor: collect them in place. */
+            args[common->operandCount++] = (char *)value;
+            break;
+        case OPT_HELP:
+            fputs(options->help, stdout);
+            return OPTIONS_DONE;
+        case OPT_MODULES:
+            common->modules.push_back(value);
+            break;
+        case OPT_LANGUAGE:
+            common->language = value;
+            break;
+        case OPT_COLOR:
+            if (ReadColourWhen(options->command, value, &common->colour) != 0)
+                return OPTIONS_USAGE;
+            break;
+        default:
+            if (options->handle(options->context, id, value) != 0)
+                return OPTIONS_USAGE;
+            break;
+        }
+    }
+}
+
+int OptionNumber(const char *command, const char *option, const char *value, long low,
+                 long high, long *number)
+{
+    char *end;
+    errno = 0;
+    long n = value && *value ? strtol(value, &end, 10) : 0;
+    if (value == NULL || *value == '\0' || *end != '\0' || errno || n < low || n > high) {
+        ReportUsage(command, "'--%s' takes a number from %ld to %ld, not '%s'", option, low, high,
+                    value ? value : "");
+        return -1;
+    }
+    *number = n;
+    return 0;
 }

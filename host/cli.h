@@ -4,6 +4,9 @@
 #ifndef GENSYN_HOST_CLI_H
 #define GENSYN_HOST_CLI_H
 
+#include <string>
+#include <vector>
+
 enum OptionValue {
     VALUE_NONE = 0,
     VALUE_REQUIRED = 1,
@@ -39,7 +42,52 @@ enum {
     OPT_HELP = 1,
     OPT_MODULES,
     OPT_LANGUAGE,
+    OPT_COLOR,
     OPT_FIRST_OWN, /* subcommands number their own from here */
 };
+
+enum ColourWhen { COLOUR_AUTO, COLOUR_ALWAYS, COLOUR_NEVER };
+
+/* Which of the common options a subcommand takes. */
+enum {
+    TAKES_MODULES = 1,
+    TAKES_LANGUAGE = 2,
+    TAKES_COLOR = 4,
+    TAKES_OPERANDS = 8,
+};
+
+/* The common options, read once for every subcommand. */
+struct CommonOptions {
+    const char *command;
+    std::vector<std::string> modules; /* each --modules folder, searched in this order */
+    const char *language;
+    ColourWhen colour;
+    int operandCount;
+    char **operands; /* in the order given; points into the arguments */
+};
+
+/* A subcommand's own option: 0, or -1 after a message (a usage error). */
+typedef int (*OwnOption)(void *context, int id, const char *value);
+
+struct CommandOptions {
+    const char *command;
+    const char *help; /* printed for --help */
+    int takes;        /* TAKES_* */
+    const OptionDef *own; /* ends with a null name; may be null */
+    OwnOption handle;
+    void *context;
+};
+
+enum { OPTIONS_RUN = 0, OPTIONS_DONE = 1, OPTIONS_USAGE = -1 };
+
+/* Reads the arguments: OPTIONS_RUN with *common filled, OPTIONS_DONE when
+ * --help was answered, OPTIONS_USAGE after a message. The operands are
+ * collected in place of the arguments, so args is reordered. */
+int ReadOptions(const CommandOptions *options, int count, char **args, CommonOptions *common);
+
+/* A whole number within [low, high] from an option's value; 0, or -1 after
+ * a usage message. */
+int OptionNumber(const char *command, const char *option, const char *value, long low,
+                 long high, long *number);
 
 #endif

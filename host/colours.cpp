@@ -58,9 +58,9 @@ int IsBold(const StyleEntry *style) { return style->weight >= 600; }
 
 int DrawnStyle(int32_t tokenStyle, const StyleLook *looks, int32_t count, int current)
 {
-    if (tokenStyle < 0 || tokenStyle >= count || looks[tokenStyle].plain)
+    if (tokenStyle < 0 || tokenStyle >= count)
         return PLAIN_STYLE;
     if (tokenStyle == STYLE_SPACE && !looks[tokenStyle].onBlanks)
         return current;
-    return tokenStyle;
+    return looks[tokenStyle].plain ? PLAIN_STYLE : tokenStyle;
 }

@@ -1,6 +1,7 @@
 /* gensyn html: files as one HTML page (or a fragment), a span per run of
- * one style, with CSS classes named after the styles or inline CSS. The
- * bytes pass through unchanged, escaped; the page names their encoding. */
+ * one style, with CSS classes named after the styles or inline CSS, in the
+ * colours of a theme. The bytes pass through escaped, control bytes as
+ * their pictures; the page names their encoding. */
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,50 +13,103 @@
 #include "commands.h"
 #include "inputs.h"
 #include "output.h"
+#include "paint.h"
 #include "report.h"
+#include "themes.h"
 
 static const char k_help[] =
     "Usage: gensyn html [OPTION]... [FILE]...\n"
     "Write FILEs (standard input for - or no FILE), coloured with the language\n"
-    "their name calls for, as one HTML page.\n"
+    "their name or first line calls for, as one HTML page.\n"
     "\n"
-    "  -o, --output OUT    write to OUT instead of standard output\n"
+    "  -o, --output OUT    write to OUT instead of standard output; OUT is\n"
+    "                      replaced only when everything succeeded\n"
+    "  --title TEXT        the page's title (else the files' names)\n"
+    "  --theme NAME        light, dark, editor (the module's own colours) or\n"
+    "                      default: light, and dark for readers who prefer it\n"
+    "  -n, --number        number the lines, each number a link to its line\n"
     "  --fragment          only the coloured text and its style sheet, no page\n"
     "  --inline-css        the styles in each element instead of classes\n"
-    "  --encoding NAME     the encoding the page declares (default UTF-8); the\n"
-    "                      bytes are written as they are\n"
+    "  --css-only          write the style sheet of the theme and stop\n"
+    "  --encoding NAME     the encoding the page declares (default UTF-8), a\n"
+    "                      name browsers know; the bytes are written as they are\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       the folder of language modules\n"
     "  -h, --help          show this help\n"
     "\n"
-    "Each style has a class 'gs-' and its name ('Selected text': gs-selected-text).\n";
+    "Each style has a class 'gs-' and its name ('Selected text': gs-selected-text).\n"
+    "\n"
+    "Exit status: 0 success, 1 a file could not be shown or writing failed (OUT\n"
+    "is then left as it was), 2 a usage error.\n";
 
-enum { OPT_OUTPUT = OPT_FIRST_OWN, OPT_FRAGMENT, OPT_INLINE, OPT_ENCODING };
+enum {
+    OPT_OUTPUT = OPT_FIRST_OWN,
+    OPT_FRAGMENT,
+    OPT_INLINE,
+    OPT_ENCODING,
+    OPT_TITLE,
+    OPT_THEME,
+    OPT_NUMBER,
+    OPT_CSS_ONLY,
+};
 
 static const OptionDef k_options[] = {
-    {"help", 'h', VALUE_NONE, OPT_HELP},
-    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
-    {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},
     {"output", 'o', VALUE_REQUIRED, OPT_OUTPUT},
     {"fragment", 0, VALUE_NONE, OPT_FRAGMENT},
     {"inline-css", 0, VALUE_NONE, OPT_INLINE},
     {"encoding", 0, VALUE_REQUIRED, OPT_ENCODING},
+    {"title", 0, VALUE_REQUIRED, OPT_TITLE},
+    {"theme", 0, VALUE_REQUIRED, OPT_THEME},
+    {"number", 'n', VALUE_NONE, OPT_NUMBER},
+    {"css-only", 0, VALUE_NONE, OPT_CSS_ONLY},
     {NULL, 0, 0, 0},
 };
 
-enum { MAX_HTML_STYLES = 64, PLAIN = PLAIN_STYLE };
-
-struct HtmlStyle {
-    std::string open; /* the span's start tag, empty for no span */
+struct HtmlRun {
+    const char *outputPath;
+    const char *encoding;
+    const char *title;
+    const char *themeName;
+    const Theme *theme; /* null: light, with dark for those who prefer it */
+    int fragment;
+    int inlineCss;
+    int number;
+    int cssOnly;
+    std::vector<const char *> files;
+    std::vector<const Language *> languages;
 };
 
-struct Html {
-    Output *out;
-    HtmlStyle styles[MAX_HTML_STYLES];
-    StyleLook looks[MAX_HTML_STYLES];
-    int32_t count;
-    int current;
-};
+static int HtmlOption(void *context, int id, const char *value)
+{
+    HtmlRun *run = (HtmlRun *)context;
+    switch (id) {
+    case OPT_OUTPUT:
+        run->outputPath = value;
+        break;
+    case OPT_FRAGMENT:
+        run->fragment = 1;
+        break;
+    case OPT_INLINE:
+        run->inlineCss = 1;
+        break;
+    case OPT_ENCODING:
+        run->encoding = value;
+        break;
+    case OPT_TITLE:
+        run->title = value;
+        break;
+    case OPT_THEME:
+        run->themeName = value;
+        break;
+    case OPT_NUMBER:
+        run->number = 1;
+        break;
+    case OPT_CSS_ONLY:
+        run->cssOnly = 1;
+        break;
+    }
+    return 0;
+}
 
 static void WriteEscaped(Output *out, const char *text, size_t length)
 {
@@ -106,13 +160,20 @@ static std::string Slug(const char *name, size_t room)
     return slug;
 }
 
-/* The class of each style of the table; two styles never share one. */
+/* The style names of the module's table, for a style sheet without files. */
+static const char *const k_styleNames[THEME_STYLES] = {"Selected text", "Space", "Comment",
+                                                       "Keyword",       "Other", "String"};
+
+/* The class of each style; two styles never share one. */
 static std::vector<std::string> StyleClasses(const Language *language)
 {
     std::vector<std::string> classes;
-    int32_t count = language->styleCount < MAX_HTML_STYLES ? language->styleCount : MAX_HTML_STYLES;
+    int32_t count = language ? language->styleCount : THEME_STYLES;
+    if (count > MAX_PAINTED_STYLES)
+        count = MAX_PAINTED_STYLES;
     for (int32_t i = 0; i < count; i++) {
-        std::string slug = Slug(language->styles[i].name, sizeof language->styles[i].name);
+        std::string slug = language ? Slug(language->styles[i].name, sizeof language->styles[i].name)
+                                    : Slug(k_styleNames[i], 32);
         if (slug.empty())
             slug = "style-" + std::to_string(i);
         std::string name = "gs-" + slug;
@@ -131,23 +192,54 @@ static std::string HexColour(Rgb rgb)
     return text;
 }
 
-static std::string StyleCss(const StyleEntry *style)
+static std::string LookCss(const ThemeLook *look, const StyleEntry *entry)
 {
     std::string css;
-    Rgb rgb;
-    if (ColourOf(style->textColor, &rgb))
-        css += "color:" + HexColour(rgb) + ";";
-    if (ColourOf(style->backColor, &rgb))
-        css += "background-color:" + HexColour(rgb) + ";";
-    if (style->weight > 0 && style->weight != 400)
-        css += "font-weight:" + std::to_string(style->weight > 1000 ? 1000 : style->weight) + ";";
-    if (style->italic)
+    if (look->coloured)
+        css += "color:" + HexColour(look->colour) + ";";
+    if (look->hasBackground)
+        css += "background-color:" + HexColour(look->background) + ";";
+    if (entry) { /* the module's own weight, which may be any */
+        if (entry->weight > 0 && entry->weight != 400)
+            css += "font-weight:" + std::to_string(entry->weight > 1000 ? 1000 : entry->weight) + ";";
+    } else if (look->bold)
+        css += "font-weight:700;";
+    if (look->italic)
         css += "font-style:italic;";
-    if (style->underline || style->strikeOut) {
+    int strike = entry && entry->strikeOut;
+    if (look->underline || strike) {
         css += "text-decoration:";
-        css += style->underline ? " underline" : "";
-        css += style->strikeOut ? " line-through" : "";
+        css += look->underline ? " underline" : "";
+        css += strike ? " line-through" : "";
         css += ";";
+    }
+    return css;
+}
+
+/* The look of each style under the theme, as CSS; empty for one never
+ * drawn (a token is never in the Selected text style; plain blanks take
+ * the style around them). */
+static std::vector<std::string> StyleSheetOf(const Theme *theme, const Language *language,
+                                             std::string *selection)
+{
+    std::vector<std::string> css;
+    int32_t count = (int32_t)StyleClasses(language).size();
+    selection->clear();
+    for (int32_t i = 0; i < count; i++) {
+        const StyleEntry *entry = language && theme->fromModule ? &language->styles[i] : NULL;
+        ThemeLook look;
+        if (entry)
+            LookOf(theme, i, entry, &look);
+        else
+            LookOf(theme, i, NULL, &look);
+        std::string rule = LookCss(&look, entry);
+        int onBlanks = look.hasBackground || look.underline || (entry && entry->strikeOut);
+        if (i == STYLE_SELECTED_TEXT) {
+            *selection = rule;
+            rule.clear();
+        } else if (i == STYLE_SPACE && !onBlanks)
+            rule.clear();
+        css.push_back(rule);
     }
     return css;
 }
@@ -158,97 +250,145 @@ static std::string LanguageClass(const Language *language)
     return "gs-lang-" + (slug.empty() ? std::string("x") : slug);
 }
 
-static const char k_codeCss[] = "font-family:monospace;";
+static const char k_fonts[] = "ui-monospace,SFMono-Regular,Menlo,Consolas,'Liberation Mono',"
+                              "'DejaVu Sans Mono',monospace";
 
-/* The rules of one language's styles, scoped to its text. */
-static void WriteStyleSheet(Output *out, const Language *language)
+static std::string BlockCss(const Theme *theme)
 {
-    std::string scope = "pre." + LanguageClass(language);
-    std::vector<std::string> classes = StyleClasses(language);
-    for (size_t i = 0; i < classes.size(); i++) {
-        std::string css = StyleCss(&language->styles[i]);
-        OutputText(out, (scope + " ." + classes[i] + " {" + css + "}\n").c_str());
-        if ((int)i == STYLE_SELECTED_TEXT && !css.empty())
-            OutputText(out, (scope + " ::selection {" + css + "}\n").c_str());
-    }
+    return std::string("font-family:") + k_fonts +
+           ";font-size:0.875em;line-height:1.45;overflow-x:auto;padding:0.75em 1em;"
+           "border-radius:6px;color:" +
+           HexColour(theme->foreground) + ";background-color:" + HexColour(theme->background) + ";";
 }
 
-static void PrepareHtml(Html *html, const Language *language, int inlineCss)
+/* The rules of one language's styles, scoped to its text: for the module's
+ * own colours, which differ between languages, by language. */
+static void WriteStyleRules(Output *out, const Theme *theme, const Language *language)
 {
-    html->current = PLAIN;
-    html->count = 0;
-    if (language == NULL)
-        return;
+    std::string scope = theme->fromModule && language ? "pre." + LanguageClass(language)
+                                                      : std::string("pre.gs-code");
     std::vector<std::string> classes = StyleClasses(language);
-    html->count = (int32_t)classes.size();
-    for (int32_t i = 0; i < html->count; i++) {
-        const StyleEntry *style = &language->styles[i];
-        HtmlStyle *shown = &html->styles[i];
-        if (!inlineCss) {
-            shown->open = "<span class=\"" + classes[(size_t)i] + "\">";
-        } else {
-            std::string css = StyleCss(style);
-            shown->open = css.empty() ? "" : "<span style=\"" + css + "\">";
+    std::string selection;
+    std::vector<std::string> css = StyleSheetOf(theme, language, &selection);
+    for (size_t i = 0; i < classes.size(); i++)
+        if (!css[i].empty())
+            OutputText(out, (scope + " ." + classes[i] + " {" + css[i] + "}\n").c_str());
+    if (!selection.empty())
+        OutputText(out, (scope + " ::selection {" + selection + "}\n").c_str());
+}
+
+static void WriteThemeRules(Output *out, const HtmlRun *run, const Theme *theme)
+{
+    OutputText(out, ("pre.gs-code {" + BlockCss(theme) + "}\n").c_str());
+    if (run->number)
+        OutputText(out, "pre.gs-code .gs-ln {text-decoration:none;color:inherit;opacity:0.6;"
+                        "user-select:none}\n"
+                        "pre.gs-code .gs-ln::before {content:attr(data-line);display:inline-block;"
+                        "min-width:3ch;margin-right:2ch;text-align:right}\n");
+    std::vector<const Language *> written;
+    int any = 0;
+    for (const Language *language : run->languages) {
+        int seen = language == NULL;
+        for (const Language *w : written)
+            seen |= w == language;
+        if (!theme->fromModule && any)
+            seen = 1; /* the theme's rules do not depend on the language */
+        if (!seen) {
+            WriteStyleRules(out, theme, language);
+            any = 1;
         }
-        html->looks[i].plain = shown->open.empty();
-        html->looks[i].onBlanks = ShowsOnBlanks(style);
+        written.push_back(language);
+    }
+    if (run->languages.empty())
+        WriteStyleRules(out, theme, NULL);
+}
+
+static void WriteStyleSheet(Output *out, const HtmlRun *run)
+{
+    if (!run->fragment && !run->cssOnly) {
+        const Theme *page = run->theme ? run->theme : FindTheme("light");
+        OutputText(out, ("body {margin:2em;color:" + HexColour(page->foreground) +
+                         ";background-color:" + HexColour(page->background) + "}\n")
+                            .c_str());
+        if (run->theme == NULL)
+            OutputText(out, ("@media (prefers-color-scheme: dark) {body {color:" +
+                             HexColour(DarkTheme()->foreground) + ";background-color:" +
+                             HexColour(DarkTheme()->background) + "}}\n")
+                                .c_str());
+    }
+    WriteThemeRules(out, run, run->theme ? run->theme : FindTheme("light"));
+    if (run->theme == NULL) {
+        OutputText(out, "@media (prefers-color-scheme: dark) {\n");
+        WriteThemeRules(out, run, DarkTheme());
+        OutputText(out, "}\n");
     }
 }
 
-static const char k_spanEnd[] = "</span>";
-
-static void HtmlToken(void *context, const TokenView *token)
+static void PrepareHtml(Painter *painter, const Language *language, const HtmlRun *run)
 {
-    Html *html = (Html *)context;
-    int style = DrawnStyle(token->style, html->looks, html->count, html->current);
-    if (style != html->current) {
-        if (html->current != PLAIN)
-            OutputWrite(html->out, k_spanEnd, sizeof k_spanEnd - 1);
-        if (style != PLAIN)
-            OutputText(html->out, html->styles[style].open.c_str());
-        html->current = style;
+    if (language == NULL) {
+        ResetPainter(painter, 0);
+        return;
     }
-    WriteEscaped(html->out, token->text, (size_t)token->length);
+    const Theme *theme = run->theme ? run->theme : FindTheme("light");
+    std::vector<std::string> classes = StyleClasses(language);
+    std::string selection;
+    std::vector<std::string> css = StyleSheetOf(theme, language, &selection);
+    ResetPainter(painter, (int32_t)classes.size());
+    for (size_t i = 0; i < classes.size(); i++) {
+        if (css[i].empty())
+            continue;
+        std::string open = run->inlineCss ? "<span style=\"" + css[i] + "\">"
+                                          : "<span class=\"" + classes[i] + "\">";
+        ThemeLook look;
+        LookOf(theme, (int32_t)i, &language->styles[i], &look);
+        SetPaintStyle(painter, (int32_t)i, open,
+                      look.hasBackground || look.underline ||
+                          (theme->fromModule && language->styles[i].strikeOut));
+    }
 }
 
-static void HtmlLineEnd(void *context, const char *lineBreak, int32_t length)
-{
-    Html *html = (Html *)context;
-    if (html->current != PLAIN)
-        OutputWrite(html->out, k_spanEnd, sizeof k_spanEnd - 1);
-    html->current = PLAIN;
-    OutputWrite(html->out, lineBreak, (size_t)length);
-}
+/* Labels of the encodings browsers know, folded to lower case: the page's
+ * bytes stay as they are, so only encodings that keep ASCII. */
+static const char *const k_encodings[] = {
+    "utf-8",       "utf8",         "unicode-1-1-utf-8", "us-ascii",     "ascii",
+    "iso-8859-1",  "latin1",       "l1",                "iso-8859-2",   "latin2",
+    "iso-8859-3",  "iso-8859-4",   "iso-8859-5",        "iso-8859-6",   "iso-8859-7",
+    "iso-8859-8",  "iso-8859-10",  "iso-8859-13",       "iso-8859-14",  "iso-8859-15",
+    "latin9",      "iso-8859-16",  "windows-874",       "windows-1250", "windows-1251",
+    "windows-1252", "windows-1253", "windows-1254",     "windows-1255", "windows-1256",
+    "windows-1257", "windows-1258", "cp1250",           "cp1251",       "cp1252",
+    "koi8-r",      "koi8-u",       "macintosh",         "ibm866",       "gbk",
+    "gb18030",     "gb2312",       "big5",              "euc-jp",       "shift_jis",
+    "sjis",        "euc-kr",
+};
 
-static void HtmlWaiting(void *context) { OutputFlush(((Html *)context)->out); }
-
-/* Encoding names are letters, digits and a few marks; nothing to escape. */
 static int IsEncodingName(const char *name)
 {
-    if (name[0] == '\0')
+    char folded[32];
+    size_t length = strlen(name);
+    if (length == 0 || length >= sizeof folded)
         return 0;
-    for (const char *c = name; *c; c++)
-        if (!strchr("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.:", *c))
-            return 0;
-    return 1;
+    for (size_t i = 0; i <= length; i++)
+        folded[i] = name[i] >= 'A' && name[i] <= 'Z' ? (char)(name[i] + 'a' - 'A') : name[i];
+    for (const char *known : k_encodings)
+        if (strcmp(folded, known) == 0)
+            return 1;
+    return 0;
 }
-
-struct HtmlRun {
-    const char *outputPath;
-    const char *encoding;
-    int fragment;
-    int inlineCss;
-    std::vector<const char *> files;
-    std::vector<const Language *> languages;
-};
 
 static void WriteHead(Output *out, const HtmlRun *run)
 {
     if (!run->fragment) {
         OutputText(out, "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"");
         OutputText(out, run->encoding);
-        OutputText(out, "\">\n<title>");
-        for (size_t i = 0; i < run->files.size(); i++) {
+        OutputText(out, "\">\n<meta name=\"viewport\" content=\"width=device-width\">\n");
+        if (run->theme == NULL)
+            OutputText(out, "<meta name=\"color-scheme\" content=\"light dark\">\n");
+        OutputText(out, "<title>");
+        if (run->title)
+            WriteEscapedText(out, run->title);
+        for (size_t i = 0; !run->title && i < run->files.size(); i++) {
             if (i)
                 OutputText(out, ", ");
             WriteEscapedText(out, DisplayName(run->files[i]));
@@ -256,20 +396,8 @@ static void WriteHead(Output *out, const HtmlRun *run)
         OutputText(out, "</title>\n");
     }
     if (!run->inlineCss) {
-        OutputText(out, "<style>\npre.gs-code {");
-        OutputText(out, k_codeCss);
-        OutputText(out, "}\n");
-        std::vector<const Language *> written;
-        for (const Language *language : run->languages) {
-            if (language == NULL)
-                continue;
-            int seen = 0;
-            for (const Language *w : written)
-                seen |= w == language;
-            if (!seen)
-                WriteStyleSheet(out, language);
-            written.push_back(language);
-        }
+        OutputText(out, "<style>\n");
+        WriteStyleSheet(out, run);
         OutputText(out, "</style>\n");
     }
     if (!run->fragment)
@@ -278,12 +406,18 @@ static void WriteHead(Output *out, const HtmlRun *run)
 
 static Output s_out;
 
-static int WriteFiles(HtmlRun *run)
+static int WriteFiles(HtmlRun *run, std::vector<InputFile> *inputs)
 {
     int status = EXIT_CLEAN;
-    static Html html;
-    html.out = &s_out;
-    WalkSink sink = {HtmlToken, HtmlLineEnd, HtmlWaiting, &html};
+    static Painter painter;
+    painter.out = &s_out;
+    painter.close = "</span>";
+    painter.openCloses = 0;
+    painter.text = TEXT_HTML;
+    painter.tabs = 0;
+    painter.numbers = run->number ? 3 : 0;
+    WalkSink sink = PaintSink(&painter);
+    const Theme *theme = run->theme ? run->theme : FindTheme("light");
     WriteHead(&s_out, run);
     for (size_t i = 0; i < run->files.size(); i++) {
         const char *file = run->files[i];
@@ -301,13 +435,14 @@ static int WriteFiles(HtmlRun *run)
         OutputByte(&s_out, '"');
         if (run->inlineCss) {
             OutputText(&s_out, " style=\"");
-            OutputText(&s_out, k_codeCss);
+            WriteEscapedText(&s_out, BlockCss(theme).c_str());
             OutputByte(&s_out, '"');
         }
         OutputByte(&s_out, '>');
-        PrepareHtml(&html, language, run->inlineCss);
-        if (WalkFile(file, language, &sink) != 0)
-            status = EXIT_TROUBLE;
+        PrepareHtml(&painter, language, run);
+        if (WalkInputFile(&(*inputs)[i], language, &sink) != 0)
+            status = EXIT_PROBLEM;
+        EndPainting(&painter);
         OutputText(&s_out, "</pre>\n");
     }
     if (!run->fragment)
@@ -317,75 +452,82 @@ static int WriteFiles(HtmlRun *run)
 
 int RunHtml(int argc, char **argv)
 {
-    ArgCursor cursor;
-    ArgStart(&cursor, "html", argc, argv);
-    const char *modules = NULL, *languageName = NULL;
     HtmlRun run;
     run.outputPath = NULL;
     run.encoding = "UTF-8";
-    run.fragment = 0;
-    run.inlineCss = 0;
-    for (;;) {
-        const char *value;
-        int id = ArgNext(&cursor, k_options, &value);
-        if (id == ARG_END)
-            break;
-        switch (id) {
-        case ARG_ERROR:
-            return EXIT_TROUBLE;
-        case ARG_OPERAND:
-            run.files.push_back(value);
-            break;
-        case OPT_HELP:
-            fputs(k_help, stdout);
-            return EXIT_CLEAN;
-        case OPT_MODULES:
-            modules = value;
-            break;
-        case OPT_LANGUAGE:
-            languageName = value;
-            break;
-        case OPT_OUTPUT:
-            run.outputPath = value;
-            break;
-        case OPT_FRAGMENT:
-            run.fragment = 1;
-            break;
-        case OPT_INLINE:
-            run.inlineCss = 1;
-            break;
-        case OPT_ENCODING:
-            run.encoding = value;
-            break;
-        }
-    }
+    run.title = NULL;
+    run.themeName = NULL;
+    run.fragment = run.inlineCss = run.number = run.cssOnly = 0;
+    CommandOptions reading = {"html",    k_help,     TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
+                              k_options, HtmlOption, &run};
+    CommonOptions common;
+    int read = ReadOptions(&reading, argc, argv, &common);
+    if (read != OPTIONS_RUN)
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     if (!IsEncodingName(run.encoding)) {
-        ReportUsage("html", "'%s' is not an encoding name", run.encoding);
+        ReportUsage("html", "'%s' is not an encoding name browsers know", run.encoding);
         return EXIT_TROUBLE;
     }
-    if (run.files.empty())
+    run.theme = NULL;
+    if (run.themeName && strcmp(run.themeName, "default") != 0) {
+        run.theme = FindTheme(run.themeName);
+        if (run.theme == NULL) {
+            ReportUsage("html", "no theme '%s'; the themes are default, light, dark and editor",
+                        run.themeName);
+            return EXIT_TROUBLE;
+        }
+    }
+    for (int i = 0; i < common.operandCount; i++)
+        run.files.push_back(common.operands[i]);
+    if (run.files.empty() && !run.cssOnly)
         run.files.push_back("-");
 
     LanguageChoice choice;
-    if (OpenLanguageChoice(&choice, modules, languageName) != 0)
+    if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
         return EXIT_TROUBLE;
-    /* The style sheet comes first, so every language is chosen first. */
-    for (const char *file : run.files) {
-        const Language *language = ChooseLanguage(&choice, file);
-        if (language == NULL && !choice.failed)
-            ReportUnclaimed(file);
-        run.languages.push_back(language);
+    /* The style sheet comes first, so every file is opened and its language
+     * chosen first; a file that cannot be read stops the page unwritten. */
+    OutputIdentity target;
+    IdentifyOutput(&target, run.outputPath);
+    std::vector<InputFile> inputs(run.files.size());
+    int status = EXIT_CLEAN;
+    size_t opened = 0;
+    for (; opened < run.files.size(); opened++) {
+        InputFile *file = &inputs[opened];
+        if (OpenInputFile(file, run.files[opened]) != 0) {
+            status = EXIT_PROBLEM;
+            break;
+        }
+        if (RefuseOutputAsInput(file, &target) != 0) {
+            CloseInputFile(file);
+            status = EXIT_PROBLEM;
+            break;
+        }
+        size_t headLength;
+        const char *head = InputHead(file, &headLength);
+        run.languages.push_back(ChooseLanguage(&choice, run.files[opened], head, headLength));
     }
-    if (OutputOpen(&s_out, run.outputPath) != 0) {
+    if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty() &&
+        common.language) {
+        run.languages.push_back(choice.named);
+    }
+    if (status == EXIT_CLEAN && OutputOpen(&s_out, run.outputPath) != 0) {
         ReportFile(run.outputPath, "%s", strerror(errno));
-        CloseLanguageChoice(&choice);
-        return EXIT_TROUBLE;
+        status = EXIT_PROBLEM;
     }
-    int status = WriteFiles(&run);
-    if (OutputClose(&s_out) != 0) {
-        ReportFile(run.outputPath ? run.outputPath : "(standard output)", "%s", strerror(errno));
-        status = EXIT_TROUBLE;
+    if (status == EXIT_CLEAN) {
+        if (run.cssOnly)
+            WriteStyleSheet(&s_out, &run);
+        else
+            status = WriteFiles(&run, &inputs);
+        if (OutputClose(&s_out, status == EXIT_CLEAN) != 0) {
+            ReportFile(run.outputPath ? run.outputPath : "(standard output)", "%s",
+                       strerror(errno));
+            status = EXIT_PROBLEM;
+        }
     }
+    for (size_t i = 0; i < opened; i++)
+        CloseInputFile(&inputs[i]);
     CloseLanguageChoice(&choice);
     return status;
 }

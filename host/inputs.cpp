@@ -18,16 +18,75 @@ void ReportUnclaimed(const char *path)
         ReportFile(path, "no language claims this file; shown without colour");
 }
 
-int WalkFile(const char *path, const Language *language, const WalkSink *sink)
+static int64_t ReadInput(void *context, char *buffer, size_t room)
 {
-    HostInput input;
-    if (HostOpenInput(IsStandardInput(path) ? NULL : path, &input) != 0) {
+    return HostRead(*(HostInput *)context, buffer, room);
+}
+
+int OpenInputFile(InputFile *file, const char *path)
+{
+    file->path = IsStandardInput(path) ? "-" : path;
+    if (HostOpenInput(IsStandardInput(path) ? NULL : path, &file->input) != 0) {
         ReportFile(DisplayName(path), "%s", strerror(errno));
         return -1;
     }
-    int result = WalkInput(language, input, sink);
-    if (result != 0)
+    if (StartReader(&file->reader, ReadInput, &file->input, WALK_ROOM) != 0) {
         ReportFile(DisplayName(path), "%s", strerror(errno));
-    HostCloseInput(input);
+        HostCloseInput(file->input);
+        return -1;
+    }
+    /* A read error shows at the walk, after what was read. */
+    PeekReader(&file->reader, HEAD_ROOM);
+    return 0;
+}
+
+void CloseInputFile(InputFile *file)
+{
+    EndReader(&file->reader);
+    HostCloseInput(file->input);
+}
+
+const char *InputHead(const InputFile *file, size_t *length)
+{
+    *length = file->reader.end;
+    return file->reader.buffer;
+}
+
+int InputIsBinary(const InputFile *file)
+{
+    return memchr(file->reader.buffer, '\0', file->reader.end) != NULL;
+}
+
+void IdentifyOutput(OutputIdentity *identity, const char *path)
+{
+    identity->known = path ? HostPathIdentity(path, &identity->device, &identity->inode) == 0
+                           : HostFileIdentity(1, &identity->device, &identity->inode) == 0;
+}
+
+int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output)
+{
+    uint64_t device, inode;
+    if (!output->known || HostFileIdentity(file->input, &device, &inode) != 0 ||
+        device != output->device || inode != output->inode)
+        return 0;
+    ReportFile(DisplayName(file->path), "input file is output file");
+    return -1;
+}
+
+int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink)
+{
+    int result = WalkInput(&file->reader, language, sink);
+    if (result != 0)
+        ReportFile(DisplayName(file->path), "%s", strerror(errno));
+    return result;
+}
+
+int WalkFile(const char *path, const Language *language, const WalkSink *sink)
+{
+    InputFile file;
+    if (OpenInputFile(&file, path) != 0)
+        return -1;
+    int result = WalkInputFile(&file, language, sink);
+    CloseInputFile(&file);
     return result;
 }

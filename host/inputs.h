@@ -3,6 +3,7 @@
 #ifndef GENSYN_HOST_INPUTS_H
 #define GENSYN_HOST_INPUTS_H
 
+#include "platform/host_os.h"
 #include "language_choice.h"
 #include "walk.h"
 
@@ -12,8 +13,39 @@ void ReportUnclaimed(const char *path);
 /* How a file is shown in messages. */
 const char *DisplayName(const char *path);
 
-/* Opens the file (null or "-": standard input) and walks it; 0, or -1 after
- * a message. */
+/* An input opened, its first block read. */
+struct InputFile {
+    const char *path; /* as named; "-" for standard input */
+    HostInput input;
+    WalkReader reader;
+};
+
+enum { HEAD_ROOM = FIRST_ROOM }; /* the first block looked at */
+
+/* Opens the file (null or "-": standard input) and reads its first block.
+ * 0, or -1 after a message (missing, a folder, unreadable). */
+int OpenInputFile(InputFile *file, const char *path);
+void CloseInputFile(InputFile *file);
+
+/* The first block, for choosing a language. */
+const char *InputHead(const InputFile *file, size_t *length);
+/* Whether the first block holds a NUL byte. */
+int InputIsBinary(const InputFile *file);
+
+/* Where the output goes, to refuse an input that is the output. */
+struct OutputIdentity {
+    int known; /* a regular file */
+    uint64_t device, inode;
+};
+void IdentifyOutput(OutputIdentity *identity, const char *path); /* null: standard output */
+/* 0, or -1 after "input file is output file". */
+int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output);
+
+/* Walks the opened file; 0, or -1 after a message (what was read is still
+ * handed out). */
+int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink);
+
+/* Opens, walks and closes in one, for a known language. */
 int WalkFile(const char *path, const Language *language, const WalkSink *sink);
 
 #endif

@@ -34,8 +34,9 @@ static void Usage(FILE *to)
         fprintf(to, "  %-10s %s\n", command.name, command.summary);
     fputs("\n"
           "'gensyn COMMAND --help' tells more; 'gensyn --version' the version.\n"
-          "Exit status: 0 success, 1 a problem found (check) or a module refused its\n"
-          "description, 2 a usage or input/output error.\n",
+          "Exit status: 0 success; 1 a file could not be coloured (missing, binary, a\n"
+          "language refused), check found a problem, or reading or writing failed;\n"
+          "2 a usage error.\n",
           to);
 }
 
@@ -49,6 +50,7 @@ static const Command *FindCommand(const char *name)
 
 int main(int argc, char **argv)
 {
+    HostOpenStandardDescriptors();
     HostBinaryStdio();
     if (argc < 2) {
         Usage(stderr);

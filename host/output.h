@@ -12,14 +12,31 @@ struct Output {
     int owned;  /* opened here, closed by OutputClose */
     int failed; /* errno of the first failed write, or 0 */
     size_t used;
+    const char *target;    /* the file named, written through a temporary one */
+    char temporary[4096];  /* beside it, until it takes its place */
+    /* While held nothing is written, until the buffer fills or the output
+     * closes: then release chooses where it goes and clears held. */
+    int held;
+    void (*release)(void *context);
+    void *releaseContext;
     char buffer[1 << 18];
 };
 
-/* Null path: standard output. 0, or -1 with errno set. */
+/* Null path: standard output. A named file is written beside it under
+ * another name and takes its place only when OutputClose succeeds, so on
+ * any failure the file named stays as it was. 0, or -1 with errno set. */
 int OutputOpen(Output *out, const char *path);
+/* From now on into stream (a pager), which OutputClose flushes, not closes. */
+void OutputRedirect(Output *out, FILE *stream);
 void OutputFlush(Output *out);
-/* Flushes and closes; 0, or -1 when any write failed (errno set). */
-int OutputClose(Output *out);
+/* Flushes and closes; for a named file, puts it in place when keep is set
+ * and nothing failed, else removes it. 0, or -1 when any write failed
+ * (errno set). */
+int OutputClose(Output *out, int keep);
+
+/* Flushes standard output as a command's last act: 0, or -1 after a
+ * message naming the failure. For commands that print with stdio. */
+int FinishStandardOutput(void);
 
 void OutputWriteSlow(Output *out, const char *bytes, size_t count);
 

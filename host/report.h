@@ -5,8 +5,8 @@
 
 enum ExitCode {
     EXIT_CLEAN = 0,
-    EXIT_PROBLEM = 1, /* check found something, or a module refused */
-    EXIT_TROUBLE = 2, /* usage or input/output error */
+    EXIT_PROBLEM = 1, /* a file not coloured, check found something, an I/O error */
+    EXIT_TROUBLE = 2, /* a usage error */
 };
 
 /* The name shown for standard input. */

@@ -1,9 +1,10 @@
-/* gensyn show: files coloured for the terminal with the style table, every
- * line ending with its attributes reset. */
+/* gensyn show: files coloured for the terminal under a theme, every line
+ * ending with its attributes reset; on a terminal with a header per file,
+ * control bytes made visible and long output paged. */
 #include <errno.h>
 #include <stdlib.h>
-#include <vector>
 #include <string.h>
+#include <string>
 
 #include "platform/host_os.h"
 #include "cli.h"
@@ -11,45 +12,110 @@
 #include "commands.h"
 #include "inputs.h"
 #include "output.h"
+#include "pager.h"
+#include "paint.h"
 #include "report.h"
+#include "themes.h"
 
 static const char k_help[] =
     "Usage: gensyn show [OPTION]... [FILE]...\n"
     "Colour FILEs in the terminal (standard input for - or no FILE) with the\n"
-    "language their name calls for.\n"
+    "language their name or first line calls for.\n"
     "\n"
     "  --color[=WHEN]      colour always, never or auto (the default): auto colours\n"
     "                      a terminal whose TERM is not dumb, unless NO_COLOR is set\n"
+    "  --theme NAME        the colours (else GENSYN_THEME, else default); see\n"
+    "                      --list-themes\n"
+    "  --list-themes       list the themes and stop\n"
+    "  -n, --number        number the lines\n"
+    "  --tabs N            expand tabs to every N columns (default: leave them)\n"
+    "  --paging WHEN       on a terminal, page output longer than the screen: auto\n"
+    "                      (the default), always or never; the pager is\n"
+    "                      GENSYN_PAGER, else PAGER, else 'less -R' (LESS=FRX\n"
+    "                      when LESS is not set)\n"
+    "  --binary=show       write a file holding NUL bytes to the terminal too\n"
+    "  --raw-control-chars on a terminal, write control bytes as they are (else\n"
+    "                      they are shown as ^[ and the like)\n"
+    "  --verbose           say when no language claims a file\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       the folder of language modules (else GENSYN_MODULES,\n"
     "                      else the pack beside the tool)\n"
     "  -h, --help          show this help\n"
     "\n"
-    "24-bit colour where COLORTERM is truecolor or 24bit, else the 256-colour palette.\n";
+    "24-bit colours where COLORTERM is truecolor or 24bit, 256 where TERM names\n"
+    "256color, else the 16 of the terminal's palette. On a terminal each file\n"
+    "gets a header; into a pipe the files follow each other as they are.\n"
+    "\n"
+    "Exit status: 0 success, 1 a file could not be shown (missing, binary, a\n"
+    "language refused) or writing failed, 2 a usage error.\n";
 
-enum { OPT_COLOR = OPT_FIRST_OWN };
+enum {
+    OPT_THEME = OPT_FIRST_OWN,
+    OPT_LIST_THEMES,
+    OPT_NUMBER,
+    OPT_TABS,
+    OPT_PAGING,
+    OPT_BINARY,
+    OPT_RAW_CONTROL,
+    OPT_VERBOSE,
+};
 
 static const OptionDef k_options[] = {
-    {"help", 'h', VALUE_NONE, OPT_HELP},
-    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
-    {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},
-    {"color", 0, VALUE_OPTIONAL, OPT_COLOR},
-    {"colour", 0, VALUE_OPTIONAL, OPT_COLOR},
+    {"theme", 0, VALUE_REQUIRED, OPT_THEME},
+    {"list-themes", 0, VALUE_NONE, OPT_LIST_THEMES},
+    {"number", 'n', VALUE_NONE, OPT_NUMBER},
+    {"tabs", 0, VALUE_REQUIRED, OPT_TABS},
+    {"paging", 0, VALUE_REQUIRED, OPT_PAGING},
+    {"binary", 0, VALUE_REQUIRED, OPT_BINARY},
+    {"raw-control-chars", 0, VALUE_NONE, OPT_RAW_CONTROL},
+    {"verbose", 0, VALUE_NONE, OPT_VERBOSE},
     {NULL, 0, 0, 0},
 };
 
-enum ColourWhen { COLOUR_AUTO, COLOUR_ALWAYS, COLOUR_NEVER };
-
-struct WhenName {
-    const char *name;
-    ColourWhen when;
+struct ShowOptions {
+    const char *theme;
+    int listThemes;
+    int number;
+    long tabs;
+    PagingWhen paging;
+    int showBinary;
+    int rawControl;
+    int verbose;
 };
 
-static const WhenName k_whenNames[] = {
-    {"auto", COLOUR_AUTO},     {"tty", COLOUR_AUTO},     {"if-tty", COLOUR_AUTO},
-    {"always", COLOUR_ALWAYS}, {"yes", COLOUR_ALWAYS},   {"force", COLOUR_ALWAYS},
-    {"never", COLOUR_NEVER},   {"no", COLOUR_NEVER},     {"none", COLOUR_NEVER},
-};
+static int ShowOption(void *context, int id, const char *value)
+{
+    ShowOptions *options = (ShowOptions *)context;
+    switch (id) {
+    case OPT_THEME:
+        options->theme = value;
+        return 0;
+    case OPT_LIST_THEMES:
+        options->listThemes = 1;
+        return 0;
+    case OPT_NUMBER:
+        options->number = 1;
+        return 0;
+    case OPT_TABS:
+        return OptionNumber("show", "tabs", value, 1, 64, &options->tabs);
+    case OPT_PAGING:
+        return ReadPagingWhen("show", value, &options->paging);
+    case OPT_BINARY:
+        if (strcmp(value, "show") != 0 && strcmp(value, "no") != 0) {
+            ReportUsage("show", "'--binary' takes show or no, not '%s'", value);
+            return -1;
+        }
+        options->showBinary = strcmp(value, "show") == 0;
+        return 0;
+    case OPT_RAW_CONTROL:
+        options->rawControl = 1;
+        return 0;
+    case OPT_VERBOSE:
+        options->verbose = 1;
+        return 0;
+    }
+    return -1;
+}
 
 static int WantsColour(ColourWhen when)
 {
@@ -64,174 +130,187 @@ static int WantsColour(ColourWhen when)
     return strcmp(term, "dumb") != 0 && HostIsTerminal(1);
 }
 
-static int HasTrueColour(void)
+static void AppendColour(std::string *escape, int layer, Rgb rgb, ColourDepth depth)
 {
-    const char *colorterm = getenv("COLORTERM");
-    return colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0);
+    char part[32];
+    if (depth == DEPTH_24)
+        snprintf(part, sizeof part, ";%d;2;%d;%d;%d", layer, rgb.red, rgb.green, rgb.blue);
+    else if (depth == DEPTH_256)
+        snprintf(part, sizeof part, ";%d;5;%d", layer, NearestOf256(rgb));
+    else
+        snprintf(part, sizeof part, ";%d", NearestOf16(rgb) + (layer == 48 ? 10 : 0));
+    *escape += part;
 }
 
-enum { MAX_SHOWN_STYLES = 64, PLAIN = PLAIN_STYLE };
-
-struct ShownStyle {
-    char escape[96]; /* sets the style from a reset state; empty when plain */
-    size_t length;
-};
-
-struct Show {
-    Output *out;
-    ShownStyle styles[MAX_SHOWN_STYLES];
-    StyleLook looks[MAX_SHOWN_STYLES];
-    int32_t count;
-    int current; /* the style whose attributes are on, or PLAIN */
-};
-
-static size_t AppendColour(char *at, int layer, Rgb rgb, int trueColour)
+/* "ESC[0;...m": the reset first, so one escape switches from any style;
+ * empty when the style draws nothing. */
+static std::string StyleEscape(const ThemeLook *look, const StyleEntry *entry, ColourDepth depth)
 {
-    if (trueColour)
-        return (size_t)sprintf(at, ";%d;2;%d;%d;%d", layer, rgb.red, rgb.green, rgb.blue);
-    return (size_t)sprintf(at, ";%d;5;%d", layer, NearestOf256(rgb));
+    std::string escape = "\x1b[0";
+    if (look->bold)
+        escape += ";1";
+    if (look->italic)
+        escape += ";3";
+    if (look->underline)
+        escape += ";4";
+    if (entry && entry->strikeOut)
+        escape += ";9";
+    if (look->palette == 7)
+        escape += ";7";
+    else if (look->palette)
+        escape += ";" + std::to_string(look->palette);
+    if (look->coloured)
+        AppendColour(&escape, 38, look->colour, depth);
+    if (look->hasBackground)
+        AppendColour(&escape, 48, look->background, depth);
+    if (escape.size() == 3)
+        return "";
+    return escape + "m";
 }
 
-/* "ESC[0;...m": the reset first, so one escape switches from any style. */
-static void PrepareStyle(ShownStyle *shown, StyleLook *look, const StyleEntry *style,
-                         int trueColour)
+static void PrepareShow(Painter *painter, const Language *language, const Theme *theme,
+                        ColourDepth depth)
 {
-    char *at = shown->escape;
-    at += sprintf(at, "\x1b[0");
-    size_t bare = (size_t)(at - shown->escape);
-    if (IsBold(style))
-        at += sprintf(at, ";1");
-    if (style->italic)
-        at += sprintf(at, ";3");
-    if (style->underline)
-        at += sprintf(at, ";4");
-    if (style->strikeOut)
-        at += sprintf(at, ";9");
-    Rgb rgb;
-    if (ColourOf(style->textColor, &rgb))
-        at += AppendColour(at, 38, rgb, trueColour);
-    if (ColourOf(style->backColor, &rgb))
-        at += AppendColour(at, 48, rgb, trueColour);
-    shown->length = (size_t)(at - shown->escape);
-    if (shown->length == bare) {
-        shown->escape[0] = '\0';
-        shown->length = 0;
-    } else {
-        *at++ = 'm';
-        *at = '\0';
-        shown->length++;
-    }
-    look->plain = shown->length == 0;
-    look->onBlanks = ShowsOnBlanks(style);
-}
-
-static const char k_reset[] = "\x1b[0m";
-
-static void ShowToken(void *context, const TokenView *token)
-{
-    Show *show = (Show *)context;
-    int style = DrawnStyle(token->style, show->looks, show->count, show->current);
-    if (style != show->current) {
-        if (style == PLAIN)
-            OutputWrite(show->out, k_reset, sizeof k_reset - 1);
-        else
-            OutputWrite(show->out, show->styles[style].escape, show->styles[style].length);
-        show->current = style;
-    }
-    OutputWrite(show->out, token->text, (size_t)token->length);
-}
-
-static void ShowLineEnd(void *context, const char *lineBreak, int32_t length)
-{
-    Show *show = (Show *)context;
-    if (show->current != PLAIN)
-        OutputWrite(show->out, k_reset, sizeof k_reset - 1);
-    show->current = PLAIN;
-    OutputWrite(show->out, lineBreak, (size_t)length);
-}
-
-static void ShowWaiting(void *context) { OutputFlush(((Show *)context)->out); }
-
-static void PrepareShow(Show *show, const Language *language, int trueColour)
-{
-    show->current = PLAIN;
-    show->count = 0;
-    if (language == NULL)
+    if (language == NULL) {
+        ResetPainter(painter, 0);
         return;
-    show->count = language->styleCount < MAX_SHOWN_STYLES ? language->styleCount : MAX_SHOWN_STYLES;
-    for (int32_t i = 0; i < show->count; i++)
-        PrepareStyle(&show->styles[i], &show->looks[i], &language->styles[i], trueColour);
+    }
+    ResetPainter(painter, language->styleCount);
+    for (int32_t i = 0; i < painter->count; i++) {
+        const StyleEntry *entry = &language->styles[i];
+        ThemeLook look;
+        LookOf(theme, i, entry, &look);
+        if (!theme->fromModule && i == STYLE_SELECTED_TEXT)
+            continue; /* never a token's style */
+        int onBlanks = look.hasBackground || look.underline || look.palette == 7 ||
+                       (theme->fromModule && entry->strikeOut);
+        SetPaintStyle(painter, i, StyleEscape(&look, theme->fromModule ? entry : NULL, depth),
+                      onBlanks);
+    }
+}
+
+static void ListThemes(void)
+{
+    for (int i = 0; const Theme *theme = ThemeAt(i); i++)
+        printf("%-8s %s\n", theme->name, theme->summary);
+}
+
+static const Theme *ChosenTheme(const char *name)
+{
+    if (name == NULL) {
+        const char *variable = getenv("GENSYN_THEME");
+        name = variable && variable[0] ? variable : "default";
+    }
+    const Theme *theme = FindTheme(name);
+    if (theme == NULL)
+        ReportUsage("show", "no theme '%s'; see 'gensyn show --list-themes'", name);
+    return theme;
+}
+
+/* The name and language of a file, before it on a terminal. */
+static void WriteHeader(Output *out, const char *name, const Language *language, int colour,
+                        int first)
+{
+    if (!first)
+        OutputByte(out, '\n');
+    OutputText(out, colour ? "\x1b[0;1m" : "");
+    OutputText(out, name);
+    OutputText(out, colour ? "\x1b[0m" : "");
+    if (language) {
+        OutputText(out, colour ? " \x1b[0;2m(" : " (");
+        OutputText(out, language->name);
+        OutputText(out, colour ? ")\x1b[0m" : ")");
+    }
+    OutputByte(out, '\n');
 }
 
 static Output s_out;
 
 int RunShow(int argc, char **argv)
 {
-    ArgCursor cursor;
-    ArgStart(&cursor, "show", argc, argv);
-    const char *modules = NULL, *languageName = NULL;
-    ColourWhen when = COLOUR_AUTO;
-    std::vector<const char *> files;
-    for (;;) {
-        const char *value;
-        int id = ArgNext(&cursor, k_options, &value);
-        if (id == ARG_END)
-            break;
-        switch (id) {
-        case ARG_ERROR:
-            return EXIT_TROUBLE;
-        case ARG_OPERAND:
-            files.push_back(value);
-            break;
-        case OPT_HELP:
-            fputs(k_help, stdout);
-            return EXIT_CLEAN;
-        case OPT_MODULES:
-            modules = value;
-            break;
-        case OPT_LANGUAGE:
-            languageName = value;
-            break;
-        case OPT_COLOR: {
-            const WhenName *found = NULL;
-            for (const WhenName &name : k_whenNames)
-                if (value == NULL || strcmp(value, name.name) == 0) {
-                    found = &name;
-                    break;
-                }
-            if (found == NULL) {
-                ReportUsage("show", "'--color' takes always, never or auto, not '%s'", value);
-                return EXIT_TROUBLE;
-            }
-            when = found->when;
-            break;
-        }
-        }
+    ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0};
+    CommandOptions reading = {"show",          k_help,    TAKES_MODULES | TAKES_LANGUAGE |
+                                                           TAKES_COLOR | TAKES_OPERANDS,
+                              k_options,       ShowOption, &options};
+    CommonOptions common;
+    int read = ReadOptions(&reading, argc, argv, &common);
+    if (read != OPTIONS_RUN)
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+    if (options.listThemes) {
+        ListThemes();
+        return FinishStandardOutput() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
     }
-    if (files.empty())
-        files.push_back("-");
+    const Theme *theme = ChosenTheme(options.theme);
+    if (theme == NULL)
+        return EXIT_TROUBLE;
+    static char standardInput[] = "-";
+    static char *noFiles[] = {standardInput};
+    if (common.operandCount == 0) {
+        common.operands = noFiles;
+        common.operandCount = 1;
+    }
 
     LanguageChoice choice;
-    if (OpenLanguageChoice(&choice, modules, languageName) != 0)
+    if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
         return EXIT_TROUBLE;
-    int colour = WantsColour(when), trueColour = HasTrueColour();
+    int terminal = HostIsTerminal(1);
+    int colour = WantsColour(common.colour);
+    ColourDepth depth = TerminalDepth();
+    OutputIdentity target;
+    IdentifyOutput(&target, NULL);
     OutputOpen(&s_out, NULL);
+    Pager pager;
+    StartPaging(&pager, &s_out, terminal ? options.paging : PAGING_NEVER);
+
+    static Painter painter;
+    painter.out = &s_out;
+    painter.close = "\x1b[0m";
+    painter.openCloses = 1;
+    painter.text = terminal && common.colour != COLOUR_NEVER && !options.rawControl
+                       ? TEXT_TERMINAL
+                       : TEXT_RAW;
+    painter.tabs = (int)options.tabs;
+    painter.numbers = options.number ? (colour ? 1 : 2) : 0;
+    WalkSink sink = PaintSink(&painter);
+    WalkSink paged = PagedSink(&pager, &sink);
+
     int status = EXIT_CLEAN;
-    static Show show;
-    show.out = &s_out;
-    WalkSink sink = {ShowToken, ShowLineEnd, ShowWaiting, &show};
-    for (const char *file : files) {
-        const Language *language = ChooseLanguage(&choice, file);
-        if (language == NULL && !choice.failed)
-            ReportUnclaimed(file);
-        const Language *used = colour ? language : NULL;
-        PrepareShow(&show, used, trueColour);
-        if (WalkFile(file, used, &sink) != 0)
-            status = EXIT_TROUBLE;
+    for (int i = 0; i < common.operandCount; i++) {
+        const char *path = common.operands[i];
+        InputFile file;
+        if (OpenInputFile(&file, path) != 0) {
+            status = EXIT_PROBLEM;
+            continue;
+        }
+        if (RefuseOutputAsInput(&file, &target) != 0) {
+            status = EXIT_PROBLEM;
+            CloseInputFile(&file);
+            continue;
+        }
+        if (terminal && !options.showBinary && InputIsBinary(&file)) {
+            ReportFile(DisplayName(path), "binary file, not shown");
+            status = EXIT_PROBLEM;
+            CloseInputFile(&file);
+            continue;
+        }
+        size_t headLength;
+        const char *head = InputHead(&file, &headLength);
+        const Language *language = ChooseLanguage(&choice, path, head, headLength);
+        if (language == NULL && choice.failed)
+            status = EXIT_PROBLEM; /* its language would not load, and said why */
+        else if (language == NULL && options.verbose)
+            ReportUnclaimed(path);
+        if (terminal)
+            WriteHeader(&s_out, DisplayName(path), language, colour, i == 0);
+        PrepareShow(&painter, colour ? language : NULL, theme, depth);
+        if (WalkInputFile(&file, colour ? language : NULL, &paged) != 0)
+            status = EXIT_PROBLEM;
+        EndPainting(&painter);
+        CloseInputFile(&file);
     }
-    if (OutputClose(&s_out) != 0) {
+    if (EndPaging(&pager) != 0) {
         Report("writing the output: %s", strerror(errno));
-        status = EXIT_TROUBLE;
+        status = EXIT_PROBLEM;
     }
     CloseLanguageChoice(&choice);
     return status;

@@ -42,9 +42,6 @@ static const char k_help[] =
 enum { OPT_INLINE = OPT_FIRST_OWN };
 
 static const OptionDef k_options[] = {
-    {"help", 'h', VALUE_NONE, OPT_HELP},
-    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
-    {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},
     {"inline", 0, VALUE_NONE, OPT_INLINE},
     {NULL, 0, 0, 0},
 };
@@ -301,50 +298,32 @@ static void InlineWaiting(void *context) { OutputFlush(((InlineList *)context)->
 
 static Output s_out;
 
-int RunTokens(int argc, char **argv)
+static int TokensOption(void *context, int id, const char *)
 {
-    ArgCursor cursor;
-    ArgStart(&cursor, "tokens", argc, argv);
-    const char *modules = NULL, *languageName = NULL;
-    int inlineForm = 0;
-    std::vector<const char *> files;
-    for (;;) {
-        const char *value;
-        int id = ArgNext(&cursor, k_options, &value);
-        if (id == ARG_END)
-            break;
-        if (id == ARG_ERROR)
-            return EXIT_TROUBLE;
-        if (id == ARG_OPERAND)
-            files.push_back(value);
-        else if (id == OPT_HELP) {
-            fputs(k_help, stdout);
-            return EXIT_CLEAN;
-        } else if (id == OPT_MODULES)
-            modules = value;
-        else if (id == OPT_LANGUAGE)
-            languageName = value;
-        else if (id == OPT_INLINE)
-            inlineForm = 1;
-    }
-    if (files.empty())
-        files.push_back("-");
+    if (id == OPT_INLINE)
+        *(int *)context = 1;
+    return 0;
+}
 
-    LanguageChoice choice;
-    if (OpenLanguageChoice(&choice, modules, languageName) != 0)
-        return EXIT_TROUBLE;
-    OutputOpen(&s_out, NULL);
+/* One file's tokens; the exit status for it. */
+static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, int several,
+                    const OutputIdentity *target)
+{
+    InputFile file;
+    if (OpenInputFile(&file, path) != 0)
+        return EXIT_PROBLEM;
     int status = EXIT_CLEAN;
-    int several = files.size() > 1;
-    for (const char *file : files) {
-        const Language *language = ChooseLanguage(&choice, file);
-        if (language == NULL) {
-            if (!choice.failed)
-                ReportFile(DisplayName(file), "no language claims this file; name one with --language");
-            status = EXIT_TROUBLE;
-            continue;
-        }
-        TokenList list = {&s_out, language, several ? DisplayName(file) : NULL,
+    size_t headLength;
+    const char *head = InputHead(&file, &headLength);
+    const Language *language = ChooseLanguage(choice, path, head, headLength);
+    if (RefuseOutputAsInput(&file, target) != 0) {
+        status = EXIT_PROBLEM;
+    } else if (language == NULL) {
+        if (!choice->failed)
+            ReportFile(DisplayName(path), "no language claims this file; name one with --language");
+        status = EXIT_PROBLEM;
+    } else {
+        TokenList list = {&s_out, language, several ? DisplayName(path) : NULL,
                           {&s_out, "\\\"", {0}, 0}};
         InlineList inlined = {{&s_out, "\\{", {0}, 0}, {0, 0, 0}, 0, 0};
         WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list};
@@ -352,16 +331,49 @@ int RunTokens(int argc, char **argv)
             sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined};
             if (several) {
                 OutputText(&s_out, "==> ");
-                OutputText(&s_out, DisplayName(file));
+                OutputText(&s_out, DisplayName(path));
                 OutputText(&s_out, " <==\n");
             }
         }
-        if (WalkFile(file, language, &sink) != 0)
-            status = EXIT_TROUBLE;
+        if (WalkInputFile(&file, language, &sink) != 0)
+            status = EXIT_PROBLEM;
+        FlushEscaped(&inlined.text);
     }
-    if (OutputClose(&s_out) != 0) {
+    CloseInputFile(&file);
+    return status;
+}
+
+int RunTokens(int argc, char **argv)
+{
+    int inlineForm = 0;
+    CommandOptions reading = {"tokens",  k_help,       TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
+                              k_options, TokensOption, &inlineForm};
+    CommonOptions common;
+    int read = ReadOptions(&reading, argc, argv, &common);
+    if (read != OPTIONS_RUN)
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+    static char standardInput[] = "-";
+    static char *noFiles[] = {standardInput};
+    if (common.operandCount == 0) {
+        common.operands = noFiles;
+        common.operandCount = 1;
+    }
+
+    LanguageChoice choice;
+    if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
+        return EXIT_TROUBLE;
+    OutputIdentity target;
+    IdentifyOutput(&target, NULL);
+    OutputOpen(&s_out, NULL);
+    int status = EXIT_CLEAN;
+    for (int i = 0; i < common.operandCount; i++) {
+        int one = ListFile(&choice, common.operands[i], inlineForm, common.operandCount > 1, &target);
+        if (one > status)
+            status = one;
+    }
+    if (OutputClose(&s_out, 1) != 0) {
         Report("writing the output: %s", strerror(errno));
-        status = EXIT_TROUBLE;
+        status = EXIT_PROBLEM;
     }
     CloseLanguageChoice(&choice);
     return status;

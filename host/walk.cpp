@@ -10,7 +10,6 @@
 #include <string.h>
 
 enum {
-    READ_ROOM = 1 << 20,
     /* No token, and no search for an End delimiter, looks further ahead
      * than this plus the longest delimiter. */
     TOKEN_REACH = 1024,
@@ -82,26 +81,95 @@ static void EndLine(Walk *walk, const char *lineBreak, int32_t length)
         walk->state = 0;
 }
 
-int WalkInput(const Language *language, HostInput input, const WalkSink *sink)
+int StartReader(WalkReader *reader, WalkRead read, void *context, size_t room)
+{
+    reader->read = read;
+    reader->context = context;
+    reader->full = room < 2 ? 2 : room; /* a window holds back a CR */
+    reader->room = reader->full < (size_t)FIRST_ROOM ? reader->full : (size_t)FIRST_ROOM;
+    reader->end = 0;
+    reader->atEnd = 0;
+    reader->failure = 0;
+    reader->buffer = (char *)malloc(reader->room);
+    if (reader->buffer == NULL) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return 0;
+}
+
+void EndReader(WalkReader *reader)
+{
+    free(reader->buffer);
+    reader->buffer = NULL;
+}
+
+/* One read into the free room; 0, or -1 with the failure kept. */
+static int ReadMore(WalkReader *reader)
+{
+    int64_t got = reader->read(reader->context, reader->buffer + reader->end,
+                               reader->room - reader->end);
+    if (got < 0) {
+        reader->failure = errno ? errno : EIO;
+        reader->atEnd = 1;
+        return -1;
+    }
+    if (got == 0)
+        reader->atEnd = 1;
+    reader->end += (size_t)got;
+    return 0;
+}
+
+int PeekReader(WalkReader *reader, size_t want)
+{
+    if (want > reader->room)
+        want = reader->room;
+    while (!reader->atEnd && reader->end < want) {
+        size_t before = reader->end;
+        if (ReadMore(reader) != 0) {
+            errno = reader->failure;
+            return -1;
+        }
+        if (memchr(reader->buffer + before, '\n', reader->end - before))
+            break;
+    }
+    return 0;
+}
+
+/* The walk's room, and for a line window four times what a token may look
+ * ahead. */
+static int MakeRoom(WalkReader *reader, size_t margin)
+{
+    size_t room = 4 * margin < 0x7FFFFFFF ? 4 * margin : 0x7FFFFFFF;
+    if (room < reader->full)
+        room = reader->full;
+    if (reader->room >= room)
+        return 0;
+    char *bigger = (char *)realloc(reader->buffer, room);
+    if (bigger == NULL) {
+        errno = ENOMEM;
+        return -1;
+    }
+    reader->buffer = bigger;
+    reader->room = room;
+    return 0;
+}
+
+int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink)
 {
     size_t margin = 0;
     if (language)
         margin = TOKEN_REACH + (size_t)language->comments.longestDelimiter;
-    size_t room = READ_ROOM;
-    if (room < 4 * margin)
-        room = 4 * margin < 0x7FFFFFFF ? 4 * margin : 0x7FFFFFFF;
-    if (margin >= room / 2)
-        margin = room / 2;
-    char *buffer = (char *)malloc(room);
-    if (buffer == NULL) {
-        errno = ENOMEM;
+    if (MakeRoom(reader, margin) != 0)
         return -1;
-    }
+    if (margin >= reader->room / 2)
+        margin = reader->room / 2;
+    char *buffer = reader->buffer;
 
     Walk walk = {language, sink, 0, 0, 1, 0};
-    size_t begin = 0, end = 0, searched = 0;
-    int atEnd = 0, result = 0;
+    size_t begin = 0, searched = 0;
     for (;;) {
+        size_t end = reader->end;
         if (searched < begin)
             searched = begin;
         const char *newline = (const char *)memchr(buffer + searched, '\n', end - searched);
@@ -117,8 +185,10 @@ int WalkInput(const Language *language, HostInput input, const WalkSink *sink)
             continue;
         }
         searched = end;
-        if (atEnd) {
-            if (begin < end) {
+        if (reader->atEnd) {
+            /* A line handed out in windows ends here too, even when its last
+             * window took every byte. */
+            if (begin < end || walk.column > 0) {
                 int32_t length = (int32_t)(end - begin);
                 HandOut(&walk, buffer + begin, length, length);
                 EndLine(&walk, "", 0);
@@ -127,29 +197,28 @@ int WalkInput(const Language *language, HostInput input, const WalkSink *sink)
         }
         if (begin > 0) {
             memmove(buffer, buffer + begin, end - begin);
-            end -= begin;
+            reader->end = end -= begin;
             searched -= begin;
             begin = 0;
         }
-        if (end < room) {
+        if (end < reader->room) {
             sink->waiting(sink->context);
-            int64_t got = HostRead(input, buffer + end, room - end);
-            if (got < 0) {
-                result = -1;
-                break;
-            }
-            if (got == 0)
-                atEnd = 1;
-            end += (size_t)got;
+            ReadMore(reader);
             continue;
         }
-        /* A line longer than the buffer: hand out what is safely measured. */
-        int32_t reached = HandOut(&walk, buffer, (int32_t)end, (int32_t)(end - margin));
+        /* A line longer than the buffer: hand out what is safely measured,
+         * keeping a final CR, which may be the first half of a break. */
+        size_t stop = end - margin;
+        if (buffer[stop - 1] == '\r')
+            stop--;
+        int32_t reached = HandOut(&walk, buffer, (int32_t)end, (int32_t)stop);
         walk.column += (uint64_t)reached;
         begin = (size_t)reached;
     }
-    int saved = errno;
-    free(buffer);
-    errno = saved;
-    return result;
+    reader->end = 0;
+    if (reader->failure) {
+        errno = reader->failure;
+        return -1;
+    }
+    return 0;
 }

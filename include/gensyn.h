@@ -23,7 +23,12 @@ extern "C" {
 #define STYLE_OTHER 4
 #define STYLE_COUNT 5
 
-/* Lexer state meaning "inside a comment"; any other value means outside. */
+/* The lexer state and comment index a host keeps for each text, both 0 at
+ * its start. LEX_IN_COMMENT: the text is inside a comment, whose kind the
+ * comment index holds. A comment whose End is empty or missing never
+ * closes in the module; a host that ends it with its line sets the state
+ * back to 0.
+ * Any other state means outside a comment, and is the module's own. */
 #define LEX_IN_COMMENT 2
 
 /* Colour values (0x00BBGGRR) with a meaning of their own. */

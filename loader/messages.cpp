@@ -28,5 +28,5 @@ void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR a
         memcpy(shown, formatted, length);
         shown[length] = '\0';
     }
-    MessageBoxA(owner, shown, caption, icon | MB_OK);
+    SYSCALL(MessageBoxA)(owner, shown, caption, icon | MB_OK);
 }

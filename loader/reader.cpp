@@ -33,44 +33,45 @@ int32_t MeasureLine(const char *line, int32_t *breakLength)
 int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGLOBAL *memory,
                   char **text)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    HANDLE file = SYSCALL(CreateFileA)(path, GENERIC_READ, FILE_SHARE_READ, NULL,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         ShowMessage(module, caption, owner, IDS_ERROR_OPENING, path, MB_ICONERROR);
         return -1;
     }
     HFILE seekable = (HFILE)(INT_PTR)file;
-    LONG here = _llseek(seekable, 0, FILE_CURRENT);
-    LONG size = here == HFILE_ERROR ? HFILE_ERROR : _llseek(seekable, 0, FILE_END);
-    if (size == HFILE_ERROR || size > MAX_TEXT_SIZE ||
-        _llseek(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
+    LONG here = SYSCALL(_llseek)(seekable, 0, FILE_CURRENT);
+    LONG size = here == HFILE_ERROR ? HFILE_ERROR : SYSCALL(_llseek)(seekable, 0, FILE_END);
+    /* Past 2 GB some systems answer the low half of the size, negative. */
+    if (size == HFILE_ERROR || size < 0 || size > MAX_TEXT_SIZE ||
+        SYSCALL(_llseek)(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
         ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
 
-    *memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size + 1);
+    *memory = SYSCALL(GlobalAlloc)(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size + 1);
     if (*memory == NULL) {
         ShowMessage(module, caption, owner, IDS_NO_MEMORY, NULL, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
-    *text = (char *)GlobalLock(*memory);
+    *text = (char *)SYSCALL(GlobalLock)(*memory);
     if (*text == NULL) {
-        GlobalFree(*memory);
+        SYSCALL(GlobalFree)(*memory);
         *memory = NULL; /* so that no caller frees it again */
         ShowMessage(module, caption, owner, IDS_NO_LOCK, NULL, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
 
     DWORD got = 0;
-    if (!ReadFile(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size) {
+    if (!SYSCALL(ReadFile)(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size) {
         ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
-        CloseHandle(file);
+        SYSCALL(CloseHandle)(file);
         return -1;
     }
-    CloseHandle(file);
+    SYSCALL(CloseHandle)(file);
     return 0;
 }
 

@@ -23,11 +23,11 @@ struct Startup {
 
 static void ReleaseTables(void)
 {
-    ListFree(g_syntax.fileTypes);
-    ListFree(g_syntax.commentBeginning);
-    ListFree(g_syntax.commentEnd);
+    SYSCALL(ListFree)(g_syntax.fileTypes);
+    SYSCALL(ListFree)(g_syntax.commentBeginning);
+    SYSCALL(ListFree)(g_syntax.commentEnd);
     for (char *bucket : g_syntax.keywords)
-        ListFree(bucket);
+        SYSCALL(ListFree)(bucket);
     FreeIndex();
     memset(&g_syntax, 0, sizeof g_syntax);
 }
@@ -63,7 +63,7 @@ int DescriptionPath(char *path, DWORD room)
 static char *BuildTypes(const char *value, int32_t length)
 {
     int32_t kept = KeptTypeBytes(value, length, NULL);
-    char *list = (char *)ListAlloc((size_t)kept + 2);
+    char *list = (char *)SYSCALL(ListAlloc)((size_t)kept + 2);
     if (list == NULL)
         return NULL;
     KeptTypeBytes(value, length, list);
@@ -87,7 +87,7 @@ static int LoadFileTypes(Startup *run)
         char *list = BuildTypes(entry.value, entry.valueLength);
         if (list == NULL)
             return NoMemory(run);
-        ListFree(g_syntax.fileTypes); /* a later "Types" line replaces it */
+        SYSCALL(ListFree)(g_syntax.fileTypes); /* a later "Types" line replaces it */
         g_syntax.fileTypes = list;
         return 0;
     });
@@ -99,11 +99,11 @@ static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, cha
                            int32_t *count)
 {
     int32_t length = entry.valueLength;
-    char *copy = (char *)ListAlloc((size_t)length + 1);
+    char *copy = (char *)SYSCALL(ListAlloc)((size_t)length + 1);
     if (copy == NULL)
         return NoMemory(run);
     if (length == 0 || entry.value[length - 1] != DELIMITER_END) {
-        ListFree(copy);
+        SYSCALL(ListFree)(copy);
         ShowMessage(run->instance, NULL, NULL, badId, run->path, MB_ICONERROR);
         return -1;
     }
@@ -119,7 +119,7 @@ static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, cha
         return 0;
     });
     *out = '\0';
-    ListFree(*list);
+    SYSCALL(ListFree)(*list);
     *list = copy;
     if (count)
         *count = entries;
@@ -159,7 +159,7 @@ static int AddKeyword(Startup *run, const char *keyword, int32_t length)
             room = need;
         if (room > INT32_MAX)
             return NoMemory(run);
-        char *grown = (char *)ListRealloc(g_syntax.keywords[b], (size_t)room);
+        char *grown = (char *)SYSCALL(ListRealloc)(g_syntax.keywords[b], (size_t)room);
         if (grown == NULL)
             return NoMemory(run);
         g_syntax.keywords[b] = grown;
@@ -180,7 +180,7 @@ static int TrimBuckets(Startup *run)
         int32_t need = run->bucketUsed[b] + 1;
         if (g_syntax.keywords[b] == NULL || need == run->bucketRoom[b])
             continue;
-        char *trimmed = (char *)ListRealloc(g_syntax.keywords[b], (size_t)need);
+        char *trimmed = (char *)SYSCALL(ListRealloc)(g_syntax.keywords[b], (size_t)need);
         if (trimmed == NULL)
             return NoMemory(run);
         g_syntax.keywords[b] = trimmed;
@@ -212,7 +212,7 @@ static int (*const k_steps[])(Startup *run) = {LoadFileTypes, LoadComments, Load
 /* The description beside the module, read whole into *memory. */
 static int ReadDescription(Startup *run, HGLOBAL *memory)
 {
-    DWORD got = GetModuleFileNameA(run->instance, run->path, sizeof run->path);
+    DWORD got = SYSCALL(GetModuleFileNameA)(run->instance, run->path, sizeof run->path);
     run->path[sizeof run->path - 1] = '\0';
     if (got == 0 || got >= sizeof run->path || DescriptionPath(run->path, sizeof run->path) != 0) {
         ShowMessage(run->instance, NULL, NULL, IDS_ERROR_OPENING, run->path, MB_ICONERROR);
@@ -240,7 +240,7 @@ static BOOL Start(HINSTANCE instance)
         result = k_steps[i](&run);
     /* Everything the tokenizer needs has been copied out of the text. */
     if (memory)
-        GlobalFree(memory);
+        SYSCALL(GlobalFree)(memory);
     if (result == 0)
         return TRUE;
     /* Abandoned; the counter stays, so it is not tried again. */

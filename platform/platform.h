@@ -19,11 +19,6 @@
 #define GS_PATH_SEPARATOR '\\'
 #define GS_HAS_DRIVE_PREFIX 1
 
-/* The lists come from the C runtime's heap, as the module's tables always have. */
-static inline void *ListAlloc(size_t size) { return malloc(size); }
-static inline void *ListRealloc(void *block, size_t size) { return realloc(block, size); }
-static inline void ListFree(void *block) { free(block); }
-
 #else
 
 #include <limits.h>
@@ -34,11 +29,13 @@ static inline void ListFree(void *block) { free(block); }
 #define GS_PATH_SEPARATOR '/'
 #define GS_HAS_DRIVE_PREFIX 0
 
-/* Heap for the module's lists; routed through the fault seam (posix/fault.h). */
+#endif
+
+/* The heap of the module's lists (list_heap.cpp). */
 void *ListAlloc(size_t size);
 void *ListRealloc(void *block, size_t size);
 void ListFree(void *block);
 
-#endif
+#include "system_calls.h"
 
 #endif

@@ -11,7 +11,7 @@
 
 #include "../loader/startup.h"
 #include "../resources/strings.h"
-#include "posix/fault.h"
+#include "system_calls.h"
 #include "table_fixture.h"
 #include "temp_dir.h"
 
@@ -20,6 +20,18 @@ namespace {
 // ---- A plain model of the tokenizer, read straight off the lists.
 
 bool Blank(unsigned char c) { return g_syntax.charClass[c] == CLASS_BLANK; }
+
+// The walk over the token's bucket, as the lists are defined.
+bool KeywordInBucket(const unsigned char *s, int32_t length)
+{
+    const char *entry = g_syntax.keywords[KeywordBucket(s[0])];
+    if (entry == NULL)
+        return false;
+    for (; *entry; entry += strlen(entry) + 1)
+        if ((int32_t)strlen(entry) == length && SameFolded(s, entry, length))
+            return true;
+    return false;
+}
 
 bool EqualFolded(const std::string &line, size_t at, const std::string &pattern)
 {
@@ -296,16 +308,16 @@ class Startup : public ::testing::Test {
     void SetUp() override
     {
         module_ = (dir_.path() / "lang.so").string();
-        PlatformSetModulePath(module_.c_str());
-        PlatformSetMessageSink(Collect, &shown_);
+        SetModulePath(module_.c_str());
+        SetMessageSink(Collect, &shown_);
         g_syntax = SyntaxTables();
     }
     void TearDown() override
     {
         LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-        PlatformFaultDisarm();
-        PlatformSetMessageSink(NULL, NULL);
-        PlatformSetModulePath(NULL);
+        DisarmFaults();
+        SetMessageSink(NULL, NULL);
+        SetModulePath(NULL);
     }
     void Describe(const std::string &text) { dir_.Write("lang.INI", text); }
     BOOL Attach() { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL); }
@@ -345,18 +357,18 @@ TEST_F(Startup, BuildsTheIndexAndFreesItAtDetach)
 TEST_F(Startup, EveryAllocationFailureRefusesWithMessage2)
 {
     Describe(kDescription);
-    PlatformFaultArm(FAULT_ALLOC, 0);
+    ArmFaults(FAULT_ALLOC, 0);
     ASSERT_TRUE(Attach());
-    int allocations = PlatformFaultSeen();
+    int allocations = FaultsSeen();
     LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
     ASSERT_GT(allocations, 4); // the file, the lists, and the index's own
     char expected[256];
     LoadStringA(NULL, IDS_NO_MEMORY, expected, sizeof expected);
     for (int nth = 1; nth <= allocations; nth++) {
         shown_ = Shown();
-        PlatformFaultArm(FAULT_ALLOC, nth);
+        ArmFaults(FAULT_ALLOC, nth);
         EXPECT_FALSE(Attach()) << "allocation " << nth;
-        PlatformFaultDisarm();
+        DisarmFaults();
         ASSERT_EQ(shown_.texts.size(), 1u) << "allocation " << nth;
         EXPECT_EQ(shown_.texts[0], expected);
         EXPECT_EQ(shown_.types[0] & 0xF0u, (UINT)MB_ICONERROR);

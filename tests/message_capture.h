@@ -1,11 +1,11 @@
-// Collects the message boxes the platform layer shows, instead of printing them.
+// Collects the message boxes the module shows, instead of showing them.
 #ifndef GENSYN_TESTS_MESSAGE_CAPTURE_H
 #define GENSYN_TESTS_MESSAGE_CAPTURE_H
 
 #include <string>
 #include <vector>
 
-#include "posix/fault.h"
+#include "system_calls.h"
 
 struct ShownMessage {
     std::string text;
@@ -15,11 +15,11 @@ struct ShownMessage {
 
 class MessageCapture {
   public:
-    MessageCapture() { PlatformSetMessageSink(&MessageCapture::Sink, this); }
+    MessageCapture() { SetMessageSink(&MessageCapture::Sink, this); }
     ~MessageCapture()
     {
-        PlatformSetMessageSink(NULL, NULL);
-        PlatformFaultDisarm();
+        SetMessageSink(NULL, NULL);
+        DisarmFaults();
     }
     std::vector<ShownMessage> shown;
 

@@ -53,8 +53,9 @@ TEST(Module, OnlyTheEntryPointsAreExported)
     TempDir dir;
     Copy c = LoadCopy(InstallCopy(dir, "c", kC));
     ASSERT_NE(c.module, nullptr);
-    for (const char *hidden : {"AddStyle", "ReadWholeFile", "FindSection", "ParseEntryLine",
-                               "g_syntax", "MessageBoxA", "LoadStringA", "PlatformFaultArm"})
+    for (const char *hidden :
+         {"AddStyle", "ReadWholeFile", "FindSection", "ParseEntryLine", "g_syntax", "MessageBoxA",
+          "LoadStringA", "PlatformSetSystemCall", "g_systemCalls"})
         EXPECT_EQ(GetProcAddress(c.module, hidden), nullptr) << hidden;
     EXPECT_NE(GetProcAddress(c.module, "LoadSyntaxDescription"), nullptr);
     FreeLibrary(c.module);

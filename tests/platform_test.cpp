@@ -63,8 +63,27 @@ TEST(Wsprintf, StopsAt1024BytesWithTheNul)
     EXPECT_EQ(buffer.substr(0, 2), "<a");
     EXPECT_EQ(buffer[1023], '\0');
     EXPECT_EQ(buffer[1024], 'z');
-    EXPECT_EQ(wsprintfA(&buffer[0], "100%% %s %d", "of", -3), 10);
-    EXPECT_STREQ(buffer.c_str(), "100% of -3");
+}
+
+// The module formats nothing but "%s" with a path or a name; a '%' in the
+// format otherwise, or in the argument, is shown as it stands.
+TEST(Wsprintf, PutsTheArgumentForPercentS)
+{
+    const struct {
+        const char *format;
+        const char *arg;
+        const char *shown;
+    } cases[] = {
+        {"Error opening file %s !", "/a/b.INI", "Error opening file /a/b.INI !"},
+        {"[%s]", "100%s %d", "[100%s %d]"},
+        {"%d%% %s", "x", "%d%% x"},
+        {"at the end %", "x", "at the end %"},
+    };
+    for (const auto &c : cases) {
+        char buffer[64];
+        EXPECT_EQ(wsprintfA(buffer, c.format, c.arg), (int)std::strlen(c.shown)) << c.format;
+        EXPECT_STREQ(buffer, c.shown);
+    }
 }
 
 TEST(Classification, Code1252LettersAndDigits)

@@ -1,13 +1,13 @@
 // The description file reader: line splitting, section search and walk, the
 // key test, value splitting, and the whole-file read on the system's own
-// files. The reader's messages and its failures are in reader_seam_test.cpp
-// (POSIX stand-ins only).
+// files, with its messages and its failures when an allocation, a lock or a
+// read fails.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../loader/reader.h"
-#include "platform_fixture.h"
+#include "description_fixture.h"
 #include "temp_dir.h"
 
 namespace {
@@ -248,6 +248,160 @@ TEST(ReadWhole, WholeFileWithItsClosingNul)
     EXPECT_EQ(std::string(text, content.size() + 1), content + '\0');
     EXPECT_EQ(text, GlobalLock(memory)) << "the text is the locked buffer";
     GlobalFree(memory);
+}
+
+TEST(FindSectionReport, MissingSectionShownWithInformationIcon)
+{
+    MessageCapture messages;
+    int32_t offset = -1;
+    EXPECT_EQ(FindSection(NULL, "Cap", NULL, "FileTypes", 1, "[Keywords]\nx\n", &offset), -1);
+    EXPECT_EQ(offset, 13);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Could not find [FileTypes] section !");
+    EXPECT_EQ(messages.shown[0].caption, "Cap");
+    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONINFORMATION);
+}
+
+// Files the reader opened and has not closed, while a FileCount lives.
+int g_filesOpen;
+
+template <typename Security>
+HANDLE WINAPI CountedCreateFile(LPCSTR path, DWORD access, DWORD share, Security security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    HANDLE file = REAL_SYSTEM_CALL(CreateFileA)(path, access, share, security, disposition,
+                                                flags, templateFile);
+    g_filesOpen += file != INVALID_HANDLE_VALUE;
+    return file;
+}
+
+BOOL WINAPI CountedCloseHandle(HANDLE file)
+{
+    g_filesOpen--;
+    return REAL_SYSTEM_CALL(CloseHandle)(file);
+}
+
+class FileCount {
+  public:
+    FileCount()
+    {
+        g_filesOpen = 0;
+        SET_SYSTEM_CALL(CreateFileA, &CountedCreateFile);
+        SET_SYSTEM_CALL(CloseHandle, &CountedCloseHandle);
+    }
+    ~FileCount()
+    {
+        PlatformSetSystemCall("CreateFileA", NULL);
+        PlatformSetSystemCall("CloseHandle", NULL);
+    }
+    int open() const { return g_filesOpen; }
+};
+
+struct ReadCase {
+    const char *name;
+    int faultKinds; // with the first such operation failing
+    bool directory; // a directory where the file should be
+    bool missing;
+    const char *message; // with %s for the path; null: success
+    bool memoryKept;     // the handle output holds a buffer afterwards
+    bool textWritten;
+};
+
+const ReadCase kReadCases[] = {
+    {"Success", 0, false, false, nullptr, true, true},
+    {"MissingFile", 0, false, true, "Error opening file %s !", false, false},
+    {"Directory", 0, true, false, "Error opening file %s !", false, false},
+    {"AllocationFails", FAULT_ALLOC, false, false, "Not enough memory available !", false, false},
+    {"LockFails", FAULT_LOCK, false, false, "Could not lock memory !", false, true},
+    {"ShortRead", FAULT_READ, false, false, "Error reading file %s !", true, true},
+};
+
+class ReadWhole : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadWhole, ReadsOrReports)
+{
+    const ReadCase &c = GetParam();
+    TempDir dir;
+    std::string content = "[FileTypes]\r\nTypes=*.c\n";
+    std::string path = dir.Write("lang.INI", content);
+    if (c.missing)
+        path += ".gone";
+    if (c.directory)
+        path = dir.path().string();
+    MessageCapture messages;
+    FileCount files;
+    HGLOBAL memory = (HGLOBAL)&memory;
+    char *text = (char *)&text;
+    if (c.faultKinds)
+        ArmFaults(c.faultKinds, 1);
+
+    int result = ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text);
+
+    EXPECT_EQ(files.open(), 0) << "the file stays open";
+    if (c.message == nullptr) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(std::string(text), content);
+    } else {
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        std::string expected = c.message;
+        size_t at = expected.find("%s");
+        if (at != std::string::npos)
+            expected.replace(at, 2, path);
+        EXPECT_EQ(messages.shown[0].text, expected);
+        EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
+        EXPECT_EQ(messages.shown[0].caption, "");
+    }
+    if (c.memoryKept) {
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(text, GlobalLock(memory)) << "both outputs hold the buffer";
+        GlobalFree(memory);
+    } else if (c.faultKinds == 0) {
+        EXPECT_EQ(memory, (HGLOBAL)&memory) << "nothing was allocated: output untouched";
+    } else {
+        EXPECT_EQ(memory, nullptr);
+    }
+    if (!c.textWritten) {
+        EXPECT_EQ(text, (char *)&text);
+    } else if (c.faultKinds == FAULT_LOCK) {
+        EXPECT_EQ(text, nullptr);
+    }
+}
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadWhole, ::testing::ValuesIn(kReadCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReadWhole, FileTooLargeForOffsetsRefusedBeforeAllocating)
+{
+    TempDir dir;
+    std::string path = dir.Write("huge.INI", "");
+    // Sparse: 2 GB of nothing costs no disk.
+    std::filesystem::resize_file(path, (uintmax_t)1 << 31);
+    MessageCapture messages;
+    ArmFaults(FAULT_ALLOC, 0);
+    HGLOBAL memory = (HGLOBAL)&memory;
+    char *text = (char *)&text;
+    EXPECT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), -1);
+    EXPECT_EQ(FaultsSeen(), 0) << "allocated for a file it cannot read";
+    EXPECT_EQ(memory, (HGLOBAL)&memory);
+    EXPECT_EQ(text, (char *)&text);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error reading file " + path + " !");
+}
+
+TEST(ReadWhole, LongPathMessageCutTo255)
+{
+    std::string path = "/nonexistent/" + std::string(300, 'p') + ".INI";
+    MessageCapture messages;
+    HGLOBAL memory;
+    char *text;
+    EXPECT_EQ(ReadWholeFile(NULL, "caption", NULL, path.c_str(), &memory, &text), -1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ("Error opening file " + path).substr(0, 255));
+    EXPECT_EQ(messages.shown[0].caption, "caption");
 }
 
 } // namespace

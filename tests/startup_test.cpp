@@ -1,16 +1,18 @@
-// Start-up from a description file: the lists it builds and the
-// notifications it answers, on the system's own services. Its refusals and
-// messages are in startup_seam_test.cpp (POSIX stand-ins only).
+// Start-up from a description file: the lists it builds, the notifications
+// it answers, and its refusals and their messages.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "../engine/tables.h"
 #include "../loader/startup.h"
-#include "platform_fixture.h"
+#include "description_fixture.h"
 #include "startup_fixture.h"
 #include "table_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -236,6 +238,103 @@ TEST(DescriptionPathTable, RefusedWhenItWouldNotFit)
     std::strcpy(path, "/a/bcdefghi.so"); // ".INI" replaces ".so": 15 + 1 fits
     EXPECT_EQ(DescriptionPath(path, sizeof path), 0);
     EXPECT_STREQ(path, "/a/bcdefghi.INI");
+}
+
+const CommentCase kCommentRefusals[] = {
+    {"NoBarBeginning", "Beginning={\n", kNull, kNull, 0, 6},
+    {"NoBarEnd", "Beginning={|\nEnd=}\n", kNull, kNull, 0, 7},
+    {"EmptyBeginning", "Beginning=\n", kNull, kNull, 0, 6},
+    {"BeginningWithoutEquals", "Beginning\n", kNull, kNull, 0, 6},
+    {"BlankAfterLastBar", "Beginning=/*| \n", kNull, kNull, 0, 6},
+    {"EmptyEnd", "End=\n", kNull, kNull, 0, 7},
+};
+
+class CommentRefusals : public ::testing::TestWithParam<CommentCase> {};
+
+TEST_P(CommentRefusals, RefuseWithMessage)
+{
+    const CommentCase &c = GetParam();
+    MessageCapture messages;
+    Description d("[FileTypes]\nTypes=*.x\n[Comments]\n" + c.section);
+    EXPECT_EQ(d.Attach(), FALSE);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const char *key = c.messageId == 6 ? "Beginning" : "End";
+    EXPECT_EQ(messages.shown[0].text, std::string("Value of \"") + key +
+                                          "=\" in Comments section of " + d.iniPath() +
+                                          " MUST end with a '|' character !");
+    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
+    EXPECT_EQ(g_syntax.commentBeginning, nullptr) << "a refused load keeps nothing";
+    EXPECT_EQ(g_syntax.fileTypes, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommentRefusals, ::testing::ValuesIn(kCommentRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Sections, MissingFileTypesRefusesWithInformation)
+{
+    for (const char *ini : {"", "[filetypes]\ntypes=*.c\n", "[Keywords]\nx\n", " [FileTypes]\n"}) {
+        MessageCapture messages;
+        Description d(ini);
+        EXPECT_EQ(d.Attach(), FALSE) << ini;
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "Could not find [FileTypes] section !");
+        EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONINFORMATION);
+        EXPECT_EQ(messages.shown[0].caption, "");
+    }
+}
+
+TEST(Notifications, FailedStartUpIsNotTriedAgain)
+{
+    MessageCapture messages;
+    Description d("[Comments]\n");
+    EXPECT_EQ(d.Attach(), FALSE);
+    d.Rewrite("[FileTypes]\nTypes=*.a\n");
+    EXPECT_EQ(d.Attach(), TRUE);
+    EXPECT_EQ(g_syntax.fileTypes, nullptr);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST(Memory, FailedAllocationRefusesWithMessage2)
+{
+    // Only the first allocation after the text's: the file-type list.
+    MessageCapture messages;
+    Description d("[FileTypes]\nTypes=*.a\n");
+    ArmFaults(FAULT_ALLOC, 2);
+    EXPECT_EQ(d.Attach(), FALSE);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Not enough memory available !");
+    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
+}
+
+TEST(LongPaths, ModulePathThatDoesNotFitIsRefused)
+{
+    std::string module = "/" + std::string(GS_PATH_MAX + 10, 'm') + ".so";
+    MessageCapture messages;
+    SetModulePath(module.c_str());
+    EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), FALSE);
+    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
+    SetModulePath(NULL);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, ("Error opening file " + module).substr(0, 255));
+}
+
+TEST(LongPaths, CommentMessageCutTo255)
+{
+    TempDir dir;
+    std::string sub = (dir.path() / std::string(200, 'd')).string();
+    std::filesystem::create_directory(sub);
+    std::string ini = sub + "/lang.INI";
+    std::ofstream(ini) << "[FileTypes]\n[Comments]\nEnd=x\n";
+    std::string module = sub + "/lang.so";
+    MessageCapture messages;
+    SetModulePath(module.c_str());
+    EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), FALSE);
+    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
+    SetModulePath(NULL);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    std::string full = "Value of \"End=\" in Comments section of " + ini +
+                       " MUST end with a '|' character !";
+    EXPECT_EQ(messages.shown[0].text, full.substr(0, 255));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
@@ -87,8 +88,6 @@ int HostMakeFolders(const char *path);
 int HostMakeUniqueFolder(const char *parent, char *path, size_t room);
 /* Moves a folder to a name nobody holds; -1 with EEXIST when it is taken. */
 int HostClaimFolderName(const char *from, const char *to);
-/* Replaces to with from in one step. */
-int HostReplaceFile(const char *from, const char *to);
 /* Writes a new file (none may be there) with the bytes. */
 int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Copies at most limit bytes; -1 with EFBIG when the source holds more. */
@@ -102,5 +101,35 @@ int HostRemoveFlatFolder(const char *path);
 /* Whether the file can be handed to the system's loader: a regular file
  * whose headers all lie inside it. 0, or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
+
+/* --- for reading and writing the files shown ------------------------------- */
+
+/* Descriptors 0 to 2 that are closed at start are opened on the null device,
+ * so no file opened later takes their place. */
+void HostOpenStandardDescriptors(void);
+
+/* The identity of an open file (a descriptor, 0 to 2 or a HostInput): 0 when
+ * it is a regular file, with *device and *inode naming it, else -1. */
+int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode);
+/* The same for a named file, through links; -1 when there is none. */
+int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
+
+/* The terminal's rows, or 0 when unknown. */
+int HostTerminalRows(int descriptor);
+
+/* A new file beside target, for writing, under a name of its own; path
+ * receives the name. Its permissions are target's, or a new file's. */
+FILE *HostCreateBeside(const char *target, char *path, size_t room);
+/* Puts the file in the place of target, replacing it. */
+int HostReplaceFile(const char *from, const char *target);
+
+/* A command run by the system's shell, its standard input fed by the file
+ * returned; a write to it fails (and does not end the tool) once the
+ * command has ended. Null with errno set. */
+FILE *HostStartPager(const char *command);
+/* Waits for the command to end. */
+void HostEndPager(FILE *pager);
+/* Sets the variable unless it is set. */
+void HostDefaultVariable(const char *name, const char *value);
 
 #endif

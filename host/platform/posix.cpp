@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,3 +164,88 @@ void HostCloseInput(HostInput input)
     if (input != 0)
         close((int)input);
 }
+
+void HostOpenStandardDescriptors(void)
+{
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) /* a lower one was closed too */
+                close(opened);
+        }
+}
+
+static int RegularIdentity(const struct stat *info, uint64_t *device, uint64_t *inode)
+{
+    if (!S_ISREG(info->st_mode))
+        return -1;
+    *device = (uint64_t)info->st_dev;
+    *inode = (uint64_t)info->st_ino;
+    return 0;
+}
+
+int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode)
+{
+    struct stat info;
+    if (fstat((int)descriptor, &info) != 0)
+        return -1;
+    return RegularIdentity(&info, device, inode);
+}
+
+int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
+{
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return -1;
+    return RegularIdentity(&info, device, inode);
+}
+
+int HostTerminalRows(int descriptor)
+{
+    struct winsize size;
+    if (ioctl(descriptor, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_row;
+}
+
+FILE *HostCreateBeside(const char *target, char *path, size_t room)
+{
+    if ((size_t)snprintf(path, room, "%s.gensyn-XXXXXX", target) >= room) {
+        errno = ENAMETOOLONG;
+        return NULL;
+    }
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return NULL;
+    struct stat info;
+    mode_t mode;
+    if (stat(target, &info) == 0)
+        mode = info.st_mode & 07777;
+    else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    FILE *file = fdopen(fd, "wb");
+    if (file == NULL) {
+        int saved = errno;
+        close(fd);
+        unlink(path);
+        errno = saved;
+    }
+    return file;
+}
+
+int HostReplaceFile(const char *from, const char *target) { return rename(from, target); }
+
+FILE *HostStartPager(const char *command)
+{
+    /* A pager that quits makes writes fail with EPIPE instead. */
+    signal(SIGPIPE, SIG_IGN);
+    return popen(command, "w");
+}
+
+void HostEndPager(FILE *pager) { pclose(pager); }
+
+void HostDefaultVariable(const char *name, const char *value) { setenv(name, value, 0); }

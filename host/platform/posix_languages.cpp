@@ -182,8 +182,6 @@ int HostClaimFolderName(const char *from, const char *to)
     return -1;
 }
 
-int HostReplaceFile(const char *from, const char *to) { return rename(from, to); }
-
 static int WriteAllBytes(int fd, const char *bytes, size_t count)
 {
     while (count > 0) {

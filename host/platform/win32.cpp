@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
@@ -158,4 +159,89 @@ void HostCloseInput(HostInput input)
 {
     if (input != 0)
         _close((int)input);
+}
+
+void HostOpenStandardDescriptors(void)
+{
+    for (int fd = 0; fd <= 2; fd++)
+        if (_get_osfhandle(fd) == -1) {
+            int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                _dup2(opened, fd);
+                _close(opened);
+            }
+        }
+}
+
+static int HandleIdentity(HANDLE handle, uint64_t *device, uint64_t *inode)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    *device = info.dwVolumeSerialNumber;
+    *inode = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    return 0;
+}
+
+int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode)
+{
+    intptr_t handle = _get_osfhandle((int)descriptor);
+    if (handle == -1)
+        return -1;
+    return HandleIdentity((HANDLE)handle, device, inode);
+}
+
+int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
+{
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    int result = HandleIdentity(handle, device, inode);
+    CloseHandle(handle);
+    return result;
+}
+
+int HostTerminalRows(int descriptor)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    HANDLE console = GetStdHandle(descriptor == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (!GetConsoleScreenBufferInfo(console, &info))
+        return 0;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
+FILE *HostCreateBeside(const char *target, char *path, size_t room)
+{
+    char folder[MAX_PATH * 4];
+    size_t length = strlen(target);
+    while (length > 0 && !strchr("\\/:", target[length - 1]))
+        length--;
+    if (length + 2 > sizeof folder || room < MAX_PATH) {
+        errno = ENAMETOOLONG;
+        return NULL;
+    }
+    memcpy(folder, target, length);
+    strcpy(folder + length, length ? "" : ".");
+    if (GetTempFileNameA(folder, "gsy", 0, path) == 0) {
+        Failed();
+        return NULL;
+    }
+    return fopen(path, "wb");
+}
+
+int HostReplaceFile(const char *from, const char *target)
+{
+    return MoveFileExA(from, target, MOVEFILE_REPLACE_EXISTING) ? 0 : Failed();
+}
+
+FILE *HostStartPager(const char *command) { return _popen(command, "wb"); }
+
+void HostEndPager(FILE *pager) { _pclose(pager); }
+
+void HostDefaultVariable(const char *name, const char *value)
+{
+    if (getenv(name) == NULL)
+        SetEnvironmentVariableA(name, value), _putenv_s(name, value);
 }

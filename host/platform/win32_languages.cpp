@@ -224,11 +224,6 @@ int HostClaimFolderName(const char *from, const char *to)
     return MoveFileExA(from, to, 0) ? 0 : Failed();
 }
 
-int HostReplaceFile(const char *from, const char *to)
-{
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 0 : Failed();
-}
-
 int HostWriteNewFile(const char *path, const char *bytes, size_t size)
 {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Tool, Choice, ::testing::ValuesIn(kChoiceCases),
 TEST_F(Tool, UnclaimedFileShownPlainWithANote)
 {
     folder.Write("notes.txt", "int x; /* y */\n");
-    ToolResult r = Run({"show", "--color=always", "notes.txt"});
+    ToolResult r = Run({"show", "--color=always", "--verbose", "notes.txt"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "int x; /* y */\n");
     EXPECT_NE(r.err.find("gensyn: notes.txt: no language claims this file"), std::string::npos)
@@ -142,7 +142,7 @@ TEST_F(Tool, TokensNeedALanguage)
 {
     folder.Write("notes.txt", "x\n");
     ToolResult r = Run({"tokens", "notes.txt"});
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gensyn: notes.txt: no language claims this file"), std::string::npos);
 }
 
@@ -239,7 +239,8 @@ struct DepthCase {
 const DepthCase kDepthCases[] = {
     {"TrueColor", "COLORTERM=truecolor", "\x1b[0;1;3;38;2;0;153;0m"},
     {"TwentyFourBit", "COLORTERM=24bit", "\x1b[0;1;3;38;2;0;153;0m"},
-    {"Palette", "COLORTERM=", "\x1b[0;1;3;38;5;28m"},
+    {"Palette", "TERM=xterm-256color", "\x1b[0;1;3;38;5;28m"},
+    {"SixteenColours", "TERM=linux", "\x1b[0;1;3;32m"},
 };
 
 class Depth : public Tool, public ::testing::WithParamInterface<DepthCase> {};
@@ -247,7 +248,7 @@ class Depth : public Tool, public ::testing::WithParamInterface<DepthCase> {};
 TEST_P(Depth, CommentEscape)
 {
     folder.Write("a.c", "// z\n");
-    ToolResult r = Run({"show", "--color=always", "a.c"}, {GetParam().colorterm});
+    ToolResult r = Run({"show", "--color=always", "--theme=editor", "a.c"}, {GetParam().colorterm});
     EXPECT_EQ(r.out, std::string(GetParam().comment) + "// z\x1b[0m\n");
 }
 
@@ -291,15 +292,18 @@ const char kHtmlText[] = "int a = b < c && \"d\" > e; /* <x> & \xE9 */\nreturn\n
 TEST_F(Tool, HtmlPage)
 {
     folder.Write("a.c", kHtmlText);
-    ToolResult r = Run({"html", "a.c"});
+    ToolResult r = Run({"html", "--theme=editor", "a.c"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string &page = r.out;
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">", 0), 0u);
     EXPECT_NE(page.find("<title>a.c</title>"), std::string::npos);
-    for (const char *rule : {".gs-selected-text {", ".gs-space {color:#000099;}",
-                             ".gs-comment {color:#009900;font-weight:700;font-style:italic;}",
-                             ".gs-keyword {color:#000099;font-weight:700;}", ".gs-other {"})
+    for (const char *rule : {".gs-comment {color:#009900;font-weight:700;font-style:italic;}",
+                             ".gs-keyword {color:#000099;font-weight:700;}"})
         EXPECT_NE(page.find(rule), std::string::npos) << rule;
+    // No rule for a style no token is drawn in: plain text, plain blanks, a
+    // selection.
+    for (const char *rule : {".gs-selected-text", ".gs-space", ".gs-other"})
+        EXPECT_EQ(page.find(rule), std::string::npos) << rule;
     EXPECT_EQ(Count(page, "<span"), Count(page, "</span>"));
     EXPECT_EQ(Count(page, "<pre"), 1u);
     EXPECT_NE(page.find("<span class=\"gs-keyword\">int </span>"), std::string::npos) << page;
@@ -324,7 +328,7 @@ const HtmlCase kHtmlCases[] = {
      {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
     {"InlineCss",
      {"--inline-css"},
-     {"<span style=\"color:#000099;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"<span style=\"color:#0550ae;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
      {"class=\"gs-keyword\"", "<style>"}},
     {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
 };
@@ -505,31 +509,33 @@ TEST_F(Tool, LanguagesListsTypesAndClashes)
 // --- usage and errors -------------------------------------------------------------
 
 struct ErrorCase {
+    int status; // 1 for a file that cannot be read, 2 for a usage error
     const char *name;
     std::vector<std::string> args;
     const char *message;
 };
 
 const ErrorCase kErrorCases[] = {
-    {"MissingFile", {"show", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
-    {"MissingFileHtml", {"html", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
-    {"FolderAsFile", {"tokens", "-l", "cish", "modules"}, "gensyn: modules: Is a directory\n"},
-    {"UnknownLanguage", {"show", "--language", "nope", "x"}, "gensyn: nope: no such language"},
-    {"UnknownOption", {"show", "--bold"}, "gensyn: unknown option '--bold'; see 'gensyn show --help'"},
-    {"BadColour", {"show", "--color=sometimes"}, "'--color' takes always, never or auto"},
-    {"MissingValue", {"html", "-o"}, "option '-o' needs a value"},
-    {"BadEncoding", {"html", "--encoding", "x\"y"}, "is not an encoding name"},
-    {"UnknownCommand", {"paint"}, "gensyn: unknown command 'paint'"},
-    {"NoCommand", {}, "Usage: gensyn COMMAND"},
-    {"ModulesNotFolder", {"languages", "--modules", "nowhere"}, "gensyn: nowhere: not a folder"},
+    {1, "MissingFile", {"show", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
+    {1, "MissingFileHtml", {"html", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
+    {1, "FolderAsFile", {"tokens", "-l", "cish", "modules"}, "gensyn: modules: Is a directory\n"},
+    {2, "UnknownLanguage", {"show", "--language", "nope", "x"}, "gensyn: nope: no such language"},
+    {1, "MissingCheckFile", {"check", "none.INI"}, "gensyn: none.INI: No such file or directory\n"},
+    {2, "UnknownOption", {"show", "--bold"}, "gensyn: unknown option '--bold'; see 'gensyn show --help'"},
+    {2, "BadColour", {"show", "--color=sometimes"}, "'--color' takes always, never or auto"},
+    {2, "MissingValue", {"html", "-o"}, "option '-o' needs a value"},
+    {2, "BadEncoding", {"html", "--encoding", "x\"y"}, "is not an encoding name"},
+    {2, "UnknownCommand", {"paint"}, "gensyn: unknown command 'paint'"},
+    {2, "NoCommand", {}, "Usage: gensyn COMMAND"},
+    {2, "ModulesNotFolder", {"languages", "--modules", "nowhere"}, "gensyn: nowhere: not a folder"},
 };
 
 class Errors : public Tool, public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(Errors, ExitTwoWithMessage)
+TEST_P(Errors, ExitStatusAndMessage)
 {
     ToolResult r = Run(GetParam().args);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, GetParam().status);
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
 }
 

@@ -60,11 +60,12 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     for (const std::string &arg : call.args)
         tool += " " + Quote(arg);
     std::string command = "cd " + Quote(folder) + " && ";
+    std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
     if (call.terminal) // script gives the tool a terminal and passes on its status
         command += "script -qefc " + Quote(tool + " 2>" + Quote(err)) + " /dev/null <" +
-                   Quote(in) + " >" + Quote(out);
+                   Quote(in) + to;
     else
-        command += tool + " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+        command += tool + " <" + Quote(in) + to + " 2>" + Quote(err);
     int status = system(command.c_str());
     ToolResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

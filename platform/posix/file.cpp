@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fault.h"
-#include "fault_internal.h"
+#include "winapi.h"
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void *security, DWORD disposition,
                    DWORD flags, HANDLE templateFile)
@@ -48,8 +47,6 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, void *over
 {
     (void)overlapped;
     int fd = (int)(intptr_t)file;
-    if (FaultHit(FAULT_READ) && toRead > 0)
-        toRead--;
     DWORD done = 0;
     while (done < toRead) {
         ssize_t n = ::read(fd, (char *)buffer + done, toRead - done);

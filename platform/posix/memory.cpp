@@ -1,11 +1,9 @@
-/* Global memory and the list heap. A global handle is a header in front of
- * the block, so the lock gives back the bytes that follow it. */
+/* Global memory. A global handle is a header in front of the block, so the
+ * lock gives back the bytes that follow it. */
 #include <stdlib.h>
 #include <string.h>
 
-#include "../platform.h"
-#include "fault.h"
-#include "fault_internal.h"
+#include "winapi.h"
 
 struct GlobalBlock {
     SIZE_T size;
@@ -15,8 +13,6 @@ struct GlobalBlock {
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 {
-    if (FaultHit(FAULT_ALLOC))
-        return NULL;
     if (bytes > (SIZE_T)-1 - sizeof(GlobalBlock))
         return NULL;
     GlobalBlock *block = (GlobalBlock *)malloc(sizeof(GlobalBlock) + bytes);
@@ -31,7 +27,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
 
 LPVOID GlobalLock(HGLOBAL memory)
 {
-    if (memory == NULL || FaultHit(FAULT_LOCK))
+    if (memory == NULL)
         return NULL;
     GlobalBlock *block = (GlobalBlock *)memory;
     block->locks++;
@@ -51,19 +47,3 @@ HGLOBAL GlobalFree(HGLOBAL memory)
     free(memory);
     return NULL;
 }
-
-void *ListAlloc(size_t size)
-{
-    if (FaultHit(FAULT_ALLOC))
-        return NULL;
-    return malloc(size);
-}
-
-void *ListRealloc(void *block, size_t size)
-{
-    if (FaultHit(FAULT_ALLOC))
-        return NULL;
-    return realloc(block, size);
-}
-
-void ListFree(void *block) { free(block); }

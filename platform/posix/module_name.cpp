@@ -6,7 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "fault.h"
+#include "winapi.h"
 
 /* Copies with Windows' contract: cut to size-1 and answer size when too long. */
 static DWORD CopyPath(const char *from, LPSTR to, DWORD size)
@@ -50,15 +50,9 @@ static int CollectName(struct dl_phdr_info *info, size_t, void *data)
     return 0;
 }
 
-static const char *s_modulePath;
-
-void PlatformSetModulePath(const char *path) { s_modulePath = path; }
-
 DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size)
 {
     char resolved[PATH_MAX];
-    if (s_modulePath)
-        return CopyPath(s_modulePath, path, size);
     if (module == NULL) {
         ssize_t n = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
         if (n <= 0)

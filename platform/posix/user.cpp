@@ -6,7 +6,7 @@
 
 #include "../../resources/strings.h"
 #include "../cp1252_alnum.h"
-#include "fault.h"
+#include "winapi.h"
 
 int lstrlenA(LPCSTR text) { return text ? (int)strlen(text) : 0; }
 
@@ -53,45 +53,21 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...)
     va_start(args, format);
     int out = 0;
     for (const char *f = format; *f && out < WSPRINTF_MAX; f++) {
-        char number[16];
-        const char *piece = number;
-        if (*f != '%' || f[1] == '\0') {
+        /* Only the module's own conversion; any other '%' stands as it is. */
+        if (f[0] != '%' || f[1] != 's') {
             buffer[out++] = *f;
             continue;
         }
-        switch (*++f) {
-        case 's':
-            piece = va_arg(args, const char *);
-            if (piece == NULL)
-                piece = "(null)";
-            break;
-        case 'd':
-        case 'i':
-            snprintf(number, sizeof number, "%d", va_arg(args, int));
-            break;
-        case 'u':
-            snprintf(number, sizeof number, "%u", va_arg(args, unsigned));
-            break;
-        default:
-            number[0] = *f;
-            number[1] = '\0';
-            break;
-        }
+        f++;
+        const char *piece = va_arg(args, const char *);
+        if (piece == NULL)
+            piece = "(null)";
         while (*piece && out < WSPRINTF_MAX)
             buffer[out++] = *piece++;
     }
     va_end(args);
     buffer[out] = '\0';
     return out;
-}
-
-static MessageSink s_sink;
-static void *s_sinkContext;
-
-void PlatformSetMessageSink(MessageSink sink, void *context)
-{
-    s_sink = sink;
-    s_sinkContext = context;
 }
 
 static const char *IconWord(UINT type)
@@ -111,10 +87,6 @@ static const char *IconWord(UINT type)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     (void)owner;
-    if (s_sink) {
-        s_sink(text, caption, type, s_sinkContext);
-        return IDOK;
-    }
     if (caption)
         fprintf(stderr, "%s: %s: %s\n", caption, IconWord(type), text ? text : "");
     else

@@ -65,10 +65,11 @@ BOOL IsCharAlphaNumericA(char ch);
 /* The module's own string table; the instance is not consulted. */
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 
-/* Formats %s (and %%, %d, %u) into at most 1023 characters plus the NUL. */
+/* Formats %s, the one conversion the module uses, into at most 1023
+ * characters plus the NUL; any other "%" is copied as it stands. */
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
-/* One line on standard error, or the sink installed by a test. Returns IDOK. */
+/* One line on standard error. Returns IDOK. */
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 /* Regular files only, read-only; a directory, FIFO or device fails to open. */

@@ -1,6 +1,7 @@
 // Every allocation, lock and read that start-up makes, failed one at a time
-// through the platform seam: the load is refused with its message, nothing
-// of the failed start-up is kept, and (under LeakSanitizer) nothing leaks.
+// through its system calls: the load is refused with its message, nothing of
+// the failed start-up is kept, and nothing leaks (every block taken is given
+// back, on every system, and LeakSanitizer looks too).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,12 +83,12 @@ class EachFault : public ::testing::TestWithParam<std::tuple<DescriptionCase, Fa
     {
         ini_ = dir_.Write("lang.INI", std::get<0>(GetParam()).ini);
         module_ = (dir_.path() / "lang.so").string();
-        PlatformSetModulePath(module_.c_str());
+        SetModulePath(module_.c_str());
     }
     void TearDown() override
     {
         LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-        PlatformSetModulePath(NULL);
+        SetModulePath(NULL);
     }
     BOOL Attach() { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL); }
     void Detach() { LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL); }
@@ -101,11 +102,12 @@ TEST_P(EachFault, RefusesWithItsMessageAndKeepsNothing)
 {
     const FaultCase &fault = std::get<1>(GetParam());
     MessageCapture messages;
-    PlatformFaultArm(fault.kind, 0);
+    ArmFaults(fault.kind, 0);
     ASSERT_EQ(Attach(), TRUE);
-    int count = PlatformFaultSeen();
+    int count = FaultsSeen();
     std::string loaded = Digest();
     Detach();
+    EXPECT_EQ(BlocksHeld(), 0) << "detaching kept memory";
     ASSERT_GT(count, 0) << "start-up made no such operation";
     ASSERT_TRUE(messages.shown.empty());
 
@@ -117,9 +119,10 @@ TEST_P(EachFault, RefusesWithItsMessageAndKeepsNothing)
     for (int n = 1; n <= count; n++) {
         SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(count));
         messages.shown.clear();
-        PlatformFaultArm(fault.kind, n);
+        ArmFaults(fault.kind, n);
         EXPECT_EQ(Attach(), FALSE);
-        PlatformFaultDisarm();
+        EXPECT_EQ(BlocksHeld(), 0) << "a refused load kept memory";
+        DisarmFaults();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, expected);
         EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);

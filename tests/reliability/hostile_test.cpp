@@ -155,12 +155,12 @@ TEST_P(Hostile, GivesItsMessageWithoutCrashing)
     std::string ini = (folder / "lang.INI").string();
     c.place(ini);
     MessageCapture messages;
-    PlatformSetModulePath(module.c_str());
+    SetModulePath(module.c_str());
     EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), c.loads);
     if (c.check)
         c.check();
     LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-    PlatformSetModulePath(NULL);
+    SetModulePath(NULL);
 
     if (c.message == nullptr) {
         EXPECT_TRUE(messages.shown.empty());
@@ -294,13 +294,13 @@ class HundredMegabyteLine : public ::testing::TestWithParam<LongLineCase> {
         dir.Write("c.INI", "[FileTypes]\nTypes=*.c\n[Comments]\nBeginning=/*|\nEnd=*/|\n"
                            "[Keywords]\nwhile\n");
         static std::string module = (dir.path() / "c.so").string();
-        PlatformSetModulePath(module.c_str());
+        SetModulePath(module.c_str());
         ASSERT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), TRUE);
     }
     static void TearDownTestSuite()
     {
         LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-        PlatformSetModulePath(NULL);
+        SetModulePath(NULL);
         delete messages_;
         delete line_;
     }

@@ -11,9 +11,13 @@ set(GENSYN_WINE_ENVIRONMENT
     WINEARCH=win32
     WINEDEBUG=-all
     # No .NET (Mono) and no HTML engine (Gecko): nothing asks to install them.
-    WINEDLLOVERRIDES=mscoree,mshtml=
+    # No menu builder: no menu entries, file types or desktop links, so that
+    # nothing of the tests reaches the home folder.
+    WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=
     # English locale: code page 1252, the module's ANSI character set.
     LC_ALL=C)
+# For the tests of every folder, the tool's included.
+set_property(GLOBAL PROPERTY GENSYN_WINE_ENVIRONMENT "${GENSYN_WINE_ENVIRONMENT}")
 
 if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot -i)
@@ -34,9 +38,10 @@ function(gensyn_add_windows_test)
     add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
     set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT})
     if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+        get_property(environment GLOBAL PROPERTY GENSYN_WINE_ENVIRONMENT)
         set_tests_properties(${arg_NAME} PROPERTIES
             FIXTURES_REQUIRED wine_prefix
-            ENVIRONMENT "${GENSYN_WINE_ENVIRONMENT}"
+            ENVIRONMENT "${environment}"
             ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
     endif()
 endfunction()

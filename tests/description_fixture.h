@@ -1,17 +1,16 @@
-// What the portable suites need of the system they run on, POSIX edition:
-// the stand-ins' test seam (platform/posix/fault.h) points the loader at a
-// test description and collects the messages it shows.
-// tests/win32/platform_fixture.h is the Windows edition; CMake picks one.
-#ifndef GENSYN_TESTS_PLATFORM_FIXTURE_H
-#define GENSYN_TESTS_PLATFORM_FIXTURE_H
+// A test description for start-up, and a check that nothing was shown: the
+// loader is pointed at the description and its messages are collected,
+// through its system calls, on every system alike.
+#ifndef GENSYN_TESTS_DESCRIPTION_FIXTURE_H
+#define GENSYN_TESTS_DESCRIPTION_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "../../loader/startup.h"
-#include "../message_capture.h"
-#include "../temp_dir.h"
+#include "../loader/startup.h"
+#include "message_capture.h"
+#include "temp_dir.h"
 
 // For code that must show nothing: fails the test if it showed a message.
 class QuietMessages {
@@ -34,12 +33,12 @@ class Description {
     {
         modulePath_ = (dir_.path() / "lang.so").string();
         iniPath_ = dir_.Write("lang.INI", ini);
-        PlatformSetModulePath(modulePath_.c_str());
+        SetModulePath(modulePath_.c_str());
     }
     ~Description()
     {
         LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-        PlatformSetModulePath(NULL);
+        SetModulePath(NULL);
     }
     BOOL Attach() { return LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL); }
     const std::string &iniPath() const { return iniPath_; }

@@ -1,0 +1,174 @@
+/* The shared sink: spans, line numbers, tabs and the ways of writing text. */
+#include "paint.h"
+
+#include <stdio.h>
+
+void ResetPainter(Painter *painter, int32_t count)
+{
+    painter->count = count < MAX_PAINTED_STYLES ? count : MAX_PAINTED_STYLES;
+    for (int32_t i = 0; i < painter->count; i++) {
+        painter->open[i].clear();
+        painter->looks[i].plain = 1;
+        painter->looks[i].onBlanks = 0;
+    }
+    painter->current = PLAIN_STYLE;
+    painter->atLineStart = 1;
+    painter->line = 1;
+    painter->column = 0;
+}
+
+void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int onBlanks)
+{
+    if (style < 0 || style >= painter->count)
+        return;
+    painter->open[style] = open;
+    painter->looks[style].plain = open.empty();
+    painter->looks[style].onBlanks = onBlanks;
+}
+
+/* --- writing bytes ------------------------------------------------------------ */
+
+/* 1 for bytes the terminal form writes otherwise, 2 for those the page
+ * does, 4 for a tab (written otherwise when tabs expand). */
+static unsigned char s_special[256];
+
+static void PrepareSpecial(void)
+{
+    if (s_special['\t'])
+        return;
+    for (int c = 0; c < 0x20; c++)
+        s_special[c] = 1 | 2;
+    s_special[0x7F] = 1 | 2;
+    s_special['\t'] = 4;
+    s_special['&'] = s_special['<'] = s_special['>'] = s_special['"'] = 2;
+}
+
+static void WriteSpecial(Painter *painter, unsigned char c)
+{
+    Output *out = painter->out;
+    if (c == '\t' && painter->tabs > 0) {
+        int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
+        for (int i = 0; i < n; i++)
+            OutputByte(out, ' ');
+        painter->column += (uint64_t)n;
+        return;
+    }
+    painter->column++;
+    if (c == '\t') {
+        OutputByte(out, '\t');
+    } else if (painter->text == TEXT_TERMINAL) {
+        char caret[2] = {'^', (char)(c == 0x7F ? '?' : c + '@')};
+        OutputWrite(out, caret, 2);
+    } else if (c < 0x20 || c == 0x7F) {
+        /* The control pictures: U+2400 + c, U+2421 for DEL. */
+        unsigned code = c == 0x7F ? 0x2421 : 0x2400 + c;
+        char picture[3] = {(char)(0xE0 | code >> 12), (char)(0x80 | (code >> 6 & 0x3F)),
+                           (char)(0x80 | (code & 0x3F))};
+        OutputWrite(out, picture, 3);
+    } else {
+        const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;";
+        OutputText(out, entity);
+    }
+}
+
+static void WriteText(Painter *painter, const char *text, size_t length)
+{
+    if (painter->text == TEXT_RAW && painter->tabs == 0) {
+        OutputWrite(painter->out, text, length);
+        return;
+    }
+    unsigned char mask = (unsigned char)((painter->text == TEXT_TERMINAL ? 1 : 0) |
+                                         (painter->text == TEXT_HTML ? 2 : 0) |
+                                         (painter->tabs ? 4 : 0));
+    size_t plain = 0;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (!(s_special[c] & mask)) {
+            /* Columns count characters: UTF-8 continuation bytes add none. */
+            painter->column += (c & 0xC0) != 0x80;
+            continue;
+        }
+        OutputWrite(painter->out, text + plain, i - plain);
+        WriteSpecial(painter, c);
+        plain = i + 1;
+    }
+    OutputWrite(painter->out, text + plain, length - plain);
+}
+
+/* --- the sink ------------------------------------------------------------------ */
+
+static void CloseSpan(Painter *painter)
+{
+    if (painter->current != PLAIN_STYLE)
+        OutputWrite(painter->out, painter->close.data(), painter->close.size());
+    painter->current = PLAIN_STYLE;
+}
+
+static void StartLine(Painter *painter)
+{
+    painter->atLineStart = 0;
+    painter->column = 0;
+    Output *out = painter->out;
+    char number[24];
+    int n = snprintf(number, sizeof number, "%4llu", (unsigned long long)painter->line);
+    switch (painter->numbers) {
+    case 1:
+        OutputText(out, "\x1b[0;2m");
+        OutputWrite(out, number, (size_t)n);
+        OutputText(out, "\x1b[0m  ");
+        break;
+    case 2:
+        OutputWrite(out, number, (size_t)n);
+        OutputText(out, "  ");
+        break;
+    case 3: {
+        /* The number is the anchor's generated content: not copied with the code. */
+        int digits = snprintf(number, sizeof number, "%llu", (unsigned long long)painter->line);
+        OutputText(out, "<a class=\"gs-ln\" id=\"L");
+        OutputWrite(out, number, (size_t)digits);
+        OutputText(out, "\" href=\"#L");
+        OutputWrite(out, number, (size_t)digits);
+        OutputText(out, "\" data-line=\"");
+        OutputWrite(out, number, (size_t)digits);
+        OutputText(out, "\"></a>");
+        break;
+    }
+    }
+}
+
+static void PaintToken(void *context, const TokenView *token)
+{
+    Painter *painter = (Painter *)context;
+    if (painter->atLineStart)
+        StartLine(painter);
+    int style = DrawnStyle(token->style, painter->looks, painter->count, painter->current);
+    if (style != painter->current) {
+        if (style == PLAIN_STYLE || !painter->openCloses)
+            CloseSpan(painter);
+        if (style != PLAIN_STYLE)
+            OutputWrite(painter->out, painter->open[style].data(), painter->open[style].size());
+        painter->current = style;
+    }
+    WriteText(painter, token->text, (size_t)token->length);
+}
+
+static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
+{
+    Painter *painter = (Painter *)context;
+    if (painter->atLineStart && length > 0)
+        StartLine(painter);
+    CloseSpan(painter);
+    OutputWrite(painter->out, lineBreak, (size_t)length);
+    painter->atLineStart = 1;
+    painter->line++;
+}
+
+static void PaintWaiting(void *context) { OutputFlush(((Painter *)context)->out); }
+
+WalkSink PaintSink(Painter *painter)
+{
+    PrepareSpecial();
+    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter};
+}
+
+void EndPainting(Painter *painter) { CloseSpan(painter); }

@@ -1,0 +1,221 @@
+// gensyn html: what a page holds, and the page as a real browser draws it
+// in a light and a dark colour scheme.
+#include "tool_fixture.h"
+
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+struct PageCase {
+    const char *name;
+    std::vector<std::string> options;
+    const char *text;
+    std::vector<const char *> present;
+    std::vector<const char *> absent;
+};
+
+const PageCase kPageCases[] = {
+    {"DarkForReadersWhoPreferIt", {}, "int\n",
+     {"@media (prefers-color-scheme: dark)", "<meta name=\"color-scheme\" content=\"light dark\">",
+      "overflow-x:auto", "ui-monospace,"},
+     {}},
+    {"OneThemeOnly", {"--theme=dark"}, "int\n", {"background-color:#1e1e1e"},
+     {"prefers-color-scheme", "#ffffff"}},
+    // Numbers are links, drawn from an attribute so a copy takes only the code.
+    {"NumberedLines", {"-n"}, "int\n\nx\n",
+     {"<a class=\"gs-ln\" id=\"L1\" href=\"#L1\" data-line=\"1\"></a><span class=\"gs-keyword\">",
+      "<a class=\"gs-ln\" id=\"L2\" href=\"#L2\" data-line=\"2\"></a>\n",
+      "content:attr(data-line)", "user-select:none"},
+     {"L4"}},
+    {"Title", {"--title", "A <b> & c"}, "int\n", {"<title>A &lt;b&gt; &amp; c</title>"},
+     {"<title>a.c"}},
+    {"ControlPictures", {}, "a\x1b[1m\x01\x7f\n", {"a\xe2\x90\x9b[1m\xe2\x90\x81\xe2\x90\xa1"},
+     {"\x1b", "\x01", "\x7f"}},
+    {"NoRulesForUnusedStyles", {}, "x\n", {".gs-keyword {", ".gs-comment {"},
+     {".gs-space", ".gs-other", ".gs-selected-text", ".gs-ln"}},
+};
+
+class Page : public Tool, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(Page, Holds)
+{
+    const PageCase &c = GetParam();
+    folder.Write("a.c", c.text);
+    std::vector<std::string> args = {"html"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("a.c");
+    ToolResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *p : c.present)
+        EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
+    for (const char *a : c.absent)
+        EXPECT_EQ(r.out.find(a), std::string::npos) << a << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Page, ::testing::ValuesIn(kPageCases),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(Tool, StyleSheetAlone)
+{
+    ToolResult r = Run({"html", "--css-only", "--theme=light"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("pre.gs-code {", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("pre.gs-code .gs-keyword {color:#0550ae;font-weight:700;}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("<"), std::string::npos);
+}
+
+TEST_F(Tool, EncodingsBrowsersKnow)
+{
+    folder.Write("a.c", "int\n");
+    for (const char *name : {"utf-8", "ISO-8859-1", "windows-1252", "Shift_JIS"})
+        EXPECT_EQ(Run({"html", "--encoding", name, "a.c"}).status, 0) << name;
+    for (const char *name : {"utf-16", "x-klingon", "latin-1", ""}) {
+        ToolResult r = Run({"html", "--encoding", name, "a.c"});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(r.err.find("is not an encoding name browsers know"), std::string::npos);
+    }
+}
+
+// --- in a browser ----------------------------------------------------------------
+
+struct Colour {
+    int red = -1, green = -1, blue = -1;
+    bool operator==(const Colour &o) const
+    {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
+};
+
+Colour FromHex(const std::string &hex)
+{
+    Colour c;
+    if (hex.size() == 7 && hex[0] == '#') {
+        c.red = std::stoi(hex.substr(1, 2), nullptr, 16);
+        c.green = std::stoi(hex.substr(3, 2), nullptr, 16);
+        c.blue = std::stoi(hex.substr(5, 2), nullptr, 16);
+    }
+    return c;
+}
+
+double Luminance(const Colour &c)
+{
+    auto channel = [](int v) {
+        double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+
+double Contrast(const Colour &a, const Colour &b)
+{
+    double x = Luminance(a), y = Luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The colour a rule of the theme's style sheet sets for a property.
+Colour RuleColour(const std::string &css, const std::string &selector, const std::string &property)
+{
+    size_t rule = css.find(selector + " {");
+    if (rule == std::string::npos)
+        return Colour();
+    size_t end = css.find('}', rule);
+    size_t at = css.find(";" + property + ":", rule);
+    if (at == std::string::npos || at > end)
+        at = css.find("{" + property + ":", rule);
+    if (at == std::string::npos || at > end)
+        return Colour();
+    return FromHex(css.substr(at + property.size() + 2, 7));
+}
+
+// "rgb(1, 2, 3)" after key in the page the browser dumped.
+Colour Drawn(const std::string &dom, const std::string &key)
+{
+    std::smatch m;
+    std::regex pattern(key + ":rgb\\((\\d+), (\\d+), (\\d+)\\)");
+    Colour c;
+    if (std::regex_search(dom, m, pattern)) {
+        c.red = std::stoi(m[1]);
+        c.green = std::stoi(m[2]);
+        c.blue = std::stoi(m[3]);
+    }
+    return c;
+}
+
+const char kProbe[] =
+    "<script>\n"
+    "function look(selector, property) {\n"
+    "  return getComputedStyle(document.querySelector(selector))[property].replace(/ /g, ' ');\n"
+    "}\n"
+    "document.body.setAttribute('data-probe', 'keyword:' + look('.gs-keyword', 'color') +\n"
+    "  ' comment:' + look('.gs-comment', 'color') +\n"
+    "  ' background:' + look('pre.gs-code', 'backgroundColor'));\n"
+    "</script>\n";
+
+TEST_F(Tool, BrowserDrawsTheThemes)
+{
+    const char *browser = "/usr/bin/chromium";
+    if (access(browser, X_OK) != 0)
+        GTEST_SKIP() << "no " << browser << ": the page is not drawn in a browser here";
+    folder.Write("a.c", "int x; /* note */\n");
+    ToolResult r = Run({"html", "-n", "a.c"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string page = r.out;
+    page.insert(page.find("</body>"), kProbe);
+    std::string file = folder.Write("probe.html", page);
+
+    const struct {
+        const char *scheme;
+        const char *blink; // Blink's preferred colour scheme: 0 dark, 1 light
+    } schemes[] = {{"light", "1"}, {"dark", "0"}};
+    for (const auto &scheme : schemes) {
+        std::string css = Run({"html", "--css-only", std::string("--theme=") + scheme.scheme}).out;
+        Colour keyword = RuleColour(css, "pre.gs-code .gs-keyword", "color");
+        Colour comment = RuleColour(css, "pre.gs-code .gs-comment", "color");
+        Colour background = RuleColour(css, "pre.gs-code", "background-color");
+        ASSERT_NE(keyword.red, -1) << css;
+
+        std::string home = folder.path + "/home-" + scheme.scheme;
+        std::string command = "mkdir -p '" + home + "' && env HOME='" + home +
+                              "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
+                              browser +
+                              " --headless --disable-gpu --disable-quic --no-first-run"
+                              " --disable-background-networking --disable-component-update"
+                              " --disable-sync --user-data-dir='" + home + "/profile'" +
+                              (geteuid() == 0 ? " --no-sandbox" : "") +
+                              " --blink-settings=preferredColorScheme=" + scheme.blink +
+                              " --dump-dom 'file://" + file + "' 2>/dev/null >'" + home +
+                              "/dom'";
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+        std::string dom = ReadFileBytes(home + "/dom");
+        Colour drawnKeyword = Drawn(dom, "keyword"), drawnComment = Drawn(dom, "comment"),
+               drawnBackground = Drawn(dom, "background");
+        ASSERT_NE(drawnKeyword.red, -1) << dom;
+        EXPECT_TRUE(drawnKeyword == keyword) << scheme.scheme;
+        EXPECT_TRUE(drawnComment == comment) << scheme.scheme;
+        EXPECT_TRUE(drawnBackground == background) << scheme.scheme;
+        EXPECT_GE(Contrast(drawnKeyword, drawnBackground), 4.5) << scheme.scheme;
+        EXPECT_GE(Contrast(drawnComment, drawnBackground), 4.5) << scheme.scheme;
+    }
+}
+
+// Every coloured style of the exact themes reads on the theme's background.
+TEST_F(Tool, ExactThemesReadable)
+{
+    for (const char *theme : {"--theme=light", "--theme=dark"}) {
+        std::string css = Run({"html", "--css-only", theme}).out;
+        Colour background = RuleColour(css, "pre.gs-code", "background-color");
+        Colour text = RuleColour(css, "pre.gs-code", "color");
+        ASSERT_NE(background.red, -1) << css;
+        EXPECT_GE(Contrast(text, background), 4.5) << theme;
+        for (const char *style : {"keyword", "comment", "string"}) {
+            Colour colour = RuleColour(css, std::string("pre.gs-code .gs-") + style, "color");
+            ASSERT_NE(colour.red, -1) << style << "\n" << css;
+            EXPECT_GE(Contrast(colour, background), 4.5) << theme << " " << style;
+        }
+    }
+}
+
+} // namespace

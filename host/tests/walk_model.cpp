@@ -1,0 +1,155 @@
+// The in-memory walk: a reader over a string, the model language, and the
+// recording sink.
+#include "walk_model.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "../walk.h"
+
+static int Class(unsigned char c)
+{
+    if (c == ' ' || c == '\t')
+        return 0;
+    if ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80)
+        return 1;
+    return 2;
+}
+
+static void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
+{
+    const char *s = token->line->text + token->start;
+    int32_t avail = token->line->length - token->start;
+    if (avail <= 0)
+        return;
+    int cls = Class((unsigned char)s[0]);
+    int32_t n = 1;
+    while (n < avail && n < 1024 && Class((unsigned char)s[n]) == cls)
+        n++;
+    token->length = n;
+    if (cls == 0) {
+        token->style = STYLE_SPACE;
+        return;
+    }
+    if (*state == LEX_IN_COMMENT) {
+        token->style = STYLE_COMMENT;
+        for (int32_t j = 0; j < 1024 && j + 2 <= avail; j++)
+            if (s[j] == '*' && s[j + 1] == '/') {
+                token->length = j + 2;
+                *state = STYLE_OTHER;
+                return;
+            }
+        return;
+    }
+    if (avail >= 2 && s[0] == '/' && s[1] == '*') {
+        token->style = STYLE_COMMENT;
+        token->length = 2;
+        *state = LEX_IN_COMMENT;
+        *commentIndex = 0;
+        return;
+    }
+    token->style = cls == 1 ? STYLE_KEYWORD : STYLE_OTHER;
+    *state = token->style;
+}
+
+const Language *ModelLanguage(void)
+{
+    static Language language;
+    static int made;
+    if (!made) {
+        made = 1;
+        strcpy(language.name, "model");
+        language.getToken = ModelToken;
+        language.styles = NULL;
+        language.styleCount = 0;
+        language.fileTypes = NULL;
+        language.comments.endCount = 1;
+        language.comments.endEmpty = {0};
+        language.comments.longestDelimiter = 2;
+    }
+    return &language;
+}
+
+struct Source {
+    const std::string *input;
+    size_t at;
+    const std::vector<size_t> *chunks;
+    size_t next;
+    long failAfter;
+};
+
+static int64_t ReadSource(void *context, char *buffer, size_t room)
+{
+    Source *source = (Source *)context;
+    if (source->failAfter >= 0 && source->at >= (size_t)source->failAfter) {
+        errno = EIO;
+        return -1;
+    }
+    size_t n = source->input->size() - source->at;
+    if (!source->chunks->empty()) {
+        size_t chunk = (*source->chunks)[source->next++ % source->chunks->size()];
+        n = chunk < n ? chunk : n;
+    }
+    if (n > room)
+        n = room;
+    if (source->failAfter >= 0 && source->at + n > (size_t)source->failAfter)
+        n = (size_t)source->failAfter - source->at;
+    memcpy(buffer, source->input->data() + source->at, n);
+    source->at += n;
+    return (int64_t)n;
+}
+
+static void RecordToken(void *context, const TokenView *token)
+{
+    std::vector<WalkEvent> *events = (std::vector<WalkEvent> *)context;
+    events->push_back(WalkEvent{token->style, std::string(token->text, (size_t)token->length)});
+}
+
+static void RecordLineEnd(void *context, const char *lineBreak, int32_t length)
+{
+    std::vector<WalkEvent> *events = (std::vector<WalkEvent> *)context;
+    events->push_back(WalkEvent{LINE_END, std::string(lineBreak, (size_t)length)});
+}
+
+static void RecordWaiting(void *) {}
+
+WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
+                const std::vector<size_t> &chunks, long failAfter)
+{
+    WalkRun run;
+    Source source = {&input, 0, &chunks, 0, failAfter};
+    WalkReader reader;
+    run.result = StartReader(&reader, ReadSource, &source, room);
+    if (run.result != 0)
+        return run;
+    WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run.events};
+    PeekReader(&reader, 64);
+    run.result = WalkInput(&reader, language, &sink);
+    run.failure = run.result ? errno : 0;
+    EndReader(&reader);
+    return run;
+}
+
+std::vector<WalkEvent> Merged(const std::vector<WalkEvent> &events)
+{
+    std::vector<WalkEvent> merged;
+    for (const WalkEvent &event : events) {
+        if (event.style != LINE_END && !merged.empty() && merged.back().style == event.style)
+            merged.back().text += event.text;
+        else
+            merged.push_back(event);
+    }
+    return merged;
+}
+
+std::string Shown(const std::vector<WalkEvent> &events)
+{
+    std::string shown;
+    for (const WalkEvent &event : events) {
+        shown += event.style == LINE_END ? "<" : "[" + std::to_string(event.style) + "]";
+        for (char c : event.text)
+            shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        shown += event.style == LINE_END ? ">" : "";
+    }
+    return shown;
+}

@@ -1,0 +1,74 @@
+// The walk's contract at the buffer's edge, whatever the reads return:
+// every byte once, CR LF one break, the last line ended, a read error after
+// what was read.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+
+#include "walk_model.h"
+
+namespace {
+
+struct EdgeCase {
+    const char *name;
+    std::string input;
+    size_t room;
+    std::vector<size_t> chunks;
+    std::vector<WalkEvent> expected; // without a language
+};
+
+const EdgeCase kEdgeCases[] = {
+    // The CR fills the buffer; its LF comes with the next read.
+    {"CrLfAcrossTheBuffer", "abcdefg\r\nh\n", 8, {}, {{-1, "abcdefg"}, {LINE_END, "\r\n"}, {-1, "h"}, {LINE_END, "\n"}}},
+    {"CrLfAcrossReads", "ab\r\ncd\r\n", 64, {3, 1}, {{-1, "ab"}, {LINE_END, "\r\n"}, {-1, "cd"}, {LINE_END, "\r\n"}}},
+    // The last line fills the buffer exactly and has no break.
+    {"LastLineFillsTheBuffer", "abcdefgh", 8, {}, {{-1, "abcdefgh"}, {LINE_END, ""}}},
+    {"LongLastLine", "abcdefghijklmnopqrstu", 8, {5}, {{-1, "abcdefghijklmnopqrstu"}, {LINE_END, ""}}},
+    {"LoneCrStaysText", "a\rb\r", 2, {1}, {{-1, "a\rb\r"}, {LINE_END, ""}}},
+    {"Empty", "", 8, {}, {}},
+};
+
+class Edge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(Edge, WithoutLanguage)
+{
+    const EdgeCase &c = GetParam();
+    WalkRun run = RunWalk(c.input, nullptr, c.room, c.chunks);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Shown(Merged(run.events)), Shown(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, Edge, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto &info) { return info.param.name; });
+
+// Bytes read before a failure still reach the sink, their line ended.
+TEST(Walk, ReadErrorAfterWhatWasRead)
+{
+    for (const Language *language : {(const Language *)nullptr, ModelLanguage()}) {
+        WalkRun run = RunWalk("int x;\n/* half a line", language, 1 << 16, {4}, 15);
+        EXPECT_EQ(run.result, -1);
+        EXPECT_EQ(run.failure, EIO);
+        std::string text;
+        for (const WalkEvent &event : run.events)
+            text += event.text;
+        EXPECT_EQ(text, "int x;\n/* half ");
+        ASSERT_FALSE(run.events.empty());
+        EXPECT_EQ(run.events.back().style, LINE_END);
+    }
+}
+
+// With a language, any cut of the input gives the very tokens of the whole.
+TEST(Walk, CutsGiveTheWholeLinesTokens)
+{
+    std::string input = "int /* a */ x;\r\n";
+    input += std::string(3000, 'w') + " /*" + std::string(2500, 'c') + "*/ y\n";
+    input += "/*" + std::string(5000, '.') + "\r\n*/ z";
+    WalkRun whole = RunWalk(input, ModelLanguage(), 1 << 20, {});
+    for (std::vector<size_t> chunks : {std::vector<size_t>{1}, {7, 3}, {4099}, {1000, 1}}) {
+        WalkRun cut = RunWalk(input, ModelLanguage(), 4200, chunks);
+        EXPECT_EQ(cut.result, 0);
+        EXPECT_TRUE(cut.events == whole.events) << chunks[0];
+    }
+}
+
+} // namespace
