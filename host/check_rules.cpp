@@ -498,7 +498,8 @@ static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimite
     std::string counts = "the Beginning list has " + std::to_string(nb) + " entries and the End list " +
                          std::to_string(ne);
     std::vector<std::string> unclosed;
-    for (size_t i = ne; i < Effective(beginning); i++)
+    size_t effective = Effective(beginning);
+    for (size_t i = ne; i < effective; i++)
         unclosed.push_back(beginning.entries[i]);
     if (nb > ne && unclosed.empty())
         Warn(rules, end.line, counts);
@@ -535,7 +536,8 @@ static std::string ClosesText(const Delimiters &end, size_t kind)
 static void CheckPairing(Rules *rules, const Delimiters &beginning, const Delimiters &end)
 {
     const std::vector<std::string> &b = beginning.entries, &e = end.entries;
-    size_t kinds = std::min(Effective(beginning), e.size());
+    size_t effective = Effective(beginning);
+    size_t kinds = std::min(effective, e.size());
     for (size_t i = 0; i < kinds; i++) {
         for (const auto &pair : k_delimiterPairs) {
             if (b[i] == pair.closing && e[i] == pair.opening) {
@@ -547,7 +549,7 @@ static void CheckPairing(Rules *rules, const Delimiters &beginning, const Delimi
         }
     }
     std::unordered_map<std::string, size_t> opens; /* delimiter: its kind */
-    for (size_t k = 0; k < Effective(beginning); k++)
+    for (size_t k = 0; k < effective; k++)
         opens.emplace(b[k], k);
     for (size_t i = 0; i < kinds; i++) {
         if (e[i].empty())
