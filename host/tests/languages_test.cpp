@@ -301,7 +301,7 @@ TEST_F(Languages, LinkedModuleUsesTheDescriptionBesideTheLink)
 
 // --- Mistakes in a folder -----------------------------------------------------------
 
-enum Make { TEXT, FIFO, MODULE, CUT_MODULE };
+enum Make { TEXT, FIFO, MODULE, CUT_MODULE, SPARSE };
 
 struct MistakeCase {
     const char *name;
@@ -325,6 +325,7 @@ const MistakeCase kMistakeCases[] = {
     {"CutModule", {{"cut.INI", TEXT}, {"cut" HOST_MODULE_SUFFIX, CUT_MODULE}},
      "mine/cut" HOST_MODULE_SUFFIX ": cut short", 1},
     {"FifoDescription", {{"f.INI", FIFO}}, "mine/f.INI: not a regular file; skipped", 0},
+    {"HugeDescription", {{"huge.INI", SPARSE}}, "mine/huge.INI: larger than 16 MiB", 1},
 };
 
 class Mistakes : public Languages, public ::testing::WithParamInterface<MistakeCase> {
@@ -336,6 +337,9 @@ class Mistakes : public Languages, public ::testing::WithParamInterface<MistakeC
             // A sound description where the case is about the module.
             bool aboutModule = GetParam().status == 1 && std::string(GetParam().name) != "RefusedDescription";
             folder.Write("mine/" + name, aboutModule ? Lang("*.bad", "k") : kBad);
+        } else if (how == SPARSE) { // 3 GB, never read for a file of another language
+            folder.Write("mine/" + name, kBad);
+            ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);
         } else if (how == FIFO) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         } else {
