@@ -47,6 +47,7 @@ int OpenLanguageChoice(LanguageChoice *choice, const std::vector<std::string> &m
     }
     choice->named = LoadEntry(&choice->set, index);
     if (choice->named == NULL) {
+        choice->failed = 1;
         CloseLanguageSet(&choice->set);
         return -1;
     }

@@ -17,9 +17,9 @@ struct LanguageChoice {
 };
 
 /* languageOption names a language, 'A'-'Z' folded, or one of its file
- * types ("py", "h"). 0, or -1 after a message (a --modules folder that is
- * none, no such language with the nearest names, a language that will not
- * load). */
+ * types ("py", "h"). 0, or -1 after a message: a --modules folder that is
+ * none or no such language (the nearest names said), both usage errors, or
+ * a language that will not load (choice->failed set). */
 int OpenLanguageChoice(LanguageChoice *choice, const std::vector<std::string> &modulesOptions,
                        const char *languageOption);
 /* The same with at most one --modules folder (null for none). */

@@ -256,6 +256,25 @@ TEST_F(Languages, CopyKeptAndReusedWhileTheDescriptionIsUnchanged)
     EXPECT_EQ(CacheEntries().size(), 2u);
 }
 
+// Runs racing to make the same copy each get a whole one, and one is kept.
+TEST_F(Languages, ParallelRunsShareOneWholeCopy)
+{
+    Describe("mine", "zed", Lang("*.zed", "zkw"));
+    folder.Write("a.zed", "zkw\n");
+    std::string env = "env -i HOME=" + Path("home") + " XDG_CACHE_HOME=" + Path("cache") +
+                      " GENSYN_PATH=" + Path("mine");
+    std::string command = "cd '" + folder.path + "' && for i in 1 2 3 4 5 6 7 8; do (" + env +
+                          " '" + GENSYN_TOOL + "' tokens a.zed >out$i 2>&1; echo $? >>status) & " +
+                          "done; wait";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(Path("status")), "0\n0\n0\n0\n0\n0\n0\n0\n");
+    for (int i = 1; i <= 8; i++)
+        EXPECT_EQ(KeywordIn(ReadFileBytes(Path("out" + std::to_string(i)))), "zkw") << i;
+    std::vector<std::string> entries = CacheEntries();
+    ASSERT_EQ(entries.size(), 1u) << entries[0] << " " << entries[1];
+    EXPECT_EQ(entries[0].size(), 32u);
+}
+
 TEST_F(Languages, CopiesBounded)
 {
     std::vector<std::string> args = {"tokens"};
@@ -384,6 +403,14 @@ TEST_F(Languages, ModuleSuffixMatchedExactly)
     ToolResult r = Run({"tokens", "a.k"}, {"GENSYN_PATH=" + Path("mine")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(KeywordIn(r.out), "kkw");
+}
+
+TEST_F(Languages, NamedLanguageThatWillNotLoad)
+{
+    Describe("mine", "bad", kBad);
+    ToolResult r = Run({"tokens", "-l", "bad", "-"}, {"GENSYN_PATH=" + Path("mine")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Count(r.err, "bad.INI:4: error:"), 1u) << r.err;
 }
 
 // A language that will not load is its own files' problem, said once.
