@@ -102,8 +102,9 @@ static void MapLines(Rules *rules)
 
 /* --- Section headers ------------------------------------------------------ */
 
-/* Sections read by the tool, not the module: a near miss of one is as
- * silent as one of the module's. */
+/* Sections other than the module's three that are read (the tool's own,
+ * the format's extensions): a near miss of one is as silent as one of the
+ * three, so it is said the same way. */
 static const char *const k_hostSections[] = {"Detection"};
 
 static size_t Distance(const std::string &a, const std::string &b)
@@ -355,7 +356,8 @@ static bool DetectionClaims(const char *text)
         return false;
     return WalkEntries(text + offset, [](const EntryLine &entry) {
                return entry.value && entry.valueLength > 0 &&
-                      (LineHasKey(entry.line, "Names") || LineHasKey(entry.line, "Interpreters"));
+                      ((entry.keyLength == 5 && LineHasKey(entry.line, "Names")) ||
+                       (entry.keyLength == 12 && LineHasKey(entry.line, "Interpreters")));
            }) != 0;
 }
 
@@ -684,6 +686,40 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
     });
 }
 
+/* --- Detection: the tool's own section ------------------------------------- */
+
+static void CheckDetection(Rules *rules)
+{
+    WalkSection(rules, "Detection", [&](const Entry &entry) {
+        bool names = entry.keyLength == 5 && LineHasKey(entry.line, "Names");
+        bool interpreters = entry.keyLength == 12 && LineHasKey(entry.line, "Interpreters");
+        if (!names && !interpreters) {
+            Warn(rules, entry.number, KeyText(entry) + " is not a key of [Detection] (Names, "
+                                                       "Interpreters): the line is ignored");
+            return;
+        }
+        if (entry.value == NULL) {
+            Warn(rules, entry.number, KeyText(entry) + " has no '=': it claims nothing");
+            return;
+        }
+        SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
+            if (memchr(item, '/', (size_t)length) || memchr(item, '\\', (size_t)length)) {
+                Warn(rules, entry.number,
+                     Quoted(item, (size_t)length) + " holds a folder, but only " +
+                         (names ? "a file's own name" : "the program's own name") +
+                         " is compared: write it without the folder");
+                return 1;
+            }
+            return 0;
+        });
+    });
+}
+
+/* Rules of the sections outside the three, each in its file; null ends. */
+static const SectionRule k_sectionRules[] = {
+    NULL,
+};
+
 void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
                   std::vector<Finding> *findings)
 {
@@ -703,6 +739,9 @@ void FindProblems(const char *text, size_t fileSize, const DescriptionNames *nam
     Delimiters beginning;
     CheckComments(&rules, &beginning);
     CheckKeywords(&rules, beginning);
+    CheckDetection(&rules);
+    for (const SectionRule *rule = k_sectionRules; *rule; rule++)
+        (*rule)(text, names, findings);
     std::stable_sort(findings->begin(), findings->end(),
                      [](const Finding &a, const Finding &b) { return a.line < b.line; });
 }
