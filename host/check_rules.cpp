@@ -10,6 +10,7 @@
 
 #include "../loader/bytes.h"
 #include "../loader/reader.h"
+#include "description_facts.h"
 
 enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
 
@@ -105,7 +106,7 @@ static void MapLines(Rules *rules)
 /* Sections other than the module's three that are read (the tool's own,
  * the format's extensions): a near miss of one is as silent as one of the
  * three, so it is said the same way. */
-static const char *const k_hostSections[] = {"Detection"};
+static const char *const k_hostSections[] = {k_detectionSection};
 
 static size_t Distance(const std::string &a, const std::string &b)
 {
@@ -348,16 +349,21 @@ static void CheckTypes(Rules *rules, const Entry &entry)
     }
 }
 
+/* The tool's keys are whole keys, not prefixes. */
+static bool IsDetectionKey(const EntryLine &entry, const char *key)
+{
+    return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
+}
+
 /* Whether the host-only section claims files by whole name or #! line. */
 static bool DetectionClaims(const char *text)
 {
     int32_t offset;
-    if (FindSection(NULL, NULL, NULL, "Detection", 0, text, &offset) != 0)
+    if (FindSection(NULL, NULL, NULL, k_detectionSection, 0, text, &offset) != 0)
         return false;
     return WalkEntries(text + offset, [](const EntryLine &entry) {
                return entry.value && entry.valueLength > 0 &&
-                      ((entry.keyLength == 5 && LineHasKey(entry.line, "Names")) ||
-                       (entry.keyLength == 12 && LineHasKey(entry.line, "Interpreters")));
+                      (IsDetectionKey(entry, k_namesKey) || IsDetectionKey(entry, k_interpretersKey));
            }) != 0;
 }
 
@@ -690,9 +696,9 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
 
 static void CheckDetection(Rules *rules)
 {
-    WalkSection(rules, "Detection", [&](const Entry &entry) {
-        bool names = entry.keyLength == 5 && LineHasKey(entry.line, "Names");
-        bool interpreters = entry.keyLength == 12 && LineHasKey(entry.line, "Interpreters");
+    WalkSection(rules, k_detectionSection, [&](const Entry &entry) {
+        bool names = IsDetectionKey(entry, k_namesKey);
+        bool interpreters = IsDetectionKey(entry, k_interpretersKey);
         if (!names && !interpreters) {
             Warn(rules, entry.number, KeyText(entry) + " is not a key of [Detection] (Names, "
                                                        "Interpreters): the line is ignored");
