@@ -278,6 +278,9 @@ std::string InterpreterOf(const char *head, size_t headLength)
     if (words.empty())
         return std::string();
     std::string program = BaseName(words[0].c_str());
+    /* One program that runs another named after it. */
+    if (program == "busybox")
+        return words.size() > 1 ? BaseName(words[1].c_str()) : program;
     if (program != "env")
         return program;
     /* env's own options and NAME=VALUE settings come before the program. */
