@@ -90,8 +90,6 @@ int HostMakeUniqueFolder(const char *parent, char *path, size_t room);
 int HostClaimFolderName(const char *from, const char *to);
 /* Writes a new file (none may be there) with the bytes. */
 int HostWriteNewFile(const char *path, const char *bytes, size_t size);
-/* Copies at most limit bytes; -1 with EFBIG when the source holds more. */
-int HostCopyBounded(const char *from, const char *to, uint64_t limit);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
 int HostTouch(const char *path);

@@ -209,54 +209,6 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size)
     return result;
 }
 
-int HostCopyBounded(const char *from, const char *to, uint64_t limit)
-{
-    int in = open(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0)
-        return -1;
-    struct stat info;
-    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(in);
-        errno = ENODEV;
-        return -1;
-    }
-    int out = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0755);
-    if (out < 0) {
-        close(in);
-        return -1;
-    }
-    char buffer[65536];
-    uint64_t copied = 0;
-    int result = 0;
-    for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        if (n > 0 && copied + (uint64_t)n > limit) {
-            errno = EFBIG;
-            result = -1;
-            break;
-        }
-        if (n < 0 || WriteAllBytes(out, buffer, (size_t)n) != 0) {
-            result = -1;
-            break;
-        }
-        copied += (uint64_t)n;
-    }
-    int saved = errno;
-    if (close(out) != 0 && result == 0) {
-        saved = errno;
-        result = -1;
-    }
-    close(in);
-    if (result != 0)
-        unlink(to);
-    errno = saved;
-    return result;
-}
-
 int HostModifiedTime(const char *path, int64_t *seconds)
 {
     struct stat info;

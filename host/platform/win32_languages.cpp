@@ -242,17 +242,6 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size)
     return CloseHandle(file) ? 0 : Failed();
 }
 
-int HostCopyBounded(const char *from, const char *to, uint64_t limit)
-{
-    char *bytes;
-    size_t size;
-    if (HostReadRegular(from, limit, &bytes, &size) != 0)
-        return -1;
-    int result = HostWriteNewFile(to, bytes, size);
-    free(bytes);
-    return result;
-}
-
 int HostModifiedTime(const char *path, int64_t *seconds)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
