@@ -112,10 +112,12 @@ TEST_P(NotDescriptions, RefusedUpFront)
 {
     const FileCase &c = GetParam();
     std::string path = Path("f.INI"), arg = "f.INI";
-    if (c.shape == FIFO)
+    if (c.shape == FIFO) {
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    if (c.shape == FOLDER)
+    }
+    if (c.shape == FOLDER) {
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    }
     if (c.shape == DEVICE)
         arg = "/dev/zero";
     if (c.shape == HUGE) {
