@@ -6,6 +6,7 @@
 
 #include "platform/host_os.h"
 #include "commands.h"
+#include "format_help.h"
 #include "report.h"
 
 struct Command {
@@ -32,7 +33,8 @@ static void Usage(FILE *to)
     for (const Command &command : k_commands)
         fprintf(to, "  %-10s %s\n", command.name, command.summary);
     fputs("\n"
-          "'gensyn COMMAND --help' tells more; 'gensyn --version' the version.\n"
+          "'gensyn COMMAND --help' tells more; 'gensyn help format' how to describe a\n"
+          "language; 'gensyn --version' the version.\n"
           "Exit status: 0 success; 1 a file could not be coloured (missing, binary, a\n"
           "language refused), check found a problem, or reading or writing failed;\n"
           "2 a usage error.\n",
@@ -71,6 +73,8 @@ int main(int argc, char **argv)
     int asking = strcmp(name, "help") == 0;
     if (asking)
         name = argv[2];
+    if (asking && strcmp(name, "format") == 0)
+        return PrintFormatHelp();
     const Command *command = FindCommand(name);
     if (command == NULL) {
         Report("unknown command '%s'; see 'gensyn --help'", name);

@@ -1,5 +1,6 @@
 # Compares `gensyn tokens --inline` of EXAMPLE (in LANGUAGE of the pack in
-# MODULES) with the expected text, through EMULATOR when it is set.
+# MODULES) with the expected text, through EMULATOR when it is set; the
+# user's folders of the tool are kept in SCRATCH.
 #
 # An example file is expected to give EXAMPLE.inline; on a difference the new
 # output is left as EXAMPLE.inline.new for review: move it over the old file
@@ -14,24 +15,34 @@
 #   expect-tail
 # Its input and output stay in SCRATCH.
 
+# Stand-ins for the bytes that lists split, group or escape at (";", the
+# brackets, the backslash) while a text is split into lines; BACKSLASH holds
+# a recipe's "\\" while its escapes are read.
+string(ASCII 1 BACKSLASH)
+string(ASCII 2 SEMICOLON)
+string(ASCII 3 OPEN)
+string(ASCII 4 CLOSE)
+string(ASCII 5 ESCAPE)
+
 function(decode value out)
-    string(REPLACE "\x02" ";" value "${value}")
-    string(REPLACE "\x03" "[" value "${value}")
-    string(REPLACE "\x04" "]" value "${value}")
-    string(REPLACE "\\\\" "\x01" value "${value}")
+    string(REPLACE "${SEMICOLON}" ";" value "${value}")
+    string(REPLACE "${OPEN}" "[" value "${value}")
+    string(REPLACE "${CLOSE}" "]" value "${value}")
+    string(REPLACE "${ESCAPE}" "\\" value "${value}")
+    string(REPLACE "\\\\" "${BACKSLASH}" value "${value}")
     string(REPLACE "\\n" "\n" value "${value}")
     string(REPLACE "\\r" "\r" value "${value}")
     string(REPLACE "\\t" "\t" value "${value}")
-    string(REPLACE "\x01" "\\" value "${value}")
+    string(REPLACE "${BACKSLASH}" "\\" value "${value}")
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
 function(read_recipe path)
     file(READ ${path} text)
-    # Kept out of the list split: ";" and the brackets that group in lists.
-    string(REPLACE ";" "\x02" text "${text}")
-    string(REPLACE "[" "\x03" text "${text}")
-    string(REPLACE "]" "\x04" text "${text}")
+    string(REPLACE "\\" "${ESCAPE}" text "${text}")
+    string(REPLACE ";" "${SEMICOLON}" text "${text}")
+    string(REPLACE "[" "${OPEN}" text "${text}")
+    string(REPLACE "]" "${CLOSE}" text "${text}")
     string(REPLACE "\n" ";" lines "${text}")
     foreach(line IN LISTS lines)
         if(line MATCHES "^#" OR line STREQUAL "")
@@ -47,7 +58,9 @@ endfunction()
 
 function(run_tool input output)
     execute_process(
-        COMMAND ${EMULATOR} ${TOOL} tokens --inline --modules ${MODULES} --language ${LANGUAGE}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=GENSYN_PATH --unset=GENSYN_MODULES
+            XDG_DATA_HOME=${SCRATCH}/data XDG_CACHE_HOME=${SCRATCH}/cache
+            ${EMULATOR} ${TOOL} tokens --inline --modules ${MODULES} --language ${LANGUAGE}
             ${input}
         OUTPUT_FILE ${output}
         ERROR_VARIABLE errors
