@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,6 +42,62 @@ std::vector<TextLine> g_lines;
 std::string CDescriptionPath()
 {
     return (fs::path(GENSYN_SOURCE_DIR) / "languages" / "c.INI").string();
+}
+
+bool IsExtensionSection(const std::string &line)
+{
+    return line.compare(0, 9, "[Strings]") == 0 || line.compare(0, 9, "[Options]") == 0;
+}
+
+// The description without the sections of the extension: C as a plain
+// description colours it.
+std::string WithoutExtension(const std::string &description)
+{
+    std::string out;
+    bool skipping = false;
+    for (size_t at = 0; at < description.size();) {
+        size_t end = description.find('\n', at);
+        end = end == std::string::npos ? description.size() : end + 1;
+        std::string line = description.substr(at, end - at);
+        if (line[0] == '[')
+            skipping = IsExtensionSection(line);
+        if (!skipping)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
+// The description with the extension: as shipped when it uses it, else
+// with C's strings and options added.
+std::string WithExtension(const std::string &description)
+{
+    if (description.find("\n[Strings]") != std::string::npos)
+        return description;
+    return description + "[Strings]\nBeginning=\"|'|\nEnd=\"|'|\nEscape=\\|\\|\n"
+                         "Multiline=no|no|\n[Options]\nCaseSensitive=yes\nSplitPunctuation=yes\n";
+}
+
+// Generated Beginning delimiters of 2 to 12 characters under the first byte
+// '/', behind C's own two: the line goes on with one of them wherever C
+// text has a '/' and a letter.
+std::string BeginningDescription(int count)
+{
+    std::string begin = "/*|//|", end = "*/||";
+    uint32_t seed = 2025;
+    for (int i = 2; i < count; i++) {
+        seed = seed * 1103515245u + 12345u;
+        int length = 2 + (int)((seed >> 16) % 11);
+        begin += '/';
+        for (int k = 1; k < length; k++) {
+            seed = seed * 1103515245u + 12345u;
+            begin += "abcdefghijklmnopqrstuvwxyz_0123456789"[(seed >> 16) % 37];
+        }
+        begin += '|';
+        end += '|';
+    }
+    return "[FileTypes]\nTypes=*.c;*.h\n[Comments]\nBeginning=" + begin + "\nEnd=" + end +
+           "\n[Keywords]\nint\n";
 }
 
 std::string ReadText(const std::string &path)
@@ -134,36 +191,58 @@ const Language *Loaded(benchmark::State &state, Described *d)
     return &d->lang;
 }
 
-// Which comment kinds have no End delimiter, read as start-up reads the
-// description: those the host closes at the end of their line.
-std::vector<bool> EndlessComments(const std::string &description)
+// The kinds (comments or strings) that the host closes at the end of their
+// line, read as start-up reads the description: comments whose End entry
+// is empty, strings whose Multiline entry is not "yes".
+struct LineEnds {
+    std::vector<bool> endlessComments;
+    std::vector<bool> multilineStrings;
+};
+
+// Per entry of the last line of key in section, what test says of it.
+template <typename Test>
+std::vector<bool> EntriesOf(const std::string &description, const char *section, const char *key,
+                            Test test)
 {
-    DescriptionNames names;
-    LoadDescriptionNames(NULL, &names);
-    std::vector<bool> endless;
+    std::vector<bool> entries;
     int32_t offset;
-    if (FindSection(NULL, NULL, NULL, names.comments, 0, description.c_str(), &offset) != 0)
-        return endless;
+    if (FindSection(NULL, NULL, NULL, section, 0, description.c_str(), &offset) != 0)
+        return entries;
     WalkEntries(description.c_str() + offset, [&](const EntryLine &entry) {
-        if (!LineHasKey(entry.line, names.end))
+        if (!LineHasKey(entry.line, key))
             return 0;
-        endless.clear(); // a later End line replaces an earlier one
+        entries.clear(); // a later line replaces an earlier one
         SplitValue(entry.value, entry.valueLength, DELIMITER_END,
-                   [&](const char *, int32_t length, bool ended) {
+                   [&](const char *item, int32_t length, bool ended) {
                        if (ended)
-                           endless.push_back(length == 0);
+                           entries.push_back(test(item, length));
                        return 0;
                    });
         return 0;
     });
-    return endless;
+    return entries;
+}
+
+LineEnds KindsClosedAtLineEnd(const std::string &description)
+{
+    DescriptionNames names;
+    LoadDescriptionNames(NULL, &names);
+    LineEnds ends;
+    ends.endlessComments = EntriesOf(description, names.comments, names.end,
+                                     [](const char *, int32_t length) { return length == 0; });
+    ends.multilineStrings =
+        EntriesOf(description, names.strings, names.multiline, [&](const char *item, int32_t n) {
+            return n == (int32_t)strlen(names.yes) && LineHasKey(item, names.yes);
+        });
+    return ends;
 }
 
 // The host's loop: one call per token, the state going on from line to line
-// except for a comment that only the line's end closes.
-void CallPerToken(benchmark::State &state, GetTokenProc getToken,
-                  const std::vector<bool> &endless)
+// except for a comment or string that the line's end closes.
+void CallPerToken(benchmark::State &state, GetTokenProc getToken, const LineEnds &ends)
 {
+    const std::vector<bool> &endless = ends.endlessComments;
+    const std::vector<bool> &multiline = ends.multilineStrings;
     int64_t tokens = 0;
     for (auto _ : state) {
         int32_t lexState = 0, commentIndex = 0;
@@ -177,6 +256,8 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken,
             size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
             if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
                 lexState = 0;
+            if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
+                lexState = 0;
         }
         benchmark::DoNotOptimize(lexState);
     }
@@ -188,11 +269,11 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken,
 void ColourCorpus(benchmark::State &state, Described *d)
 {
     if (const Language *lang = Loaded(state, d))
-        CallPerToken(state, lang->getToken, EndlessComments(d->description));
+        CallPerToken(state, lang->getToken, KindsClosedAtLineEnd(d->description));
 }
 
 // The floor of the interface: the host's loop, each call splitting one run.
-void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, {}); }
+void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, LineEnds()); }
 
 // The floor without the interface: the same runs with the same classes and
 // the same 1024 cap in one plain loop, and no comment or keyword work.
@@ -283,8 +364,12 @@ void PrintRatios(const RatioReporter &r)
     PrintRatio(r, "GetToken throughput / plain-loop floor", "Floor/loop", "GetToken/c", ">= 0.8");
     PrintRatio(r, "GetToken throughput / one-call-per-token floor", "Floor/call", "GetToken/c",
                ">= 0.8");
+    PrintRatio(r, "C with the extension / plain C (time)", "GetToken/c-ext", "GetToken/c",
+               "<= 1.15");
     PrintRatio(r, "10,000 keywords / 40 keywords (time)", "Keywords/10000", "Keywords/40",
                "<= 2");
+    PrintRatio(r, "40,000 Beginnings / 40 Beginnings (time)", "Beginnings/40000",
+               "Beginnings/40", "<= 2");
     PrintRatio(r, "1,000 keywords / 40 keywords (time)", "Keywords/1000", "Keywords/40", "");
     PrintRatio(r, "load 100,000 / load 10,000 (time)", "Load/100000", "Load/10000", "<= 12");
     PrintRatio(r, "load 10,000 / load 1,000 (time)", "Load/10000", "Load/1000", "");
@@ -333,9 +418,13 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("description", cPath);
 
     static std::vector<Described> languages;
-    languages.reserve(7);
-    languages.push_back({"c", ReadText(cPath), {}, false});
+    languages.reserve(10);
+    std::string c = ReadText(cPath);
+    languages.push_back({"c", WithoutExtension(c), {}, false});
     benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &languages.back())
+        ->Unit(benchmark::kMillisecond);
+    languages.push_back({"cext", WithExtension(c), {}, false});
+    benchmark::RegisterBenchmark("GetToken/c-ext", ColourCorpus, &languages.back())
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/loop", SplitRuns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/call", CallFloor)->Unit(benchmark::kMillisecond);
@@ -344,6 +433,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; i++) {
         languages.push_back({keywordNames[i], KeywordDescription(keywordCounts[i], 't'), {}, false});
         benchmark::RegisterBenchmark(("Keywords/" + std::to_string(keywordCounts[i])).c_str(),
+                                     ColourCorpus, &languages.back())
+            ->Unit(benchmark::kMillisecond);
+    }
+    static const char *const beginningNames[] = {"begin40", "begin40000"};
+    const int beginningCounts[2] = {40, 40000};
+    for (int i = 0; i < 2; i++) {
+        languages.push_back({beginningNames[i], BeginningDescription(beginningCounts[i]), {}, false});
+        benchmark::RegisterBenchmark(("Beginnings/" + std::to_string(beginningCounts[i])).c_str(),
                                      ColourCorpus, &languages.back())
             ->Unit(benchmark::kMillisecond);
     }

@@ -1,12 +1,15 @@
-/* The index start-up builds last: the comment kinds with their lengths, and
- * a hash of the keywords, so a token costs the same however long a bucket
- * grows. Keywords that could never match are left out, and a keyword equal
- * (folded) to one already in is stored once: neither changes an answer. */
+/* The index start-up builds last: the comment and string kinds with their
+ * lengths, a prefix tree of each Beginning list, and a hash of the keywords,
+ * so a token costs the same however long a list or a bucket grows. Keywords
+ * that could never match are left out, and a keyword equal to one already in
+ * (folded, unless keywords are case-sensitive) is stored once: neither
+ * changes an answer. */
 #include "index.h"
 
 #include <string.h>
 
 #include "../platform/platform.h"
+#include "prefix.h"
 
 /* The first count entries of list, stepping over empty ones like any other. */
 static Delimiter *DelimiterArray(const char *list, int32_t count)
@@ -21,33 +24,87 @@ static Delimiter *DelimiterArray(const char *list, int32_t count)
     return array;
 }
 
+/* A Beginning list up to its first empty entry, and its prefix tree. */
+static int BuildBeginnings(const char *list, Delimiter **array, int32_t *count, PrefixTree *tree)
+{
+    int32_t n = 0;
+    for (const char *e = list; e && *e; e += strlen(e) + 1)
+        n++;
+    if (n == 0)
+        return 0;
+    *array = DelimiterArray(list, n);
+    if (*array == NULL)
+        return -1;
+    *count = n;
+    return BuildPrefixTree(tree, *array, n);
+}
+
 static int BuildComments(ListIndex *index)
 {
-    int32_t count = 0;
-    for (const char *e = g_syntax.commentBeginning; e && *e; e += strlen(e) + 1)
-        count++;
-    if (count > 0) {
-        index->beginnings = DelimiterArray(g_syntax.commentBeginning, count);
-        if (index->beginnings == NULL)
-            return -1;
-        index->beginningCount = count;
-    }
+    if (BuildBeginnings(g_syntax.commentBeginning, &index->beginnings, &index->beginningCount,
+                        &index->commentTree) != 0)
+        return -1;
     if (g_syntax.commentEnd && g_syntax.commentEndCount > 0) {
         index->ends = DelimiterArray(g_syntax.commentEnd, g_syntax.commentEndCount);
         if (index->ends == NULL)
             return -1;
         index->endCount = g_syntax.commentEndCount;
     }
-    for (int c = 0; c < 256; c++)
-        for (int32_t i = 0; i < index->beginningCount; i++)
-            if (FoldByte((unsigned char)c) == FoldByte((unsigned char)index->beginnings[i].text[0]))
-                index->opensComment[c] = 1;
     return 0;
 }
 
-/* Sets bit for c and for every other byte that folds as c does. */
+/* Each kind by position: End entry i and the first byte of Escape entry i,
+ * empty and none where a list is shorter. */
+static int BuildStrings(ListIndex *index)
+{
+    if (BuildBeginnings(g_syntax.stringBeginning, &index->stringBeginnings, &index->stringCount,
+                        &index->stringTree) != 0)
+        return -1;
+    int32_t ends = g_syntax.stringEnd ? g_syntax.stringEndCount : 0;
+    int32_t escapes = g_syntax.stringEscape ? g_syntax.stringEscapeCount : 0;
+    int32_t kinds = ends > escapes ? ends : escapes;
+    if (kinds == 0)
+        return 0;
+    index->stringKinds = (StringKind *)SYSCALL(ListAlloc)(sizeof(StringKind) * (size_t)kinds);
+    if (index->stringKinds == NULL)
+        return -1;
+    index->kindCount = kinds;
+    const char *end = g_syntax.stringEnd, *escape = g_syntax.stringEscape;
+    for (int32_t i = 0; i < kinds; i++) {
+        StringKind *kind = &index->stringKinds[i];
+        kind->end.text = "";
+        kind->end.length = 0;
+        kind->escape = -1;
+        if (i < ends) {
+            kind->end.text = end;
+            kind->end.length = (int32_t)strlen(end);
+            end += kind->end.length + 1;
+        }
+        if (i < escapes) {
+            if (*escape)
+                kind->escape = (unsigned char)*escape;
+            escape += strlen(escape) + 1;
+        }
+    }
+    return 0;
+}
+
+static void BuildOpenings(ListIndex *index)
+{
+    index->extended =
+        index->stringCount > 0 || g_syntax.caseSensitive || g_syntax.splitPunctuation;
+    for (int c = 0; c < 256; c++)
+        index->opensAny[c] = index->commentTree.first[c] || index->stringTree.first[c];
+}
+
+/* Sets bit for c and, unless keywords are case-sensitive, for every other
+ * byte that folds as c does. */
 static void MarkBothCases(uint64_t *table, unsigned char c, uint64_t bit)
 {
+    if (g_syntax.caseSensitive) {
+        table[c] |= bit;
+        return;
+    }
     unsigned char lower = FoldByte(c);
     table[lower] |= bit;
     if (lower >= 'a' && lower <= 'z')
@@ -63,8 +120,9 @@ static bool Indexable(int bucket, const char *keyword)
 
 static void Insert(ListIndex *index, uint32_t *count, const char *keyword, int32_t length)
 {
-    uint32_t hash = FoldedHash((const unsigned char *)keyword, length);
-    uint32_t i = FindSlot((const unsigned char *)keyword, length, hash);
+    bool exact = g_syntax.caseSensitive;
+    uint32_t hash = KeywordHash((const unsigned char *)keyword, length, exact);
+    uint32_t i = FindSlot((const unsigned char *)keyword, length, hash, exact);
     if (index->slots[i])
         return;
     KeywordEntry entry = {keyword, length, hash};
@@ -107,10 +165,12 @@ static int BuildKeywords(ListIndex *index)
 int BuildIndex(void)
 {
     FreeIndex();
-    if (BuildComments(&g_syntax.index) != 0 || BuildKeywords(&g_syntax.index) != 0) {
+    ListIndex *index = &g_syntax.index;
+    if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0) {
         FreeIndex();
         return -1;
     }
+    BuildOpenings(index);
     return 0;
 }
 
@@ -118,6 +178,10 @@ void FreeIndex(void)
 {
     SYSCALL(ListFree)(g_syntax.index.beginnings);
     SYSCALL(ListFree)(g_syntax.index.ends);
+    FreePrefixTree(&g_syntax.index.commentTree);
+    SYSCALL(ListFree)(g_syntax.index.stringBeginnings);
+    SYSCALL(ListFree)(g_syntax.index.stringKinds);
+    FreePrefixTree(&g_syntax.index.stringTree);
     SYSCALL(ListFree)(g_syntax.index.keywords);
     SYSCALL(ListFree)(g_syntax.index.slots);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);

@@ -4,6 +4,7 @@
 #define GENSYN_INDEX_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "tables.h"
 
@@ -13,36 +14,45 @@ int BuildIndex(void);
 
 void FreeIndex(void);
 
-static inline uint32_t FoldedHash(const unsigned char *s, int32_t length)
+/* FNV-1a, of the bytes as they are or ASCII-folded. */
+static inline uint32_t KeywordHash(const unsigned char *s, int32_t length, bool exact)
 {
-    uint32_t h = 2166136261u; /* FNV-1a */
+    uint32_t h = 2166136261u;
     for (int32_t i = 0; i < length; i++)
-        h = (h ^ FoldByte(s[i])) * 16777619u;
+        h = (h ^ (exact ? s[i] : FoldByte(s[i]))) * 16777619u;
     return h;
 }
 
-/* The slot that holds the keyword equal (folded) to the length bytes at s,
- * or else the free slot where it would go. */
-static inline uint32_t FindSlot(const unsigned char *s, int32_t length, uint32_t hash)
+static inline bool SameKeyword(const unsigned char *s, const char *keyword, int32_t length,
+                               bool exact)
+{
+    return exact ? memcmp(s, keyword, (size_t)length) == 0 : SameFolded(s, keyword, length);
+}
+
+/* The slot that holds the keyword equal to the length bytes at s, or else
+ * the free slot where it would go. */
+static inline uint32_t FindSlot(const unsigned char *s, int32_t length, uint32_t hash, bool exact)
 {
     const ListIndex *index = &g_syntax.index;
     uint32_t i = hash & index->slotMask;
     for (; index->slots[i]; i = (i + 1) & index->slotMask) {
         const KeywordEntry *k = &index->keywords[index->slots[i] - 1];
-        if (k->hash == hash && k->length == length && SameFolded(s, k->text, length))
+        if (k->hash == hash && k->length == length && SameKeyword(s, k->text, length, exact))
             break;
     }
     return i;
 }
 
-static inline bool KeywordInIndex(const unsigned char *s, int32_t length)
+/* exact: keywords are case-sensitive (a constant at each call, so that each
+ * caller gets its own plain loop). */
+static inline bool KeywordInIndex(const unsigned char *s, int32_t length, bool exact = false)
 {
     const ListIndex *index = &g_syntax.index;
     /* Most tokens fail here, without a hash. */
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
     if (!(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
         return false;
-    return index->slots[FindSlot(s, length, FoldedHash(s, length))] != 0;
+    return index->slots[FindSlot(s, length, KeywordHash(s, length, exact), exact)] != 0;
 }
 
 #endif

@@ -72,6 +72,13 @@ void AddDefaultStyles(HINSTANCE instance)
     }
 }
 
+void AddStringStyle(HINSTANCE instance)
+{
+    char name[STYLE_NAME_ROOM];
+    LoadStringA(instance, IDS_STYLE_STRING, name, STYLE_NAME_ROOM);
+    AddStyle(name, 0x00000099, 400, 0); /* dark red */
+}
+
 void InitCharClasses(void)
 {
     for (int c = 0; c < 256; c++)

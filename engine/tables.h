@@ -12,7 +12,7 @@
 /* A StringList is NUL-terminated strings closed by an empty one. */
 
 struct StyleTable {
-    StyleEntry entries[STYLE_COUNT];
+    StyleEntry entries[STYLE_COUNT_WITH_STRINGS];
     int32_t count;
 };
 
@@ -20,6 +20,28 @@ struct StyleTable {
 struct Delimiter {
     const char *text;
     int32_t length;
+};
+
+/* Delimiters by their ASCII-folded bytes: a node per distinct prefix, so the
+ * first listed delimiter the line goes on with is found in one walk along
+ * the line, however many delimiters share a first byte (engine/prefix.h). */
+struct PrefixEdge {
+    uint32_t parent;
+    uint32_t child; /* 0: a free slot */
+    uint32_t byte;  /* folded */
+};
+
+struct PrefixTree {
+    uint32_t first[256]; /* node of the one-byte prefix, by raw byte; 0 none */
+    int32_t *entry;      /* by node: lowest list index ending there, or -1 */
+    PrefixEdge *edges;   /* open addressing by parent and byte */
+    uint32_t edgeMask;   /* slot count less one; the count is a power of two */
+};
+
+/* One kind of string, as its lists give it by position. */
+struct StringKind {
+    Delimiter end;  /* empty: only the line's end closes it */
+    int32_t escape; /* the byte whose next byte belongs to the string, or -1 */
 };
 
 /* One keyword as the index holds it: where it stands in its bucket. */
@@ -37,7 +59,15 @@ struct ListIndex {
     int32_t beginningCount;
     Delimiter *ends;       /* every entry of the End list, empty ones included */
     int32_t endCount;
-    unsigned char opensComment[256]; /* nonzero: some Beginning entry starts so, folded */
+    PrefixTree commentTree;  /* the Beginning entries above */
+    /* The extension; all zero for a description that does not use it. */
+    bool extended;           /* strings, case-sensitive keywords or the split */
+    Delimiter *stringBeginnings; /* up to the first empty entry */
+    int32_t stringCount;
+    StringKind *stringKinds; /* kindCount entries, by position */
+    int32_t kindCount;
+    PrefixTree stringTree;
+    unsigned char opensAny[256]; /* nonzero: a comment or string may open here */
     KeywordEntry *keywords; /* each keyword once, ASCII-folded duplicates left out */
     uint32_t *slots;       /* open addressing: 1 + position in keywords, 0 free */
     uint32_t slotMask;     /* slot count less one; the count is a power of two */
@@ -53,6 +83,14 @@ struct SyntaxTables {
     char *commentBeginning;  /* paired by index with commentEnd */
     char *commentEnd;
     int32_t commentEndCount; /* strings in commentEnd before its closing one */
+    /* The extension's lists, in the same form, each null when not given. */
+    char *stringBeginning;   /* paired by index with stringEnd and stringEscape */
+    char *stringEnd;
+    int32_t stringEndCount;
+    char *stringEscape;      /* per kind: its first byte is the escape, if any */
+    int32_t stringEscapeCount;
+    bool caseSensitive;
+    bool splitPunctuation;
     char *keywords[256];     /* by first byte, 'A'-'Z' folded */
     int32_t startupCounter;
     unsigned char charClass[256]; /* CharClass of each byte, set at start-up */
@@ -81,6 +119,9 @@ void AddStyle(const char *name, uint32_t textColor, int32_t weight, int italic);
 /* Sets the style count to 0 and appends the five default styles, their
  * names from the string table of instance. */
 void AddDefaultStyles(HINSTANCE instance);
+
+/* Appends the sixth style, String, for a description that declares strings. */
+void AddStringStyle(HINSTANCE instance);
 
 /* Classifies the bytes with the system's ANSI letters and digits. */
 void InitCharClasses(void);

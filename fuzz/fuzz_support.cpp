@@ -80,7 +80,10 @@ void FuzzDetach(void)
 {
     LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
     FUZZ_CHECK(g_syntax.startupCounter == 0 && g_syntax.fileTypes == NULL &&
-               g_syntax.commentBeginning == NULL && g_syntax.commentEnd == NULL);
+               g_syntax.commentBeginning == NULL && g_syntax.commentEnd == NULL &&
+               g_syntax.stringBeginning == NULL && g_syntax.stringEnd == NULL &&
+               g_syntax.stringEscape == NULL && !g_syntax.caseSensitive &&
+               !g_syntax.splitPunctuation);
     for (const char *bucket : g_syntax.keywords)
         FUZZ_CHECK(bucket == NULL);
 }

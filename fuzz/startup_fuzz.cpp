@@ -24,7 +24,12 @@ static void CheckTables(void)
     int32_t count = 0;
     StyleEntry *styles = NULL;
     const char *types = GetSyntax(&count, &styles);
-    FUZZ_CHECK(count == STYLE_COUNT && styles == g_syntax.styles.entries);
+    /* A sixth style, String, exactly for a description that declares strings. */
+    bool strings = g_syntax.stringBeginning && g_syntax.stringBeginning[0];
+    FUZZ_CHECK(count == (strings ? STYLE_COUNT_WITH_STRINGS : STYLE_COUNT));
+    FUZZ_CHECK(styles == g_syntax.styles.entries);
+    if (strings)
+        FUZZ_CHECK(strcmp(styles[STYLE_STRING].name, "String") == 0);
     if (types)
         for (const char *t = types; *t; t += strlen(t) + 1)
             FUZZ_CHECK(strpbrk(t, "*.") == NULL);
@@ -38,6 +43,16 @@ static void CheckTables(void)
         }
     } else {
         FUZZ_CHECK(g_syntax.commentEndCount == 0);
+    }
+    if (g_syntax.stringBeginning)
+        WalkList(g_syntax.stringBeginning);
+    /* The string lists by position, as the kinds use them. */
+    const char *const lists[2] = {g_syntax.stringEnd, g_syntax.stringEscape};
+    const int32_t counts[2] = {g_syntax.stringEndCount, g_syntax.stringEscapeCount};
+    for (int l = 0; l < 2; l++) {
+        FUZZ_CHECK(lists[l] != NULL || counts[l] == 0);
+        for (int32_t i = 0; lists[l] && i <= counts[l]; i++)
+            FUZZ_CHECK(strlen(StringListEntry(lists[l], counts[l], i)) < 0x7FFFFFFF);
     }
     for (int b = 0; b < 256; b++) {
         const char *bucket = g_syntax.keywords[b];
@@ -63,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         FUZZ_CHECK(FuzzMessagesShown() == 1);
         FUZZ_CHECK(g_syntax.fileTypes == NULL && g_syntax.commentBeginning == NULL &&
-                   g_syntax.commentEnd == NULL);
+                   g_syntax.commentEnd == NULL && g_syntax.stringBeginning == NULL &&
+                   g_syntax.stringEnd == NULL && g_syntax.stringEscape == NULL);
         for (const char *bucket : g_syntax.keywords)
             FUZZ_CHECK(bucket == NULL);
     }
@@ -83,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(refused && FuzzMessagesShown() == 1);
         FUZZ_CHECK(strcmp(FuzzLastMessage(), "Not enough memory available !") == 0);
         FUZZ_CHECK(g_syntax.fileTypes == NULL && g_syntax.commentBeginning == NULL &&
-                   g_syntax.commentEnd == NULL);
+                   g_syntax.commentEnd == NULL && g_syntax.stringBeginning == NULL &&
+                   g_syntax.stringEnd == NULL && g_syntax.stringEscape == NULL);
         for (const char *bucket : g_syntax.keywords)
             FUZZ_CHECK(bucket == NULL);
         FuzzDetach();

@@ -37,6 +37,10 @@ static const char *EndEntry(int32_t i)
 
 void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
 {
+    if (ModelUsesExtension()) {
+        ModelExtendedToken(token, state, commentIndex);
+        return;
+    }
     const TextLine *line = token->line;
     if (line->length <= 0 || token->start < 0 || token->start >= line->length)
         return;

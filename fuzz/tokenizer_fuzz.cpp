@@ -1,7 +1,8 @@
 /* Fuzzes GetToken with tables from an arbitrary description and arbitrary
  * lines, starts, lexer states and comment indices. Each line lies in a heap
  * block of exactly its length, so a read past it is caught, and every answer
- * must equal that of the plain model over the raw lists (token_model.cpp).
+ * must equal that of the plain model over the raw lists (token_model.cpp,
+ * and extension_model.cpp for a description with strings or options).
  *
  * Input: the description up to the first NUL; then records of a control byte
  * c, a 16-bit little-endian line length, a 32-bit start when c & 2, a 32-bit
@@ -44,7 +45,7 @@ static int32_t LongestEnd(void)
 
 /* One call, checked against what the tokenizer promises; returns the length. */
 static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, int32_t *index,
-                         int32_t longestEnd)
+                         int32_t longestEnd, bool strings)
 {
     Token token = {SENTINEL, line, start, SENTINEL};
     int32_t before = *state, indexBefore = *index;
@@ -62,7 +63,15 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     }
     int32_t avail = line->length - start;
     FUZZ_CHECK(token.length >= 1 && token.length <= avail);
-    FUZZ_CHECK(token.style >= STYLE_SPACE && token.style <= STYLE_OTHER);
+    FUZZ_CHECK(token.style >= STYLE_SPACE && token.style <= (strings ? STYLE_STRING : STYLE_OTHER));
+    if (token.style == STYLE_STRING) {
+        /* Strings never cross the cap, and keep their kind while open. */
+        FUZZ_CHECK(token.length <= MAX_RUN);
+        FUZZ_CHECK(*state == LEX_IN_STRING || *state == 4);
+        FUZZ_CHECK(before != LEX_IN_STRING || *index == indexBefore);
+        return token.length;
+    }
+    FUZZ_CHECK(before != LEX_IN_STRING || !strings);
     if (token.style == STYLE_SPACE) {
         FUZZ_CHECK(*state == before && *index == indexBefore && token.length <= MAX_RUN);
         for (int32_t i = 0; i < token.length; i++)
@@ -93,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     int32_t longestEnd = LongestEnd();
+    bool strings = g_syntax.stringBeginning && g_syntax.stringBeginning[0];
     Input in = {data + descriptionSize, size - descriptionSize};
     if (in.left > 0)
         TakeWord(&in, 1); /* the NUL */
@@ -115,10 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TextLine line = {{0, 0}, bytes, (int32_t)length};
 
         if (control & 2) {
-            CheckCall(&line, start, &state, &index, longestEnd);
+            CheckCall(&line, start, &state, &index, longestEnd, strings);
         } else {
             for (int32_t at = 0; at < line.length;)
-                at += CheckCall(&line, at, &state, &index, longestEnd);
+                at += CheckCall(&line, at, &state, &index, longestEnd, strings);
         }
         free(bytes);
     }

@@ -2,6 +2,8 @@
  * test as the module's start-up. */
 #include "description.h"
 
+#include <string.h>
+
 #include "../loader/reader.h"
 
 /* Every "|" ends one delimiter. */
@@ -20,11 +22,47 @@ static void MeasureDelimiters(const char *value, int32_t length, CommentShape *s
     });
 }
 
+/* Per entry of a Multiline value: whether it is "yes". */
+static void ReadMultiline(const char *value, int32_t length, const char *yes,
+                          std::vector<unsigned char> *multiline)
+{
+    int32_t yesLength = (int32_t)strlen(yes);
+    SplitValue(value, length, DELIMITER_END, [&](const char *entry, int32_t n, bool ended) {
+        if (ended)
+            multiline->push_back(n == yesLength && LineHasKey(entry, yes));
+        return 0;
+    });
+}
+
+/* The [Strings] lines that matter to the host, as the module reads them. */
+static void ReadStrings(HINSTANCE module, const char *text, const DescriptionNames &names,
+                        CommentShape *shape)
+{
+    int32_t offset;
+    if (FindSection(module, NULL, NULL, names.strings, 0, text, &offset) != 0)
+        return;
+    EntryLine beginning = {}, end = {}, multiline = {};
+    WalkEntries(text + offset, [&](const EntryLine &entry) {
+        if (LineHasKey(entry.line, names.beginning))
+            beginning = entry;
+        if (LineHasKey(entry.line, names.end))
+            end = entry;
+        if (LineHasKey(entry.line, names.multiline))
+            multiline = entry;
+        return 0;
+    });
+    int32_t count = 0;
+    MeasureDelimiters(beginning.value, beginning.valueLength, shape, NULL, &count);
+    MeasureDelimiters(end.value, end.valueLength, shape, NULL, &count);
+    ReadMultiline(multiline.value, multiline.valueLength, names.yes, &shape->multiline);
+}
+
 int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
 {
     shape->endCount = 0;
     shape->endEmpty.clear();
     shape->longestDelimiter = 0;
+    shape->multiline.clear();
 
     HGLOBAL memory = NULL;
     char *text = NULL;
@@ -50,6 +88,7 @@ int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
         MeasureDelimiters(beginning.value, beginning.valueLength, shape, NULL, &beginningCount);
         MeasureDelimiters(end.value, end.valueLength, shape, &shape->endEmpty, &shape->endCount);
     }
+    ReadStrings(module, text, names, shape);
     GlobalFree(memory);
     return 0;
 }
@@ -58,4 +97,10 @@ int NeverCloses(const CommentShape *shape, int32_t commentIndex)
 {
     int32_t i = commentIndex < 0 ? 0 : commentIndex;
     return i >= shape->endCount || shape->endEmpty[(size_t)i];
+}
+
+int SpansLines(const CommentShape *shape, int32_t kind)
+{
+    size_t i = kind < 0 ? 0 : (size_t)kind;
+    return i < shape->multiline.size() && shape->multiline[i];
 }

@@ -75,9 +75,13 @@ static void EndLine(Walk *walk, const char *lineBreak, int32_t length)
     walk->sink->lineEnd(walk->sink->context, lineBreak, length);
     walk->line++;
     walk->column = 0;
-    /* A comment whose End is empty closes at the end of its line. */
+    /* A comment whose End is empty, and a string that is not multiline,
+     * close at the end of their line. */
     if (walk->language && walk->state == LEX_IN_COMMENT &&
         NeverCloses(&walk->language->comments, walk->commentIndex))
+        walk->state = 0;
+    if (walk->language && walk->state == LEX_IN_STRING &&
+        !SpansLines(&walk->language->comments, walk->commentIndex))
         walk->state = 0;
 }
 

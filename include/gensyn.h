@@ -15,21 +15,30 @@
 extern "C" {
 #endif
 
-/* Style indices: positions in the style table. GetToken reports 1 to 4. */
+/* Style indices: positions in the style table. GetToken reports 1 to 4,
+ * and 5 for a description that declares strings. */
 #define STYLE_SELECTED_TEXT 0
 #define STYLE_SPACE 1
 #define STYLE_COMMENT 2
 #define STYLE_KEYWORD 3
 #define STYLE_OTHER 4
-#define STYLE_COUNT 5
+#define STYLE_STRING 5
+#define STYLE_COUNT 5             /* the styles of a description without strings */
+#define STYLE_COUNT_WITH_STRINGS 6 /* those of one that declares strings */
 
 /* The lexer state and comment index a host keeps for each text, both 0 at
  * its start. LEX_IN_COMMENT: the text is inside a comment, whose kind the
- * comment index holds. A comment whose End is empty or missing never
- * closes in the module; a host that ends it with its line sets the state
- * back to 0.
- * Any other state means outside a comment, and is the module's own. */
+ * comment index holds. LEX_IN_STRING, for a description that declares
+ * strings: inside a string, whose kind the comment index holds.
+ * Any other state means outside both, and is the module's own.
+ *
+ * What a host must do at the end of each line: a comment whose End is empty
+ * or missing never closes in the module, and a string whose kind is not
+ * Multiline ends with its line; set the state back to 0 there before the
+ * next line. The module never does this itself: it does not know where a
+ * line ends. */
 #define LEX_IN_COMMENT 2
+#define LEX_IN_STRING 5
 
 /* Colour values (0x00BBGGRR) with a meaning of their own. */
 #define GENSYN_CLR_DEFAULT 0xFF000000u

@@ -1,5 +1,5 @@
 /* The one way the module tells the user something: a string from its table,
- * with a path or name for its %s, in a message box. */
+ * with a path or name for each of its %s, in a message box. */
 #include <string.h>
 
 #include "reader.h"
@@ -13,6 +13,12 @@ enum {
 
 void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon)
 {
+    ShowMessage2(module, caption, owner, id, arg, NULL, icon);
+}
+
+void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg,
+                  LPCSTR arg2, UINT icon)
+{
     char shown[SHOWN_ROOM];
     if (arg == NULL) {
         LoadStringA(module, id, shown, PLAIN_ROOM);
@@ -21,7 +27,7 @@ void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR a
         char format[FORMAT_ROOM];
         char formatted[FORMATTED_ROOM];
         LoadStringA(module, id, format, FORMAT_ROOM);
-        wsprintfA(formatted, format, arg);
+        wsprintfA(formatted, format, arg, arg2);
         size_t length = strlen(formatted);
         if (length > SHOWN_ROOM - 1)
             length = SHOWN_ROOM - 1;

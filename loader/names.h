@@ -12,6 +12,14 @@ struct DescriptionNames {
     char types[16];
     char beginning[16];
     char end[16];
+    /* The extension's; its [Strings] keys Beginning and End are those above. */
+    char strings[32];
+    char escape[32];
+    char multiline[32];
+    char options[32];
+    char caseSensitive[32];
+    char splitPunctuation[32];
+    char yes[16];
 };
 
 /* Loads every name from the string table of module. */

@@ -31,6 +31,10 @@ int32_t ParseEntryLine(const char *line, int32_t *keyLength, const char **value,
  * characters, in a message box. */
 void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon);
 
+/* The same for a string with two %s: arg, then arg2. */
+void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg,
+                  LPCSTR arg2, UINT icon);
+
 /* The length of the line at line without its break (LF, or CR LF); the
  * break's length goes to *breakLength, 0 at the end of the text. */
 int32_t MeasureLine(const char *line, int32_t *breakLength);

@@ -8,6 +8,8 @@
 #include "../engine/index.h"
 #include "../engine/tables.h"
 #include "../resources/strings.h"
+#include "extension.h"
+#include "lists.h"
 #include "names.h"
 #include "reader.h"
 
@@ -26,6 +28,7 @@ static void ReleaseTables(void)
     SYSCALL(ListFree)(g_syntax.fileTypes);
     SYSCALL(ListFree)(g_syntax.commentBeginning);
     SYSCALL(ListFree)(g_syntax.commentEnd);
+    ReleaseExtension();
     for (char *bucket : g_syntax.keywords)
         SYSCALL(ListFree)(bucket);
     FreeIndex();
@@ -98,27 +101,15 @@ static int LoadFileTypes(Startup *run)
 static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, char **list,
                            int32_t *count)
 {
-    int32_t length = entry.valueLength;
-    char *copy = (char *)SYSCALL(ListAlloc)((size_t)length + 1);
+    int32_t entries;
+    char *copy = CopyBarList(entry.value, entry.valueLength, &entries);
     if (copy == NULL)
         return NoMemory(run);
-    if (length == 0 || entry.value[length - 1] != DELIMITER_END) {
+    if (!EndsWithBar(entry.value, entry.valueLength)) {
         SYSCALL(ListFree)(copy);
         ShowMessage(run->instance, NULL, NULL, badId, run->path, MB_ICONERROR);
         return -1;
     }
-    char *out = copy;
-    int32_t entries = 0;
-    SplitValue(entry.value, length, DELIMITER_END, [&](const char *item, int32_t n, bool ended) {
-        if (ended) {
-            memcpy(out, item, (size_t)n);
-            out[n] = '\0';
-            out += n + 1;
-            entries++;
-        }
-        return 0;
-    });
-    *out = '\0';
     SYSCALL(ListFree)(*list);
     *list = copy;
     if (count)
@@ -202,12 +193,17 @@ static int LoadKeywords(Startup *run)
     return TrimBuckets(run);
 }
 
+static int LoadExtensionSections(Startup *run)
+{
+    return LoadExtension(run->instance, run->text, run->path, &run->names);
+}
+
 static int LoadIndex(Startup *run) { return BuildIndex() == 0 ? 0 : NoMemory(run); }
 
 /* The sections in the order they are read; the index last, once the lists
  * no longer move. */
 static int (*const k_steps[])(Startup *run) = {LoadFileTypes, LoadComments, LoadKeywords,
-                                                LoadIndex};
+                                                LoadExtensionSections, LoadIndex};
 
 /* The description beside the module, read whole into *memory. */
 static int ReadDescription(Startup *run, HGLOBAL *memory)

@@ -14,17 +14,27 @@
     X(IDS_BAD_BEGINNING, 6,                                                                    \
       "Value of \"Beginning=\" in Comments section of %s MUST end with a '|' character !")     \
     X(IDS_BAD_END, 7, "Value of \"End=\" in Comments section of %s MUST end with a '|' character !") \
+    X(IDS_BAD_STRING_LIST, 8,                                                                  \
+      "Value of \"%s=\" in Strings section of %s MUST end with a '|' character !")              \
     X(IDS_SECTION_FILETYPES, 16, "FileTypes")                                                  \
     X(IDS_KEY_TYPES, 17, "Types")                                                              \
     X(IDS_SECTION_COMMENTS, 18, "Comments")                                                    \
     X(IDS_KEY_BEGINNING, 19, "Beginning")                                                      \
     X(IDS_KEY_END, 20, "End")                                                                  \
     X(IDS_SECTION_KEYWORDS, 21, "Keywords")                                                    \
+    X(IDS_SECTION_STRINGS, 22, "Strings")                                                      \
+    X(IDS_KEY_ESCAPE, 23, "Escape")                                                            \
+    X(IDS_KEY_MULTILINE, 24, "Multiline")                                                      \
+    X(IDS_SECTION_OPTIONS, 25, "Options")                                                      \
+    X(IDS_KEY_CASE_SENSITIVE, 26, "CaseSensitive")                                             \
+    X(IDS_KEY_SPLIT_PUNCTUATION, 27, "SplitPunctuation")                                       \
+    X(IDS_VALUE_YES, 28, "yes")                                                                \
     X(IDS_STYLE_SELECTED_TEXT, 32, "Selected text")                                            \
     X(IDS_STYLE_SPACE, 33, "Space")                                                            \
     X(IDS_STYLE_COMMENT, 34, "Comment")                                                        \
     X(IDS_STYLE_KEYWORD, 35, "Keyword")                                                        \
-    X(IDS_STYLE_OTHER, 36, "Other")
+    X(IDS_STYLE_OTHER, 36, "Other")                                                            \
+    X(IDS_STYLE_STRING, 37, "String")
 
 #ifndef RC_INVOKED
 enum GensynStringId {

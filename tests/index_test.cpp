@@ -1,7 +1,8 @@
-// The index start-up builds from the comment and keyword lists, against the
-// lists themselves: random tables walked token by token beside a plain model
-// of the tokenizer, keyword look-ups beside the bucket walk, hand-made buckets,
-// and start-up refusing the load when the index cannot be allocated.
+// The index start-up builds from the comment, string and keyword lists,
+// against the lists themselves: random tables walked token by token beside a
+// plain model of the tokenizer (and beside the fuzzer's model of the
+// extension's rules), keyword look-ups beside the bucket walk, hand-made
+// buckets, and start-up refusing the load when the index cannot be allocated.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/token_model.h"
 #include "../loader/startup.h"
 #include "../resources/strings.h"
 #include "system_calls.h"
@@ -116,12 +118,16 @@ struct RandomCase {
 
 const char kCodeBytes[] = "aAbB/*()!#$_ \t+-=x";
 const char kHighBytes[] = "a\xC4\xE4\xD7zZ\0 [{*";
+const char kQuoteBytes[] = "aA\"'\\/*#( \tx";
 
 const RandomCase kRandomCases[] = {
     {"CodeLikeText", 1, kCodeBytes, sizeof kCodeBytes - 1, 3, 12, 3},
     {"LongDelimiters", 2, kCodeBytes, sizeof kCodeBytes - 1, 4, 8, 6},
     {"ManyKeywords", 3, "aAbB_+ ", 7, 2, 200, 4},
     {"HighBytesAndNul", 4, kHighBytes, sizeof kHighBytes - 1, 3, 20, 3},
+    // Long lists sharing prefixes: the prefix tree against the list walk.
+    {"ManyDelimiters", 5, "aB/*( ", 6, 300, 10, 5},
+    {"Quotes", 6, kQuoteBytes, sizeof kQuoteBytes - 1, 4, 10, 3},
 };
 
 void PrintTo(const RandomCase &c, std::ostream *os) { *os << c.name; }
@@ -206,6 +212,62 @@ TEST_P(IndexAgainstModel, EveryTokenOfRandomLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IndexAgainstModel, ::testing::ValuesIn(kRandomCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Random tables that use the extension, against the tokenizer fuzzer's
+// model of its rules, token by token and at random starts.
+
+class ExtensionAgainstModel : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(ExtensionAgainstModel, EveryTokenOfRandomLines)
+{
+    Random rnd{std::mt19937(GetParam().seed + 200), GetParam()};
+    const int32_t states[] = {0, LEX_IN_COMMENT, 3, 4, LEX_IN_STRING};
+    const int32_t indices[] = {-1, 0, 1, 2, 5, 100000};
+    for (int table = 0; table < 300; table++) {
+        Language lang;
+        lang.hasBeginning = rnd.Below(4) != 0;
+        lang.hasEnd = rnd.Below(4) != 0;
+        if (lang.hasBeginning)
+            lang.beginning = rnd.Delimiters();
+        if (lang.hasEnd)
+            lang.end = rnd.Delimiters();
+        lang.keywords = rnd.Keywords();
+        lang.stringBeginning = rnd.Delimiters();
+        lang.stringEnd = rnd.Delimiters();
+        for (int n = rnd.Below(4); n > 0; n--) // one byte, none, or too many
+            lang.stringEscape.push_back(rnd.Text(rnd.Below(3), false));
+        lang.caseSensitive = rnd.Below(2);
+        lang.splitPunctuation = rnd.Below(2);
+        TablesInUse tables(lang);
+        for (int l = 0; l < 20; l++) {
+            // Now and then a line past the cap, so strings meet it.
+            std::string text = rnd.Text(rnd.Below(10) ? 1 + rnd.Below(30) : 1000 + rnd.Below(60));
+            ExactLine line(text);
+            int32_t state = states[rnd.Below(5)], index = indices[rnd.Below(6)];
+            bool walk = rnd.Below(3) != 0;
+            for (int32_t at = 0; at < (int32_t)text.size();) {
+                if (!walk) { // one call at a random start and state
+                    at = rnd.Below((int)text.size());
+                    state = states[rnd.Below(5)];
+                }
+                Token want = {-1, line.get(), at, -1};
+                int32_t wantState = state, wantIndex = index;
+                ModelToken(&want, &wantState, &wantIndex);
+                Token token = {-1, line.get(), at, -1};
+                GetToken(&token, &state, &index);
+                ASSERT_EQ(token.style, want.style) << "table " << table << " line '" << text
+                                                   << "' at " << at;
+                ASSERT_EQ(token.length, want.length) << "line '" << text << "' at " << at;
+                ASSERT_EQ(state, wantState) << "line '" << text << "' at " << at;
+                ASSERT_EQ(index, wantIndex) << "line '" << text << "' at " << at;
+                at = walk ? at + token.length : (int32_t)text.size();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionAgainstModel, ::testing::ValuesIn(kRandomCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Keyword look-ups: the index against the walk of the token's bucket.

@@ -270,6 +270,66 @@ TEST_P(CommentRefusals, RefuseWithMessage)
 INSTANTIATE_TEST_SUITE_P(Cases, CommentRefusals, ::testing::ValuesIn(kCommentRefusals),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A [Strings] list without its closing bar: one message naming the key and
+// the file, like the comment lists', and nothing kept.
+struct StringRefusal {
+    const char *name;
+    const char *section; // the lines after [Strings]
+    const char *key;
+};
+
+const StringRefusal kStringRefusals[] = {
+    {"NoBarBeginning", "Beginning=\"\n", "Beginning"},
+    {"NoBarEnd", "Beginning=\"|\nEnd=\"\n", "End"},
+    {"NoBarEscape", "Escape=\\\n", "Escape"},
+    {"NoBarMultiline", "Multiline=yes\n", "Multiline"},
+    {"EmptyEnd", "End=\n", "End"},
+    {"BlankAfterLastBar", "Beginning=\"| \n", "Beginning"},
+    {"KeyWithoutEquals", "Escape\n", "Escape"},
+};
+
+void PrintTo(const StringRefusal &c, std::ostream *os) { *os << c.name; }
+
+class StringRefusals : public ::testing::TestWithParam<StringRefusal> {};
+
+TEST_P(StringRefusals, RefuseWithMessage8)
+{
+    const StringRefusal &c = GetParam();
+    MessageCapture messages;
+    Description d(std::string("[FileTypes]\nTypes=*.x\n[Strings]\n") + c.section +
+                  "[Comments]\nBeginning=/*|\n");
+    EXPECT_EQ(d.Attach(), FALSE);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, std::string("Value of \"") + c.key +
+                                          "=\" in Strings section of " + d.iniPath() +
+                                          " MUST end with a '|' character !");
+    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
+    EXPECT_EQ(g_syntax.stringBeginning, nullptr) << "a refused load keeps nothing";
+    EXPECT_EQ(g_syntax.commentBeginning, nullptr);
+    EXPECT_EQ(g_syntax.styles.count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StringRefusals, ::testing::ValuesIn(kStringRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A path long enough to fill the box: the message is cut at 255 characters.
+TEST(StringRefusalsLongPath, MessageCutToTheBox)
+{
+    MessageCapture messages;
+    TempDir dir;
+    std::string folder = (dir.path() / std::string(200, 'd')).string();
+    std::filesystem::create_directory(folder);
+    std::string module = folder + "/lang.so";
+    std::ofstream(folder + "/lang.INI") << "[FileTypes]\n[Strings]\nMultiline=no\n";
+    SetModulePath(module.c_str());
+    EXPECT_EQ(LoadSyntaxDescription(NULL, DLL_PROCESS_ATTACH, NULL), FALSE);
+    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
+    SetModulePath(NULL);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    std::string full = "Value of \"Multiline=\" in Strings section of " + folder + "/lang.INI";
+    EXPECT_EQ(messages.shown[0].text, full.substr(0, 255));
+}
+
 TEST(Sections, MissingFileTypesRefusesWithInformation)
 {
     for (const char *ini : {"", "[filetypes]\ntypes=*.c\n", "[Keywords]\nx\n", " [FileTypes]\n"}) {

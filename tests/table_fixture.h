@@ -28,6 +28,12 @@ struct Language {
     std::vector<std::string> end;
     bool hasEnd = true;
     std::vector<std::string> keywords;
+    // The extension: string lists (none when empty) and the two options.
+    std::vector<std::string> stringBeginning = {};
+    std::vector<std::string> stringEnd = {};
+    std::vector<std::string> stringEscape = {};
+    bool caseSensitive = false;
+    bool splitPunctuation = false;
 };
 
 // Owns the lists it places in g_syntax and indexes them as start-up does;
@@ -44,6 +50,18 @@ class TablesInUse {
             g_syntax.commentEnd = Keep(ListBytes(lang.end));
             g_syntax.commentEndCount = (int32_t)lang.end.size();
         }
+        if (!lang.stringBeginning.empty())
+            g_syntax.stringBeginning = Keep(ListBytes(lang.stringBeginning));
+        if (!lang.stringEnd.empty()) {
+            g_syntax.stringEnd = Keep(ListBytes(lang.stringEnd));
+            g_syntax.stringEndCount = (int32_t)lang.stringEnd.size();
+        }
+        if (!lang.stringEscape.empty()) {
+            g_syntax.stringEscape = Keep(ListBytes(lang.stringEscape));
+            g_syntax.stringEscapeCount = (int32_t)lang.stringEscape.size();
+        }
+        g_syntax.caseSensitive = lang.caseSensitive;
+        g_syntax.splitPunctuation = lang.splitPunctuation;
         std::vector<std::string> buckets[256];
         for (const std::string &k : lang.keywords)
             buckets[KeywordBucket((unsigned char)k[0])].push_back(k);

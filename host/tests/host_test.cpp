@@ -2,6 +2,8 @@
 // module, descriptions written into temporary folders.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -265,6 +267,35 @@ TEST_F(Tool, ShowBinaryInput)
     EXPECT_EQ(r.status, 0) << r.err;
     std::string shown = WithoutEscapes(r.out);
     EXPECT_TRUE(shown == bytes) << shown.size() << " bytes shown of " << bytes.size();
+}
+
+// The pack's C, which declares strings: a comment delimiter inside a string
+// opens nothing, and the string has a colour of its own.
+TEST_F(Tool, ShowColoursAStringAndNotWhatFollowsAsComment)
+{
+    std::ifstream c(GENSYN_PACK_C, std::ios::binary);
+    AddLanguage(folder, "c", std::string(std::istreambuf_iterator<char>(c), {}));
+    auto show = [&](const std::string &text) {
+        folder.Write("glob.c", text);
+        ToolResult r = Run({"show", "--color=always", "--language", "c", "glob.c"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(WithoutEscapes(r.out), text);
+        return r.out;
+    };
+    // Each style's escape, as the theme gives it.
+    auto escapeOf = [&](const std::string &text) {
+        std::string out = show(text);
+        return out.substr(0, out.find(text.substr(0, 2)));
+    };
+    std::string comment = escapeOf("// x\n"), string = escapeOf("\"x\"\n"),
+                keyword = escapeOf("return\n");
+    ASSERT_FALSE(comment.empty() || string.empty() || keyword.empty());
+    ASSERT_NE(string, comment);
+    std::string out = show("n = glob(\"src/*.c\"); return n;\nint y;\n");
+    EXPECT_NE(out.find(string + "\"src/*.c\"\x1b[0m"), std::string::npos) << out;
+    EXPECT_NE(out.find(keyword + "return"), std::string::npos) << out;
+    EXPECT_NE(out.find(keyword + "int"), std::string::npos) << out;
+    EXPECT_EQ(out.find(comment), std::string::npos) << "no comment anywhere: " << out;
 }
 
 // --- html -----------------------------------------------------------------------

@@ -48,12 +48,17 @@ const std::map<UINT, std::string> &Texts()
     return texts;
 }
 
-std::string Formatted(UINT id, const std::string &arg)
+// The text with each "%s" replaced by the next argument.
+std::string Formatted(UINT id, const std::string &arg, const std::string &arg2 = "")
 {
     std::string text = Texts().at(id);
     size_t at = text.find("%s");
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
         text.replace(at, 2, arg);
+        at = text.find("%s", at + arg.size());
+        if (at != std::string::npos)
+            text.replace(at, 2, arg2);
+    }
     return text;
 }
 
@@ -365,6 +370,59 @@ TEST(Exports, ThroughOrdinalsAsThroughNames)
     EXPECT_EQ(WalkLine(getToken, "while /*x*/"), "3:while 1:  2:/* 2:x*/ ");
 }
 
+// A description that uses the extension: still exactly the two exports, a
+// sixth style, and strings, case-sensitive keywords and the split of
+// punctuation through them.
+const char kCWithStrings[] = "[FileTypes]\r\n"
+                             "Types=*.c\r\n"
+                             "[Comments]\r\n"
+                             "Beginning=/*|//|\r\n"
+                             "End=*/||\r\n"
+                             "[Strings]\r\n"
+                             "Beginning=\"|'|\r\n"
+                             "End=\"|'|\r\n"
+                             "Escape=\\|\\|\r\n"
+                             "Multiline=no|no|\r\n"
+                             "[Options]\r\n"
+                             "CaseSensitive=yes\r\n"
+                             "SplitPunctuation=yes\r\n"
+                             "[Keywords]\r\n"
+                             "return\r\n";
+
+TEST(Extension, ThroughOrdinals)
+{
+    Folder folder;
+    std::string path = folder.Module("LANGS.DLL");
+    folder.Write("LANGS.INI", kCWithStrings);
+    BoxWatch watch;
+    Loaded copy(path);
+    ASSERT_NE(copy.get(), nullptr) << "error " << copy.error();
+    EXPECT_TRUE(watch.boxes.empty()) << watch.boxes[0].text;
+    EXPECT_EQ(GetProcAddress(copy.get(), MAKEINTRESOURCEA(3)), nullptr);
+    GetSyntaxProc getSyntax = copy.Find<GetSyntaxProc>(MAKEINTRESOURCEA(1));
+    GetTokenProc getToken = copy.Find<GetTokenProc>(MAKEINTRESOURCEA(2));
+    ASSERT_TRUE(getSyntax && getToken);
+    EXPECT_EQ((void *)getSyntax, (void *)copy.Syntax());
+    EXPECT_EQ((void *)getToken, (void *)copy.Tokens());
+
+    int32_t count = 0;
+    StyleEntry *styles = NULL;
+    EXPECT_EQ(ListBytes(getSyntax(&count, &styles)), std::string("c\0\0", 3));
+    ASSERT_EQ(count, STYLE_COUNT_WITH_STRINGS);
+    EXPECT_STREQ(styles[STYLE_STRING].name, "String");
+    EXPECT_EQ(styles[STYLE_STRING].textColor, 0x00000099u);
+    EXPECT_STREQ(styles[STYLE_OTHER].name, "Other");
+
+    EXPECT_EQ(WalkLine(getToken, "glob(\"src/*.c\");// x"),
+              "4:glob 4:( 5:\"src/*.c\" 4:); 2:// 1:  2:x ");
+    EXPECT_EQ(WalkLine(getToken, "return RETURN 'a\\'b'"), "3:return 1:  4:RETURN 1:  5:'a\\'b' ");
+    int32_t state = 0, index = 0;
+    EXPECT_EQ(Walk(getToken, "x = 'open", &state, &index), "4:x 1:  4:= 1:  5:'open ");
+    EXPECT_EQ(state, LEX_IN_STRING);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(Walk(getToken, "still ' return", &state, &index), "5:still ' 1:  3:return ");
+}
+
 TEST(TwoCopies, EachReadsItsOwnDescription)
 {
     Folder folder;
@@ -494,7 +552,7 @@ TEST(Resources, StringTableHoldsEveryTextExactly)
     EXPECT_EQ(Texts().at(IDS_BAD_END),
               "Value of \x22" "End=\x22 in Comments section of %s MUST end with a '|' character !");
     // Ids between the blocks hold nothing.
-    for (UINT absent : {0u, 8u, 15u, 22u, 31u, 37u, 48u}) {
+    for (UINT absent : {0u, 9u, 15u, 29u, 31u, 38u, 48u}) {
         char buffer[64] = "untouched";
         EXPECT_EQ(LoadStringA(copy.get(), absent, buffer, sizeof buffer), 0) << "id " << absent;
     }
@@ -536,7 +594,7 @@ TEST(Resources, VersionRecord)
 // ---------------------------------------------------------------------------
 // Refusals: the load fails, and the box (when one can be shown) says why.
 
-enum Argument { ARG_NONE, ARG_DESCRIPTION_PATH, ARG_FILETYPES };
+enum Argument { ARG_NONE, ARG_DESCRIPTION_PATH, ARG_FILETYPES, ARG_ESCAPE_AND_PATH };
 
 struct Refusal {
     const char *name;
@@ -557,6 +615,8 @@ const Refusal kRefusals[] = {
      IDS_BAD_BEGINNING, ARG_DESCRIPTION_PATH, MB_ICONERROR},
     {"EndWithoutBar", "[FileTypes]\r\nTypes=*.x\r\n[Comments]\r\nBeginning={|\r\nEnd=}\r\n",
      false, IDS_BAD_END, ARG_DESCRIPTION_PATH, MB_ICONERROR},
+    {"StringEscapeWithoutBar", "[FileTypes]\r\nTypes=*.x\r\n[Strings]\r\nBeginning=\"|\r\nEscape=\\\r\n",
+     false, IDS_BAD_STRING_LIST, ARG_ESCAPE_AND_PATH, MB_ICONERROR},
 };
 
 void PrintTo(const Refusal &r, std::ostream *os) { *os << r.name; }
@@ -596,8 +656,11 @@ TEST_P(Refused, LoadFailsWithItsMessage)
     std::string argument = r.argument == ARG_FILETYPES ? Texts().at(IDS_SECTION_FILETYPES)
                            : r.argument == ARG_DESCRIPTION_PATH ? description
                                                                 : "";
-    EXPECT_EQ(box.text, Formatted(r.id, argument));
-    if (r.argument == ARG_DESCRIPTION_PATH) {
+    if (r.argument == ARG_ESCAPE_AND_PATH)
+        EXPECT_EQ(box.text, Formatted(r.id, Texts().at(IDS_KEY_ESCAPE), description));
+    else
+        EXPECT_EQ(box.text, Formatted(r.id, argument));
+    if (r.argument == ARG_DESCRIPTION_PATH || r.argument == ARG_ESCAPE_AND_PATH) {
         // As Windows gives it: a drive letter, backslashes, no slash.
         ASSERT_GE(description.size(), 3u);
         EXPECT_TRUE(IsCharAlphaA(description[0]) && description[1] == ':' &&

@@ -1,0 +1,117 @@
+/* The token rules of the extension: strings, which run to their End
+ * delimiter with nothing opening or matching inside them; keywords matched
+ * only as written; and a punctuation run cut before a comment or string
+ * opening inside it. Everything else follows the plain rules. */
+#include "../platform/platform.h"
+#include "rules.h"
+
+/* Kind i of the string lists by position: no End and no escape past them. */
+static StringKind KindOf(int32_t i)
+{
+    if (i >= 0 && i < g_syntax.index.kindCount)
+        return g_syntax.index.stringKinds[i];
+    StringKind none = {{"", 0}, -1};
+    return none;
+}
+
+/* The string token from offset j of it on: up to and including its End
+ * delimiter, an escape taking the byte after it along. A token stays within
+ * MAX_RUN bytes and never splits an escape from its byte or an End
+ * delimiter, so the next call goes on from where this one stopped. */
+static void StringRest(Token *token, const unsigned char *s, int32_t j, int32_t avail,
+                       const StringKind *kind, int32_t *state)
+{
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+    const Delimiter *end = &kind->end;
+    token->style = STYLE_STRING;
+    for (; j < limit; j++) {
+        if (s[j] == kind->escape) {
+            if (j + 1 == avail) { /* the line's last byte escapes nothing */
+                j = avail;
+                break;
+            }
+            if (j + 1 == limit) /* the pair would cross the cap */
+                break;
+            j++;
+            continue;
+        }
+        if (end->length > 0 && end->length <= avail - j && DelimiterAt(s + j, end)) {
+            if (j + end->length <= MAX_RUN) {
+                token->length = j + end->length;
+                *state = LEX_AFTER_OTHER;
+                return;
+            }
+            if (j > 0) /* the next call begins with the End */
+                break;
+        }
+    }
+    token->length = j;
+    *state = LEX_IN_STRING;
+}
+
+static bool OpensString(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                        int32_t *commentIndex)
+{
+    if (!g_syntax.index.stringTree.first[s[0]])
+        return false;
+    int32_t i = PrefixMatch(&g_syntax.index.stringTree, s, avail);
+    if (i < 0)
+        return false;
+    *commentIndex = i;
+    StringKind kind = KindOf(i);
+    int32_t open = g_syntax.index.stringBeginnings[i].length;
+    StringRest(token, s, open < MAX_RUN ? open : MAX_RUN, avail, &kind, state);
+    return true;
+}
+
+/* Where, after its first byte, the punctuation run of length bytes holds a
+ * comment or string opening; else length. */
+static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t avail)
+{
+    const ListIndex *index = &g_syntax.index;
+    for (int32_t k = 1; k < length; k++)
+        if (index->opensAny[s[k]] && (PrefixMatch(&index->commentTree, s + k, avail - k) >= 0 ||
+                                      PrefixMatch(&index->stringTree, s + k, avail - k) >= 0))
+            return k;
+    return length;
+}
+
+void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                   int32_t *commentIndex)
+{
+    const ListIndex *index = &g_syntax.index;
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+
+    /* Blanks too belong to a string. */
+    if (*state == LEX_IN_STRING && index->stringCount > 0) {
+        StringKind kind = KindOf(*commentIndex < 0 ? 0 : *commentIndex);
+        StringRest(token, s, 0, avail, &kind, state);
+        return;
+    }
+    if (IsBlank(s[0])) {
+        token->style = STYLE_SPACE;
+        token->length = SameClassRun(s, limit);
+        return;
+    }
+    if (*state == LEX_IN_COMMENT) {
+        CommentToken(token, s, avail, state, *commentIndex);
+        return;
+    }
+    token->length = SameClassRun(s, limit);
+    if (g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
+        token->length = CutBeforeOpening(s, token->length, avail);
+
+    if (OpensComment(token, s, avail, state, commentIndex))
+        return;
+    if (OpensString(token, s, avail, state, commentIndex))
+        return;
+    bool keyword = g_syntax.caseSensitive ? KeywordInIndex(s, token->length, true)
+                                          : KeywordInIndex(s, token->length, false);
+    if (keyword) {
+        token->style = STYLE_KEYWORD;
+        *state = LEX_AFTER_KEYWORD;
+        return;
+    }
+    token->style = STYLE_OTHER;
+    *state = LEX_AFTER_OTHER;
+}

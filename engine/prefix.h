@@ -1,0 +1,52 @@
+/* The prefix tree of a delimiter list: which listed delimiter, first in list
+ * order, the line goes on with at a given point. Built once at start-up;
+ * a look-up walks the line only as far as some delimiter does. */
+#ifndef GENSYN_PREFIX_H
+#define GENSYN_PREFIX_H
+
+#include <stdint.h>
+
+#include "tables.h"
+
+/* Builds tree from the count delimiters (none empty). 0, or -1 when memory
+ * ran out or the tree would be too large; what was built is kept for
+ * FreePrefixTree either way. */
+int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count);
+
+void FreePrefixTree(PrefixTree *tree);
+
+static inline uint32_t EdgeSlot(uint32_t parent, uint32_t byte, uint32_t mask)
+{
+    return ((parent * 0x9E3779B1u) ^ (byte * 0x85EBCA6Bu)) & mask;
+}
+
+/* The node after parent for the folded byte, or 0. */
+static inline uint32_t PrefixChild(const PrefixTree *tree, uint32_t parent, uint32_t byte)
+{
+    for (uint32_t i = EdgeSlot(parent, byte, tree->edgeMask);; i = (i + 1) & tree->edgeMask) {
+        const PrefixEdge *e = &tree->edges[i];
+        if (e->child == 0 || (e->parent == parent && e->byte == byte))
+            return e->child;
+    }
+}
+
+/* The lowest list index of a delimiter that the avail bytes at s begin with
+ * (ASCII case folded), or -1. */
+static inline int32_t PrefixMatch(const PrefixTree *tree, const unsigned char *s, int32_t avail)
+{
+    uint32_t node = tree->first[s[0]];
+    if (node == 0)
+        return -1;
+    int32_t best = tree->entry[node];
+    for (int32_t n = 1; n < avail; n++) {
+        node = PrefixChild(tree, node, FoldByte(s[n]));
+        if (node == 0)
+            break;
+        /* -1 compares above every index */
+        if ((uint32_t)tree->entry[node] < (uint32_t)best)
+            best = tree->entry[node];
+    }
+    return best;
+}
+
+#endif

@@ -1,0 +1,115 @@
+/* The token rules GetToken is made of, shared by the plain path
+ * (engine/tokenizer.cpp) and the extension's (engine/extension.cpp). */
+#ifndef GENSYN_RULES_H
+#define GENSYN_RULES_H
+
+#include "index.h"
+#include "prefix.h"
+#include "tables.h"
+
+/* No token (and no comment's End search) reaches further than this. */
+enum { MAX_RUN = 1024 };
+
+/* Outside a comment or string, after a keyword or after any other token:
+ * states of the module's own, beside those a host knows (gensyn.h). */
+enum { LEX_AFTER_KEYWORD = 3, LEX_AFTER_OTHER = 4 };
+static_assert(LEX_AFTER_KEYWORD != LEX_IN_COMMENT && LEX_AFTER_OTHER != LEX_IN_COMMENT &&
+                  LEX_AFTER_KEYWORD != LEX_IN_STRING && LEX_AFTER_OTHER != LEX_IN_STRING,
+              "a host must never read the module's own states as inside a comment or string");
+
+static inline bool IsBlank(unsigned char c) { return g_syntax.charClass[c] == CLASS_BLANK; }
+
+/* Length of the run of bytes of s[0]'s class: blanks, word characters or
+ * punctuation. */
+static inline int32_t SameClassRun(const unsigned char *s, int32_t limit)
+{
+    unsigned char cls = g_syntax.charClass[s[0]];
+    int32_t n = 1;
+    while (n < limit && g_syntax.charClass[s[n]] == cls)
+        n++;
+    return n;
+}
+
+static inline int32_t NonBlankRun(const unsigned char *s, int32_t limit)
+{
+    int32_t n = 1;
+    while (n < limit && !IsBlank(s[n]))
+        n++;
+    return n;
+}
+
+/* Whether the n bytes of d begin at s (folded); n >= 1. */
+static inline bool DelimiterAt(const unsigned char *s, const Delimiter *d)
+{
+    return FoldByte(s[0]) == FoldByte((unsigned char)d->text[0]) &&
+           SameFolded(s + 1, d->text + 1, d->length - 1);
+}
+
+/* The first offset j, 0 <= j <= last, where the n bytes of end begin; -1
+ * if there is none. An empty end never matches. */
+static inline int32_t FindEnd(const unsigned char *s, int32_t last, const Delimiter *end)
+{
+    if (end->length == 0)
+        return -1;
+    for (int32_t j = 0; j <= last; j++)
+        if (DelimiterAt(s + j, end))
+            return j;
+    return -1;
+}
+
+/* End entry i; an empty one (never matching) past the End list. */
+static inline Delimiter EndDelimiter(int32_t i)
+{
+    if (i >= 0 && i < g_syntax.index.endCount)
+        return g_syntax.index.ends[i];
+    Delimiter none = {"", 0};
+    return none;
+}
+
+/* Inside a comment: up to and including the End delimiter, if it begins
+ * within the non-blank run (it may itself hold blanks); else the run. */
+static inline void CommentToken(Token *token, const unsigned char *s, int32_t avail,
+                                int32_t *state, int32_t commentIndex)
+{
+    token->style = STYLE_COMMENT;
+    int32_t run = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    Delimiter end = EndDelimiter(commentIndex < 0 ? 0 : commentIndex);
+    int32_t last = run - 1 < avail - end.length ? run - 1 : avail - end.length;
+    int32_t j = FindEnd(s, last, &end);
+    if (j >= 0) {
+        *state = LEX_AFTER_OTHER;
+        token->length = j + end.length;
+        return;
+    }
+    token->length = run;
+}
+
+/* A comment opens where the line goes on with a Beginning delimiter, the
+ * first listed one that fits; it closes at once if its End delimiter lies
+ * within the measured token. */
+static inline bool OpensComment(Token *token, const unsigned char *s, int32_t avail,
+                                int32_t *state, int32_t *commentIndex)
+{
+    if (!g_syntax.index.commentTree.first[s[0]])
+        return false;
+    int32_t i = PrefixMatch(&g_syntax.index.commentTree, s, avail);
+    if (i < 0)
+        return false;
+    token->style = STYLE_COMMENT;
+    *state = LEX_IN_COMMENT;
+    *commentIndex = i;
+    Delimiter end = EndDelimiter(i);
+    int32_t j = FindEnd(s, token->length - end.length, &end);
+    if (j >= 0) {
+        *state = LEX_AFTER_OTHER;
+        token->length = j + end.length;
+    }
+    return true;
+}
+
+/* The extension's rules, for a description that uses it: the token at s
+ * of the non-empty rest of a line. */
+void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                   int32_t *commentIndex);
+
+#endif
