@@ -18,6 +18,7 @@ struct ToolCall {
     std::string input;            // standard input
     bool terminal = false;        // standard output a terminal
     int rows = 0;                 // the terminal's size, when set
+    int seconds = 0;              // when set, a run that takes longer is stopped (status 124)
     std::string appendTo;         // standard output appended to this file instead
 };
 
