@@ -1,7 +1,6 @@
 /* The shared sink: spans, line numbers, tabs and the ways of writing text. */
 #include "paint.h"
 
-
 void ResetPainter(Painter *painter, int32_t count)
 {
     painter->count = count < MAX_PAINTED_STYLES ? count : MAX_PAINTED_STYLES;
