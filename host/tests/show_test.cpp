@@ -249,6 +249,24 @@ TEST_F(Tool, HtmlLeavesTheOldPageOnFailure)
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// With standard error closed, the page could be the file behind its
+// descriptor: no message may land in it.
+TEST_F(Tool, ClosedDescriptorsKeepMessagesOutOfThePage)
+{
+    folder.Write("a.c", "int\n");
+    for (std::vector<std::string> files : {std::vector<std::string>{"a.c"}, {"a.c", "missing.c"}}) {
+        ToolCall call;
+        call.args = {"html", "-o", "page.html"};
+        call.args.insert(call.args.end(), files.begin(), files.end());
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+        call.closedError = true;
+        ToolResult r = RunTool(folder.path, call);
+        std::string page = ReadFileBytes(folder.path + "/page.html");
+        EXPECT_EQ(page.find("gensyn:"), std::string::npos) << page;
+        EXPECT_EQ(r.status, files.size() == 1 ? 0 : 1);
+    }
+}
+
 TEST_F(Tool, WriteErrorsFail)
 {
     folder.Write("a.c", "int\n");

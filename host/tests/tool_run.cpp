@@ -67,6 +67,8 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
                          tool + " 2>" + Quote(err)) +
                    " /dev/null <" +
                    Quote(in) + to;
+    else if (call.closedError)
+        command += tool + " <" + Quote(in) + to + " 2>&-";
     else
         command += tool + " <" + Quote(in) + to + " 2>" + Quote(err);
     int status = system(command.c_str());
