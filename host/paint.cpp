@@ -10,6 +10,7 @@ void ResetPainter(Painter *painter, int32_t count)
         painter->looks[i].onBlanks = 0;
     }
     painter->current = PLAIN_STYLE;
+    painter->heldLead = 0;
     painter->atLineStart = 1;
     painter->line = 1;
     painter->column = 0;
@@ -26,8 +27,8 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
 
 /* --- writing bytes ------------------------------------------------------------ */
 
-/* 1 for bytes the terminal form writes otherwise, 2 for those the page
- * does, 4 for a tab (written otherwise when tabs expand). */
+/* 1 for bytes the terminal form looks at, 2 for those the page writes
+ * otherwise, 4 for a tab (written otherwise when tabs expand). */
 static unsigned char s_special[256];
 
 static void PrepareSpecial(void)
@@ -39,6 +40,19 @@ static void PrepareSpecial(void)
     s_special[0x7F] = 1 | 2;
     s_special['\t'] = 4;
     s_special['&'] = s_special['<'] = s_special['>'] = s_special['"'] = 2;
+    s_special[0xC2] = 1; /* it may begin a C1 control */
+}
+
+/* The second byte of a C1 control in UTF-8 (U+0080 to U+009F), which some
+ * terminals obey as they do ESC and its followers. */
+static int IsC1Second(char c) { return (unsigned char)c >= 0x80 && (unsigned char)c <= 0x9F; }
+
+static void WriteC1(Painter *painter, unsigned char second)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    char shown[8] = {'<', 'U', '+', '0', '0', hex[second >> 4], hex[second & 15], '>'};
+    OutputWrite(painter->out, shown, sizeof shown);
+    painter->column += sizeof shown;
 }
 
 static void WriteSpecial(Painter *painter, unsigned char c)
@@ -76,8 +90,16 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
     unsigned char mask = (unsigned char)((painter->text == TEXT_TERMINAL ? 1 : 0) |
                                          (painter->text == TEXT_HTML ? 2 : 0) |
                                          (painter->tabs ? 4 : 0));
-    size_t plain = 0;
-    for (size_t i = 0; i < length; i++) {
+    size_t plain = 0, i = 0;
+    if (painter->heldLead) {
+        painter->heldLead = 0;
+        if (length > 0 && IsC1Second(text[0])) {
+            WriteC1(painter, (unsigned char)text[0]);
+            plain = i = 1;
+        } else
+            OutputByte(painter->out, (char)0xC2);
+    }
+    for (; i < length; i++) {
         unsigned char c = (unsigned char)text[i];
         if (!(s_special[c] & mask)) {
             /* Columns count characters: UTF-8 continuation bytes add none. */
@@ -85,10 +107,26 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
             continue;
         }
         OutputWrite(painter->out, text + plain, i - plain);
-        WriteSpecial(painter, c);
         plain = i + 1;
+        if (c != 0xC2)
+            WriteSpecial(painter, c);
+        else if (i + 1 == length)
+            painter->heldLead = 1; /* the next token may finish a control */
+        else if (IsC1Second(text[i + 1])) {
+            WriteC1(painter, (unsigned char)text[i + 1]);
+            plain = ++i + 1;
+        } else
+            OutputByte(painter->out, (char)c);
     }
     OutputWrite(painter->out, text + plain, length - plain);
+}
+
+/* A byte held back in case it began a control is plain text after all. */
+static void ReleaseHeld(Painter *painter)
+{
+    if (painter->heldLead)
+        OutputByte(painter->out, (char)0xC2);
+    painter->heldLead = 0;
 }
 
 static inline void WriteText(Painter *painter, const char *text, size_t length)
@@ -182,6 +220,7 @@ static void PaintToken(void *context, const TokenView *token)
         StartLine(painter);
     int style = DrawnStyle(token->style, painter->looks, painter->count, painter->current);
     if (style != painter->current) {
+        ReleaseHeld(painter); /* an escape between the two bytes breaks the control */
         if (style == PLAIN_STYLE || !painter->openCloses)
             CloseSpan(painter);
         if (style != PLAIN_STYLE)
@@ -196,6 +235,7 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
     Painter *painter = (Painter *)context;
     if (painter->atLineStart && length > 0)
         StartLine(painter);
+    ReleaseHeld(painter);
     CloseSpan(painter);
     OutputWrite(painter->out, lineBreak, (size_t)length);
     painter->atLineStart = 1;
@@ -210,4 +250,8 @@ WalkSink PaintSink(Painter *painter)
     return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed};
 }
 
-void EndPainting(Painter *painter) { CloseSpan(painter); }
+void EndPainting(Painter *painter)
+{
+    ReleaseHeld(painter);
+    CloseSpan(painter);
+}

@@ -16,7 +16,7 @@ enum { MAX_PAINTED_STYLES = 64 };
 /* How the text of a token is written. */
 enum PaintText {
     TEXT_RAW,      /* as it is */
-    TEXT_TERMINAL, /* control bytes but tab as ^X (DEL ^?) */
+    TEXT_TERMINAL, /* control bytes but tab as ^X (DEL ^?), C1 controls as <U+009B> */
     TEXT_HTML,     /* &, <, >, " as entities; control bytes as their pictures */
 };
 
@@ -32,6 +32,7 @@ struct Painter {
     int numbers;         /* 1: terminal numbers, 2: plain ones, 3: page anchors drawn
                           * by the style sheet, 4: page anchors with their text */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
+    int heldLead;        /* a 0xC2 ending the last text, not yet written */
     int atLineStart;
     uint64_t line;       /* of the next line end */
     uint64_t column;     /* for tabs: characters of the line so far */

@@ -109,6 +109,23 @@ TEST_P(Layout, Shown)
 INSTANTIATE_TEST_SUITE_P(Tool, Layout, ::testing::ValuesIn(kLayoutCases),
                          [](const auto &info) { return info.param.name; });
 
+// C1 controls in UTF-8 (U+009B is a CSI to some terminals) shown too, also
+// when a token boundary falls between their two bytes.
+TEST_F(Tool, C1ControlsVisibleOnTerminal)
+{
+    const std::string text = "a\xc2\x9b""2J \xc2\xa0\xc3\xa9 x\xc2\x9d\n";
+    for (const char *file : {"in.txt", "in.c"}) {
+        folder.Write(file, text);
+        ToolResult r = Run({"show", "--paging=never", file}, {}, "", true);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string shown = WithoutEscapes(Received(r.out));
+        EXPECT_EQ(shown.substr(shown.find('\n') + 1), "a<U+009B>2J \xc2\xa0\xc3\xa9 x<U+009D>\n")
+            << file;
+    }
+    ToolResult r = Run({"show", "--color=always", "in.c"});
+    EXPECT_EQ(WithoutEscapes(r.out), text);
+}
+
 TEST_F(Tool, HeadersOnTerminalOnly)
 {
     folder.Write("a.c", "int\n");
