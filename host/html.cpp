@@ -34,7 +34,8 @@ static const char k_help[] =
     "  --encoding NAME     the encoding the page declares (default UTF-8), a\n"
     "                      name browsers know; the bytes are written as they are\n"
     "  -l, --language NAME use this language for every FILE\n"
-    "  --modules DIR       the folder of language modules\n"
+    "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
+    "                      'gensyn languages' shows the whole path)\n"
     "  -h, --help          show this help\n"
     "\n"
     "Each style has a class 'gs-' and its name ('Selected text': gs-selected-text).\n"
@@ -484,7 +485,7 @@ int RunHtml(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
     /* The style sheet comes first, so every file is opened and its language
      * chosen first; a file that cannot be read stops the page unwritten. */
     OutputIdentity target;

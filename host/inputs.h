@@ -4,25 +4,8 @@
 #define GENSYN_HOST_INPUTS_H
 
 #include "platform/host_os.h"
-#include "language.h"
+#include "language_choice.h"
 #include "walk.h"
-
-/* Choice of language: --language, else the file's name. */
-struct LanguageChoice {
-    LanguageSet set;
-    const char *languageOption;
-    const Language *named; /* the --language one, loaded up front */
-};
-
-/* 0, or -1 after a message (no modules folder, no such language). */
-int OpenLanguageChoice(LanguageChoice *choice, const char *modulesOption,
-                       const char *languageOption);
-void CloseLanguageChoice(LanguageChoice *choice);
-
-/* The language for the file (null path: standard input), or null when none
- * claims it; head is the input's first bytes (null when not known). */
-const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const char *head,
-                               size_t headLength);
 
 /* The note for a file shown without colour because no language claims it. */
 void ReportUnclaimed(const char *path);

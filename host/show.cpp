@@ -38,8 +38,8 @@ static const char k_help[] =
     "                      they are shown as ^[ and the like)\n"
     "  --verbose           say when no language claims a file\n"
     "  -l, --language NAME use this language for every FILE\n"
-    "  --modules DIR       the folder of language modules (else GENSYN_MODULES,\n"
-    "                      else the pack beside the tool)\n"
+    "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
+    "                      'gensyn languages' shows the whole path)\n"
     "  -h, --help          show this help\n"
     "\n"
     "24-bit colours where COLORTERM is truecolor or 24bit, 256 where TERM names\n"
@@ -252,7 +252,7 @@ int RunShow(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
     int terminal = HostIsTerminal(1);
     int colour = WantsColour(common.colour);
     ColourDepth depth = TerminalDepth();
@@ -296,7 +296,9 @@ int RunShow(int argc, char **argv)
         size_t headLength;
         const char *head = InputHead(&file, &headLength);
         const Language *language = ChooseLanguage(&choice, path, head, headLength);
-        if (language == NULL && options.verbose)
+        if (language == NULL && choice.failed)
+            status = EXIT_PROBLEM; /* its language would not load, and said why */
+        else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
         if (terminal)
             WriteHeader(&s_out, DisplayName(path), language, colour, i == 0);

@@ -26,7 +26,8 @@ static const char k_help[] =
     "  --inline            the text line for line instead, with a marker before\n"
     "                      each token whose style or lexer state changes\n"
     "  -l, --language NAME use this language (else FILE's name chooses)\n"
-    "  --modules DIR       the folder of language modules\n"
+    "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
+    "                      'gensyn languages' shows the whole path)\n"
     "  -h, --help          show this help\n"
     "\n"
     "Inline markers: {S} the style index S (1 Space, 2 Comment, 3 Keyword,\n"
@@ -319,7 +320,8 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
     if (RefuseOutputAsInput(&file, target) != 0) {
         status = EXIT_PROBLEM;
     } else if (language == NULL) {
-        ReportFile(DisplayName(path), "no language claims this file; name one with --language");
+        if (!choice->failed)
+            ReportFile(DisplayName(path), "no language claims this file; name one with --language");
         status = EXIT_PROBLEM;
     } else {
         TokenList list = {&s_out, language, several ? DisplayName(path) : NULL,
@@ -360,7 +362,7 @@ int RunTokens(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
     OutputIdentity target;
     IdentifyOutput(&target, NULL);
     OutputOpen(&s_out, NULL);

@@ -17,6 +17,7 @@ struct ToolCall {
     std::vector<std::string> env; // NAME=VALUE, over a clean environment
     std::string input;            // standard input
     bool terminal = false;        // standard output a terminal
+    int seconds = 0;              // when set, a run that takes longer is stopped (status 124)
     std::string appendTo;         // standard output appended to this file instead
 };
 

@@ -1,0 +1,159 @@
+/* Claims and refusals, found as start-up finds its sections and keys: with
+ * the format's reader and its key test. */
+#include "description_facts.h"
+
+#include <string.h>
+
+#include "../loader/bytes.h"
+#include "../loader/reader.h"
+#include "../resources/strings.h"
+
+const char k_detectionSection[] = "Detection";
+const char k_namesKey[] = "Names";
+const char k_interpretersKey[] = "Interpreters";
+
+/* The string table's texts, cut to the rooms start-up reads them into. */
+struct BuiltInName {
+    int id;
+    const char *text;
+};
+
+static const BuiltInName k_builtInNames[] = {
+#define GENSYN_BUILT_IN_NAME(name, id, text) {id, text},
+    GENSYN_STRINGS(GENSYN_BUILT_IN_NAME)
+#undef GENSYN_BUILT_IN_NAME
+};
+
+static void CopyName(int id, char *room, size_t size)
+{
+    room[0] = '\0';
+    for (const BuiltInName &name : k_builtInNames) {
+        if (name.id != id)
+            continue;
+        size_t length = strlen(name.text);
+        if (length > size - 1)
+            length = size - 1;
+        memcpy(room, name.text, length);
+        room[length] = '\0';
+    }
+}
+
+void BuiltInDescriptionNames(DescriptionNames *names)
+{
+    CopyName(IDS_SECTION_FILETYPES, names->fileTypes, sizeof names->fileTypes);
+    CopyName(IDS_SECTION_COMMENTS, names->comments, sizeof names->comments);
+    CopyName(IDS_SECTION_KEYWORDS, names->keywords, sizeof names->keywords);
+    CopyName(IDS_KEY_TYPES, names->types, sizeof names->types);
+    CopyName(IDS_KEY_BEGINNING, names->beginning, sizeof names->beginning);
+    CopyName(IDS_KEY_END, names->end, sizeof names->end);
+}
+
+/* Our own keys are whole keys, not prefixes. */
+static int IsKey(const EntryLine &entry, const char *key)
+{
+    return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
+}
+
+template <typename Visit>
+static int WalkSection(const char *text, const char *section, Visit visit)
+{
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, section, 0, text, &offset) != 0)
+        return 0;
+    return WalkEntries(text + offset, visit);
+}
+
+/* As start-up stores a Types value; the list ends at its first empty
+ * entry, as every walk of it does. */
+static void StoreTypes(const EntryLine &entry, std::vector<std::string> *types)
+{
+    types->clear();
+    if (entry.value == NULL)
+        return;
+    bool ended = false;
+    SplitValue(entry.value, entry.valueLength, TYPE_SEPARATOR,
+               [&](const char *item, int32_t length, bool) {
+                   std::string kept((size_t)length, '\0');
+                   kept.resize((size_t)KeptTypeBytes(item, length, &kept[0]));
+                   if (kept.empty() || ended) {
+                       ended = true;
+                       return 1;
+                   }
+                   types->push_back(kept);
+                   return 0;
+               });
+}
+
+/* ";"-separated, blanks around each entry dropped, empty entries skipped. */
+static void SplitNames(const EntryLine &entry, std::vector<std::string> *names)
+{
+    names->clear();
+    SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
+        int32_t a = 0, b = length;
+        while (a < b && (item[a] == ' ' || item[a] == '\t'))
+            a++;
+        while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
+            b--;
+        if (b > a)
+            names->push_back(std::string(item + a, (size_t)(b - a)));
+        return 0;
+    });
+}
+
+void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClaims *claims)
+{
+    claims->types.clear();
+    claims->names.clear();
+    claims->interpreters.clear();
+    WalkSection(text, names->fileTypes, [&](const EntryLine &entry) {
+        if (LineHasKey(entry.line, names->types))
+            StoreTypes(entry, &claims->types);
+        return 0;
+    });
+    WalkSection(text, k_detectionSection, [&](const EntryLine &entry) {
+        if (entry.value && IsKey(entry, k_namesKey))
+            SplitNames(entry, &claims->names);
+        if (entry.value && IsKey(entry, k_interpretersKey))
+            SplitNames(entry, &claims->interpreters);
+        return 0;
+    });
+}
+
+static int32_t LineOf(const char *text, const char *at)
+{
+    int32_t line = 1;
+    for (const char *c = text; c < at; c++)
+        line += *c == '\n';
+    return line;
+}
+
+int FindRefusal(const char *text, const DescriptionNames *names, Refusal *refusal)
+{
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, names->fileTypes, 0, text, &offset) != 0) {
+        refusal->line = 0;
+        refusal->text = std::string("no [") + names->fileTypes +
+                        "] section, so the module will not load it; add one with a " +
+                        names->types + "= line";
+        if (strncmp(text, "\xEF\xBB\xBF[", 4) == 0)
+            refusal->text += " (the file begins with a UTF-8 byte-order mark, which hides its "
+                             "first header: save it without one)";
+        return 1;
+    }
+    const char *keys[] = {names->beginning, names->end};
+    const char *start = text;
+    return WalkSection(text, names->comments, [&](const EntryLine &entry) {
+        for (const char *key : keys) {
+            if (!LineHasKey(entry.line, key))
+                continue;
+            if (entry.value && entry.valueLength > 0 &&
+                entry.value[entry.valueLength - 1] == DELIMITER_END)
+                continue;
+            refusal->line = LineOf(start, entry.line);
+            refusal->text = std::string("the value of '") + key + "=' must end with '|', so the "
+                            "module will not load this description";
+            return 1;
+        }
+        return 0;
+    });
+}
