@@ -261,18 +261,32 @@ static std::string BlockCss(const Theme *theme)
 
 /* The rules of one language's styles, scoped to its text: for the module's
  * own colours, which differ between languages, by language. */
-static void WriteStyleRules(Output *out, const Theme *theme, const Language *language)
+/* The rules of one language's styles, scoped to its text for the module's
+ * own colours, which differ between languages; a rule already written (by
+ * a language before) is not written again. */
+static void WriteStyleRules(Output *out, const Theme *theme, const Language *language,
+                            std::vector<std::string> *written)
 {
     std::string scope = theme->fromModule && language ? "pre." + LanguageClass(language)
                                                       : std::string("pre.gs-code");
     std::vector<std::string> classes = StyleClasses(language);
     std::string selection;
     std::vector<std::string> css = StyleSheetOf(theme, language, &selection);
+    std::vector<std::string> rules;
     for (size_t i = 0; i < classes.size(); i++)
         if (!css[i].empty())
-            OutputText(out, (scope + " ." + classes[i] + " {" + css[i] + "}\n").c_str());
+            rules.push_back(scope + " ." + classes[i] + " {" + css[i] + "}\n");
     if (!selection.empty())
-        OutputText(out, (scope + " ::selection {" + selection + "}\n").c_str());
+        rules.push_back(scope + " ::selection {" + selection + "}\n");
+    for (const std::string &rule : rules) {
+        int seen = 0;
+        for (const std::string &w : *written)
+            seen |= w == rule;
+        if (!seen) {
+            OutputText(out, rule.c_str());
+            written->push_back(rule);
+        }
+    }
 }
 
 static void WriteThemeRules(Output *out, const HtmlRun *run, const Theme *theme)
@@ -283,22 +297,12 @@ static void WriteThemeRules(Output *out, const HtmlRun *run, const Theme *theme)
                         "user-select:none}\n"
                         "pre.gs-code .gs-ln::before {content:attr(data-line);display:inline-block;"
                         "min-width:3ch;margin-right:2ch;text-align:right}\n");
-    std::vector<const Language *> written;
-    int any = 0;
-    for (const Language *language : run->languages) {
-        int seen = language == NULL;
-        for (const Language *w : written)
-            seen |= w == language;
-        if (!theme->fromModule && any)
-            seen = 1; /* the theme's rules do not depend on the language */
-        if (!seen) {
-            WriteStyleRules(out, theme, language);
-            any = 1;
-        }
-        written.push_back(language);
-    }
+    std::vector<std::string> written;
+    for (const Language *language : run->languages)
+        if (language)
+            WriteStyleRules(out, theme, language, &written);
     if (run->languages.empty())
-        WriteStyleRules(out, theme, NULL);
+        WriteStyleRules(out, theme, NULL, &written);
 }
 
 static void WriteStyleSheet(Output *out, const HtmlRun *run)

@@ -59,6 +59,22 @@ TEST_P(Page, Holds)
 INSTANTIATE_TEST_SUITE_P(Tool, Page, ::testing::ValuesIn(kPageCases),
                          [](const auto &info) { return info.param.name; });
 
+// The rules of every language on the page, each once: a String rule from
+// the second file's language though the first has no strings.
+TEST_F(Tool, RulesOfEveryLanguageOnce)
+{
+    AddLanguage(folder, "quoted",
+                "[FileTypes]\nTypes=*.q\n[Strings]\nBeginning=\"|\nEnd=\"|\n[Keywords]\nput\n");
+    folder.Write("a.c", "int\n");
+    folder.Write("b.q", "put \"x\"\n");
+    ToolResult r = Run({"html", "--theme=light", "a.c", "b.q"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Count(r.out, ".gs-keyword {"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, ".gs-string {"), 1u) << r.out;
+    EXPECT_NE(r.out.find("<span class=\"gs-string\">&quot;x&quot;</span>"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(Tool, StyleSheetAlone)
 {
     ToolResult r = Run({"html", "--css-only", "--theme=light"});
