@@ -20,6 +20,7 @@ static const char k_format[] =
     "                           comment at the end of its line\n"
     "  [Keywords]\n"
     "  while                    one keyword a line, matched whatever its case\n"
+    "                           (as written with CaseSensitive=yes in [Options])\n"
     "  [Detection]              for the tool only:\n"
     "  Names=CMakeLists.txt     whole file names (without a dot: in Types)\n"
     "  Interpreters=python3     programs of a '#!' first line\n"
