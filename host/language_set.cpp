@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "module_cache.h"
 #include "platform/host_os.h"
 
@@ -65,12 +65,14 @@ static void ScanFolder(LanguageSet *set, int index)
         return;
     }
     std::sort(names.begin(), names.end());
+    /* A copy and its description pair by name, as the system compares names. */
+    auto stemKey = [](const std::string &stem) { return HOST_NAMES_FOLD_CASE ? Folded(stem) : stem; };
     std::unordered_map<std::string, int> modules; /* stem: 1, 2 once paired */
     std::vector<std::string> descriptions;
     const size_t suffixLength = strlen(HOST_MODULE_SUFFIX);
     for (const std::string &name : names) {
         if (EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
-            modules[name.substr(0, name.size() - suffixLength)] = 1;
+            modules[stemKey(name.substr(0, name.size() - suffixLength))] = 1;
         if (EndsWith(name, ".INI", HOST_NAMES_FOLD_CASE))
             descriptions.push_back(name.substr(0, name.size() - 4));
         else if (EndsWith(name, ".INI", 1))
@@ -89,7 +91,7 @@ static void ScanFolder(LanguageSet *set, int index)
         LanguageEntry entry;
         entry.name = stem;
         entry.description = path;
-        auto module = modules.find(stem);
+        auto module = modules.find(stemKey(stem));
         if (module != modules.end()) {
             entry.readyModule = Join(folder, stem, HOST_MODULE_SUFFIX);
             module->second = 2;
@@ -109,7 +111,7 @@ static void ScanFolder(LanguageSet *set, int index)
         if (!EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
             continue;
         std::string stem = name.substr(0, name.size() - suffixLength);
-        if (modules[stem] == 1)
+        if (modules[stemKey(stem)] == 1)
             Note(set, Join(folder, name, NULL),
                  "a module copy without its description " + stem +
                      ".INI beside it: add the description, or remove the copy");

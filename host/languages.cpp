@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "cli.h"
 #include "commands.h"
 #include "language.h"
