@@ -171,7 +171,7 @@ static int CheckSearchPath(const std::vector<std::string> &modules, int quiet)
     LanguageSet set;
     if (OpenLanguageSet(&set, modules) != 0)
         return EXIT_TROUBLE;
-    int status = EXIT_CLEAN;
+    int status = set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
     for (const FolderNote &note : set.notes) {
         ReportAt(note.path.c_str(), 0, "warning", "%s", note.text.c_str());
         status = EXIT_PROBLEM;

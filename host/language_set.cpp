@@ -62,6 +62,7 @@ static void ScanFolder(LanguageSet *set, int index)
     std::vector<std::string> names;
     if (HostListFolder(folder.c_str(), CollectName, &names) != 0) {
         Note(set, folder, std::string(strerror(errno)) + "; skipped");
+        set->unreadable++;
         return;
     }
     std::sort(names.begin(), names.end());
@@ -130,6 +131,7 @@ int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOpt
     set->byInterpreter.clear();
     set->baseModule.clear();
     set->refused = 0;
+    set->unreadable = 0;
     BuiltInDescriptionNames(&set->names);
     if (BuildSearchPath(modulesOptions, &set->folders) != 0)
         return -1;

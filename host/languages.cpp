@@ -36,8 +36,8 @@ static const char k_help[] =
     "      --modules DIR  search DIR first (may be repeated)\n"
     "  -h, --help         show this help\n"
     "\n"
-    "Exit status: 0, or 1 when a language would not load or the list could\n"
-    "not be written, 2 a usage error.\n";
+    "Exit status: 0, or 1 when a language would not load, a folder could not\n"
+    "be read or the list could not be written, 2 a usage error.\n";
 
 static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
@@ -191,5 +191,5 @@ int RunLanguages(int argc, char **argv)
         Report("writing the list: %s", strerror(errno));
         return EXIT_PROBLEM;
     }
-    return refused ? EXIT_PROBLEM : EXIT_CLEAN;
+    return refused || set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
 }
