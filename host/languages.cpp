@@ -106,14 +106,16 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
     if (c.types.empty() && c.names.empty() && c.interpreters.empty())
         printf(" (claims no file)");
     std::vector<std::string> taken;
+    /* Each kind of claim is looked up apart: a type and a whole name may agree. */
     const struct {
         const std::vector<std::string> *list;
         const char *prefix;
-    } groups[] = {{&c.types, ""}, {&c.names, ""}, {&c.interpreters, "#!"}};
+        char kind;
+    } groups[] = {{&c.types, "", 't'}, {&c.names, "", 'n'}, {&c.interpreters, "#!", 'i'}};
     for (const auto &group : groups) {
         for (const std::string &claim : *group.list) {
             PrintClaim(claim, group.prefix);
-            std::string key = group.prefix + Folded(claim);
+            std::string key = group.kind + Folded(claim);
             auto known = claims->owner.emplace(key, index);
             if (known.second || known.first->second == index)
                 continue;
