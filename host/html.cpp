@@ -491,7 +491,7 @@ int RunHtml(int argc, char **argv)
     OutputIdentity target;
     IdentifyOutput(&target, run.outputPath);
     std::vector<InputFile> inputs(run.files.size());
-    int status = EXIT_CLEAN;
+    int status = EXIT_CLEAN, refusedLanguage = 0;
     size_t opened = 0;
     for (; opened < run.files.size(); opened++) {
         InputFile *file = &inputs[opened];
@@ -507,6 +507,7 @@ int RunHtml(int argc, char **argv)
         size_t headLength;
         const char *head = InputHead(file, &headLength);
         run.languages.push_back(ChooseLanguage(&choice, run.files[opened], head, headLength));
+        refusedLanguage |= choice.failed; /* said; its file is written without colour */
     }
     if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty() &&
         common.language) {
@@ -530,5 +531,5 @@ int RunHtml(int argc, char **argv)
     for (size_t i = 0; i < opened; i++)
         CloseInputFile(&inputs[i]);
     CloseLanguageChoice(&choice);
-    return status;
+    return status == EXIT_CLEAN && refusedLanguage ? EXIT_PROBLEM : status;
 }
