@@ -48,7 +48,7 @@ static void Note(LanguageSet *set, const std::string &path, const std::string &t
 }
 
 /* One folder: NAME.INI descriptions, NAME.so ready copies beside them, and
- * the nearby misses that would otherwise be passed over without a word. */
+ * the near misses that would otherwise be passed over without a word. */
 static void ScanFolder(LanguageSet *set, int index)
 {
     const std::string &folder = set->folders[(size_t)index].path;
