@@ -175,6 +175,7 @@ TEST_F(Checking, AddInstallsIntoTheUsersFolder)
     folder.Write("a.go", "func\n");
     ToolResult r = Run({"add", "go.ini"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, ""); // its name is no matter once installed as go.INI
     std::string installed = Path("data/gensyn/languages/go.INI");
     EXPECT_EQ(r.out, "go.ini: added as " + installed + "\n");
     EXPECT_EQ(ReadFileBytes(installed), kGood);
