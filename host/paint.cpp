@@ -11,6 +11,7 @@ void ResetPainter(Painter *painter, int32_t count)
     }
     painter->current = PLAIN_STYLE;
     painter->heldLead = 0;
+    painter->runLength = 0;
     painter->atLineStart = 1;
     painter->line = 1;
     painter->column = 0;
@@ -129,11 +130,26 @@ static void ReleaseHeld(Painter *painter)
     painter->heldLead = 0;
 }
 
+/* Raw text is written a run at a time: the tokens of a line lie one after
+ * another in the walk's buffer. */
+static inline void FlushRun(Painter *painter)
+{
+    if (painter->runLength)
+        OutputWrite(painter->out, painter->run, painter->runLength);
+    painter->runLength = 0;
+}
+
 static inline void WriteText(Painter *painter, const char *text, size_t length)
 {
-    if (painter->text == TEXT_RAW && painter->tabs == 0)
-        OutputWrite(painter->out, text, length);
-    else
+    if (painter->text == TEXT_RAW && painter->tabs == 0) {
+        if (painter->runLength && text == painter->run + painter->runLength) {
+            painter->runLength += length;
+            return;
+        }
+        FlushRun(painter);
+        painter->run = text;
+        painter->runLength = length;
+    } else
         WriteChangedText(painter, text, length);
 }
 
@@ -220,6 +236,7 @@ static void PaintToken(void *context, const TokenView *token)
         StartLine(painter);
     int style = DrawnStyle(token->style, painter->looks, painter->count, painter->current);
     if (style != painter->current) {
+        FlushRun(painter);
         ReleaseHeld(painter); /* an escape between the two bytes breaks the control */
         if (style == PLAIN_STYLE || !painter->openCloses)
             CloseSpan(painter);
@@ -235,6 +252,7 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
     Painter *painter = (Painter *)context;
     if (painter->atLineStart && length > 0)
         StartLine(painter);
+    FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);
     OutputWrite(painter->out, lineBreak, (size_t)length);
@@ -242,7 +260,12 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
     painter->line++;
 }
 
-static void PaintWaiting(void *context) { OutputFlush(((Painter *)context)->out); }
+static void PaintWaiting(void *context)
+{
+    Painter *painter = (Painter *)context;
+    FlushRun(painter);
+    OutputFlush(painter->out);
+}
 
 WalkSink PaintSink(Painter *painter)
 {
@@ -252,6 +275,7 @@ WalkSink PaintSink(Painter *painter)
 
 void EndPainting(Painter *painter)
 {
+    FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);
 }

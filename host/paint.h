@@ -33,6 +33,8 @@ struct Painter {
                           * by the style sheet, 4: page anchors with their text */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
     int heldLead;        /* a 0xC2 ending the last text, not yet written */
+    const char *run;     /* raw text of tokens not yet written, one after another */
+    size_t runLength;
     int atLineStart;
     uint64_t line;       /* of the next line end */
     uint64_t column;     /* for tabs: characters of the line so far */
