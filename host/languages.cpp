@@ -25,12 +25,7 @@ static const char k_help[] =
     "the path. Mistakes found in the folders are said on standard error.\n"
     "\n"
     "The path: each --modules DIR, GENSYN_PATH (folders separated by '"
-#ifdef _WIN32
-    ";"
-#else
-    ":"
-#endif
-    "'),\n"
+    HOST_PATH_LIST_SEPARATOR "'),\n"
     "GENSYN_MODULES, your folder (see 'gensyn add'), then the pack.\n"
     "\n"
     "      --modules DIR  search DIR first (may be repeated)\n"

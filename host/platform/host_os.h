@@ -1,6 +1,6 @@
 /* What the host tool needs of the operating system beyond standard C:
  * terminals, folders, its own location, raw input, file copies. One
- * implementation per system, beside this header (posix.cpp, win32.cpp). */
+ * implementation per system, beside this header (posix*.cpp, win32*.cpp). */
 #ifndef GENSYN_HOST_OS_H
 #define GENSYN_HOST_OS_H
 
@@ -11,7 +11,7 @@
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
-#define HOST_PATH_LIST_SEPARATOR ';'
+#define HOST_PATH_LIST_SEPARATOR ";" /* a string, for the help texts too */
 /* The file system folds case: any spelling of ".INI" is the one. */
 #define HOST_NAMES_FOLD_CASE 1
 /* A console sets no TERM: its absence says nothing. */
@@ -21,7 +21,7 @@
 #define HOST_TERM_REQUIRED 1
 #define HOST_MODULE_SUFFIX ".so"
 #define HOST_DIR_SEPARATORS "/"
-#define HOST_PATH_LIST_SEPARATOR ':'
+#define HOST_PATH_LIST_SEPARATOR ":"
 #define HOST_NAMES_FOLD_CASE 0
 #endif
 
