@@ -144,6 +144,12 @@ static int ReadColourWhen(const char *command, const char *value, ColourWhen *wh
     return -1;
 }
 
+int SetFlagOption(void *context, int, const char *)
+{
+    *(int *)context = 1;
+    return 0;
+}
+
 int ReadOptions(const CommandOptions *options, int count, char **args, CommonOptions *common)
 {
     std::vector<OptionDef> table;

@@ -69,6 +69,10 @@ struct CommonOptions {
 /* A subcommand's own option: 0, or -1 after a message (a usage error). */
 typedef int (*OwnOption)(void *context, int id, const char *value);
 
+/* The OwnOption of a subcommand whose one own option is a flag: sets the
+ * int context points to. */
+int SetFlagOption(void *context, int id, const char *value);
+
 struct CommandOptions {
     const char *command;
     const char *help; /* printed for --help */
