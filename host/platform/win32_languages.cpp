@@ -1,7 +1,7 @@
 /* The Windows side of the tool's language files: kinds of paths told
  * without reading them (devices and pipes are no files), bounded reads, the
  * user's folders, the copies kept in the cache, and the check a module
- * passes before the loader sees it. */
+ * passes before the loader sees it: its headers. */
 #define _CRT_RAND_S
 #include "host_os.h"
 #include "win32_error.h"
@@ -273,13 +273,11 @@ int HostRemoveFlatFolder(const char *path)
 
 /* --- The module's headers ------------------------------------------------ */
 
-enum { MODULE_SIZE_LIMIT = 256 << 20 };
-
 static uint32_t Read32(const unsigned char *b) { return b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
 static uint16_t Read16(const unsigned char *b) { return (uint16_t)(b[0] | b[1] << 8); }
 
 /* Every section's bytes must lie inside the file. */
-static const char *CheckPe(const unsigned char *b, size_t size)
+const char *HostModuleHeadersProblem(const unsigned char *b, size_t size)
 {
     if (size < 0x40 || b[0] != 'M' || b[1] != 'Z')
         return "not a module for this system";
@@ -298,23 +296,4 @@ static const char *CheckPe(const unsigned char *b, size_t size)
             return "cut short: a section lies past its end";
     }
     return NULL;
-}
-
-int HostCheckModule(const char *path, const char **reason)
-{
-    *reason = NULL;
-    int kind = HostKindOf(path);
-    if (kind != HOST_REGULAR) {
-        *reason = kind == HOST_MISSING ? strerror(errno) : "not a regular file";
-        return -1;
-    }
-    char *bytes;
-    size_t size;
-    if (HostReadRegular(path, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
-        *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
-        return -1;
-    }
-    *reason = CheckPe((const unsigned char *)bytes, size);
-    free(bytes);
-    return *reason ? -1 : 0;
 }
