@@ -94,8 +94,6 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
 int HostTouch(const char *path);
-/* Removes a folder and the files in it (not deeper). */
-int HostRemoveFlatFolder(const char *path);
 
 /* Whether the file can be handed to the system's loader: a regular file
  * whose headers all lie inside it. 0, or -1 with *reason set. */

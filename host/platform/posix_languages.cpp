@@ -14,8 +14,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
 int HostKindOf(const char *path)
 {
     struct stat info;
@@ -228,22 +226,6 @@ int HostModifiedTime(const char *path, int64_t *seconds)
 }
 
 int HostTouch(const char *path) { return utimes(path, NULL); }
-
-int HostRemoveFlatFolder(const char *path)
-{
-    DIR *folder = opendir(path);
-    if (folder == NULL)
-        return -1;
-    while (struct dirent *entry = readdir(folder)) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        char file[PATH_MAX];
-        if ((size_t)snprintf(file, sizeof file, "%s/%s", path, entry->d_name) < sizeof file)
-            unlink(file);
-    }
-    closedir(folder);
-    return rmdir(path);
-}
 
 /* --- The module's headers ------------------------------------------------ */
 

@@ -250,27 +250,6 @@ int HostTouch(const char *path)
     return done ? 0 : HostFailed();
 }
 
-int HostRemoveFlatFolder(const char *path)
-{
-    char pattern[MAX_PATH * 4];
-    if ((size_t)snprintf(pattern, sizeof pattern, "%s\\*", path) >= sizeof pattern) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            char file[MAX_PATH * 4];
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                (size_t)snprintf(file, sizeof file, "%s\\%s", path, found.cFileName) < sizeof file)
-                DeleteFileA(file);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    return RemoveDirectoryA(path) ? 0 : HostFailed();
-}
-
 /* --- The module's headers ------------------------------------------------ */
 
 static uint32_t Read32(const unsigned char *b) { return b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
