@@ -187,6 +187,13 @@ int ReadOptions(const CommandOptions *options, int count, char **args, CommonOpt
         int id = ArgNext(&cursor, table.data(), &value);
         switch (id) {
         case ARG_END:
+            if (common->operandCount == 0 &&
+                (options->takes & READS_STANDARD_INPUT) == READS_STANDARD_INPUT) {
+                static char standardInput[] = "-";
+                static char *noOperands[] = {standardInput};
+                common->operands = noOperands;
+                common->operandCount = 1;
+            }
             return OPTIONS_RUN;
         case ARG_ERROR:
             return OPTIONS_USAGE;

@@ -37,6 +37,7 @@ enum {
     TAKES_LANGUAGE = 2,
     TAKES_COLOR = 4,
     TAKES_OPERANDS = 8,
+    READS_STANDARD_INPUT = 16 | TAKES_OPERANDS, /* "-" when no operand is given */
 };
 
 /* The common options, read once for every subcommand. */
