@@ -3,6 +3,8 @@
  * are found with the format's reader, as start-up finds them. */
 #include "check_rules.h"
 
+#include "check_extension.h"
+
 #include <algorithm>
 #include <string.h>
 #include <unordered_map>
@@ -456,6 +458,8 @@ struct SeenKeyword {
 static void CheckKeywords(Rules *rules, const Delimiters &beginning)
 {
     size_t effective = beginning.line ? Effective(beginning) : 0;
+    /* With case-sensitive keywords only the same bytes are the same keyword. */
+    bool exact = KeywordsCaseSensitive(rules->text, rules->names);
     std::unordered_map<std::string, SeenKeyword> seen;
     WalkSection(rules, rules->names->keywords, [&](const Entry &entry) {
         const char *keyword = entry.line;
@@ -485,9 +489,10 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
             }
         }
         std::string text(keyword, (size_t)length);
-        auto known = seen.find(Folded(keyword, (size_t)length));
+        std::string key = exact ? text : Folded(keyword, (size_t)length);
+        auto known = seen.find(key);
         if (known == seen.end()) {
-            seen.emplace(Folded(keyword, (size_t)length), SeenKeyword{entry.number, text});
+            seen.emplace(key, SeenKeyword{entry.number, text});
             return;
         }
         std::string where = " at line " + std::to_string(known->second.line);
@@ -519,6 +524,12 @@ void FindProblems(const char *text, size_t fileSize, const DescriptionNames *nam
     Delimiters beginning;
     CheckComments(&rules, &beginning);
     CheckKeywords(&rules, beginning);
+    std::vector<std::string> opens(beginning.entries.begin(),
+                                   beginning.entries.begin() +
+                                       (beginning.line ? (long)Effective(beginning) : 0));
+    CheckExtension(text, names, opens, findings);
     std::stable_sort(findings->begin(), findings->end(),
                      [](const Finding &a, const Finding &b) { return a.line < b.line; });
 }
+
+std::string QuotedBytes(const char *bytes, size_t length) { return Quoted(bytes, length); }

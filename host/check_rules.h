@@ -21,4 +21,8 @@ struct Finding {
 void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
                   std::vector<Finding> *findings);
 
+/* The bytes as a finding shows them: quoted, control bytes as \xNN, long
+ * ones cut. */
+std::string QuotedBytes(const char *bytes, size_t length);
+
 #endif

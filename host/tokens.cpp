@@ -238,10 +238,6 @@ static int IsBlankRun(const TokenView *token)
     return 1;
 }
 
-#ifndef LEX_IN_STRING
-#define LEX_IN_STRING 5 /* the extension's string state, where the header lacks it */
-#endif
-
 static int InsideKind(int32_t state) { return state == LEX_IN_COMMENT || state == LEX_IN_STRING; }
 
 static void WriteMarker(Output *out, const Marker *marker)
