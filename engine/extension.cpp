@@ -97,16 +97,17 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    token->length = SameClassRun(s, limit);
-    if (g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
-        token->length = CutBeforeOpening(s, token->length, avail);
+    int32_t length = SameClassRun(s, limit);
+    if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
+        length = CutBeforeOpening(s, length, avail);
+    token->length = length;
 
-    if (OpensComment(token, s, avail, state, commentIndex))
+    /* Most tokens open nothing: one look-up turns them away. */
+    if (index->opensAny[s[0]] && (OpensComment(token, s, avail, state, commentIndex) ||
+                                  OpensString(token, s, avail, state, commentIndex)))
         return;
-    if (OpensString(token, s, avail, state, commentIndex))
-        return;
-    bool keyword = g_syntax.caseSensitive ? KeywordInIndex(s, token->length, true)
-                                          : KeywordInIndex(s, token->length, false);
+    bool keyword = g_syntax.caseSensitive ? KeywordInIndex(s, length, true)
+                                          : KeywordInIndex(s, length, false);
     if (keyword) {
         token->style = STYLE_KEYWORD;
         *state = LEX_AFTER_KEYWORD;
