@@ -5,6 +5,14 @@
 #include "../platform/platform.h"
 #include "rules.h"
 
+/* The prefix walk, out of line: only a token whose first byte may open
+ * something takes it. */
+static GS_NOINLINE int32_t OpeningAt(const PrefixTree *tree, const unsigned char *s,
+                                     int32_t avail)
+{
+    return PrefixMatch(tree, s, avail);
+}
+
 /* Kind i of the string lists by position: no End and no escape past them. */
 static StringKind KindOf(int32_t i)
 {
@@ -54,7 +62,7 @@ static bool OpensString(Token *token, const unsigned char *s, int32_t avail, int
 {
     if (!g_syntax.index.stringTree.first[s[0]])
         return false;
-    int32_t i = PrefixMatch(&g_syntax.index.stringTree, s, avail);
+    int32_t i = OpeningAt(&g_syntax.index.stringTree, s, avail);
     if (i < 0)
         return false;
     *commentIndex = i;
@@ -70,8 +78,8 @@ static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t 
 {
     const ListIndex *index = &g_syntax.index;
     for (int32_t k = 1; k < length; k++)
-        if (index->opensAny[s[k]] && (PrefixMatch(&index->commentTree, s + k, avail - k) >= 0 ||
-                                      PrefixMatch(&index->stringTree, s + k, avail - k) >= 0))
+        if (index->opensAny[s[k]] && (OpeningAt(&index->commentTree, s + k, avail - k) >= 0 ||
+                                      OpeningAt(&index->stringTree, s + k, avail - k) >= 0))
             return k;
     return length;
 }

@@ -8,11 +8,14 @@
 
 #include "tables.h"
 
-/* The keyword look-up is on every token's path: never a call of its own. */
+/* The keyword look-up is on every token's path: never a call of its own.
+ * GS_NOINLINE keeps a rarely taken walk out of its caller's path. */
 #if defined(__GNUC__)
 #define GS_ALWAYS_INLINE inline __attribute__((always_inline))
+#define GS_NOINLINE __attribute__((noinline))
 #else
 #define GS_ALWAYS_INLINE inline
+#define GS_NOINLINE
 #endif
 
 /* Builds g_syntax.index from the lists as they stand (after any earlier one
