@@ -1,133 +1,196 @@
-/* gensyn check: loads a copy of the module with the description, as an
- * editor would, then warns about what the description silently does. */
+/* gensyn check: reads each description once, says where start-up would
+ * refuse it and what the format silently does there that authors rarely
+ * mean, and loads a copy of the module with it as an editor would. With no
+ * file named, checks every description of the search path and the
+ * mistakes in its folders. */
+#include "check.h"
+
+#include <algorithm>
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <vector>
 
 #include "../loader/names.h"
-#include "../loader/reader.h"
-#include "platform/host_os.h"
 #include "check_rules.h"
 #include "cli.h"
 #include "commands.h"
-#include "description.h"
+#include "description_facts.h"
 #include "language.h"
+#include "module_cache.h"
 #include "paths.h"
+#include "platform/host_os.h"
 #include "report.h"
 
 static const char k_help[] =
-    "Usage: gensyn check [OPTION]... LANG.INI...\n"
-    "Load a copy of the module with each description, as an editor would, and\n"
-    "warn about what the description format silently does there that authors\n"
-    "rarely mean. Warnings go to standard error as FILE:LINE: warning: TEXT.\n"
+    "Usage: gensyn check [OPTION]... [LANG.INI]...\n"
+    "Read each description as the module reads it and say where the module\n"
+    "would refuse it (FILE:LINE: error: TEXT) and what the format silently does\n"
+    "there that authors rarely mean (FILE:LINE: warning: TEXT), on standard\n"
+    "error; then load a copy of the module with it, as an editor would. A\n"
+    "description with nothing to say is reported as 'FILE: no problems found'.\n"
+    "With no file named, check every description of the search path (see\n"
+    "'gensyn languages') and the mistakes in its folders.\n"
     "\n"
-    "  -h, --help  show this help\n"
+    "      --modules DIR  search DIR first, with no file named (may be repeated)\n"
+    "  -q, --quiet        say nothing of clean descriptions\n"
+    "  -h, --help         show this help\n"
     "\n"
-    "Exit status: 0 clean, 1 a warning or the module refused the description,\n"
-    "2 a usage or input/output error.\n";
+    "Exit status: 0 clean, 1 a warning, an error or an unreadable file, 2 a\n"
+    "usage error or a file that is not a regular file.\n";
+
+enum { OPT_QUIET = OPT_FIRST_OWN };
 
 static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
+    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
+    {"quiet", 'q', VALUE_NONE, OPT_QUIET},
     {NULL, 0, 0, 0},
 };
 
-/* A temporary folder holding the copy and its description. */
-struct Trial {
-    char folder[HOST_PATH_ROOM];
-    char module[HOST_PATH_ROOM];
-    char description[HOST_PATH_ROOM];
+/* Start-up's own limit: larger files cannot be read with their final NUL. */
+enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
+
+struct Said {
+    int32_t line; /* 0: the file as a whole */
+    const char *kind;
+    std::string text;
 };
 
-static void ClearTrial(const Trial *trial)
+/* On a system whose names have case only NAME.INI is found beside a module
+ * or in a folder of the path. */
+static void NameShape(const char *path, std::vector<Said> *said)
 {
-    HostRemoveFile(trial->module);
-    HostRemoveFile(trial->description);
-    HostRemoveFolder(trial->folder);
+    const char *base = BaseName(path);
+    size_t length = strlen(base);
+    if (HOST_NAMES_FOLD_CASE || length <= 4 || strcmp(base + length - 4, ".INI") == 0 ||
+        !SameFolded(base + length - 4, ".INI"))
+        return;
+    said->push_back(Said{0, "warning",
+                         "only names ending in '.INI' are read as descriptions, so this one "
+                         "is never used: rename it to " +
+                             std::string(base, length - 4) + ".INI"});
 }
 
-/* 0, or -1 after a message. */
-static int PrepareTrial(const char *path, const char *baseModule, Trial *trial)
+/* Loads a copy of the module with the text, as an editor would; 0 when it
+ * loads, with the names from its string table. */
+static int TryModule(const char *path, const CheckResult *result, DescriptionNames *names,
+                     int *troubled)
 {
+    *troubled = 0;
+    char baseModule[HOST_PATH_ROOM];
+    if (FindBaseModule(baseModule, sizeof baseModule) != 0) {
+        *troubled = 1;
+        return -1;
+    }
     char stem[256];
-    if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0') {
-        ReportFile(path, "cannot name a module after this file");
+    if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0')
+        strcpy(stem, "description");
+    std::string module, error;
+    if (TemporaryModuleCopy(baseModule, stem, result->text.data(), result->text.size(), &module,
+                            &error) != 0) {
+        ReportFile(path, "cannot make a copy of the module to try it: %s", error.c_str());
+        *troubled = 1;
         return -1;
     }
-    if (HostMakeTempFolder(trial->folder, sizeof trial->folder) != 0) {
-        Report("cannot make a temporary folder: %s", strerror(errno));
+    fflush(stdout);
+    HMODULE copy = LoadLibraryA(module.c_str());
+    if (copy == NULL) {
+        ReleaseTemporaryCopies();
         return -1;
     }
-    trial->module[0] = trial->description[0] = '\0';
-    if (JoinPath(trial->module, sizeof trial->module, trial->folder, stem, HOST_MODULE_SUFFIX) != 0 ||
-        JoinPath(trial->description, sizeof trial->description, trial->folder, stem, ".INI") != 0) {
-        ReportFile(path, "name too long");
-        ClearTrial(trial);
-        return -1;
-    }
-    if (HostCopyFile(baseModule, trial->module) != 0) {
-        ReportFile(baseModule, "%s", strerror(errno));
-        ClearTrial(trial);
-        return -1;
-    }
-    if (HostCopyFile(path, trial->description) != 0) {
-        ReportFile(path, "%s", strerror(errno));
-        ClearTrial(trial);
-        return -1;
-    }
+    LoadDescriptionNames(copy, names);
+    FreeLibrary(copy);
+    ReleaseTemporaryCopies();
     return 0;
 }
 
-static long FileSize(const char *path)
+void CheckDescription(const char *path, int flags, CheckResult *result)
 {
-    FILE *file = fopen(path, "rb");
-    if (file == NULL)
-        return -1;
-    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    fclose(file);
-    return size;
-}
-
-/* Exit code for one description. */
-static int CheckOne(const char *path, const char *baseModule)
-{
-    long size = FileSize(path);
-    if (size < 0) {
+    result->status = EXIT_CLEAN;
+    result->refused = 0;
+    result->text.clear();
+    int kind = HostKindOf(path);
+    if (kind == HOST_MISSING) {
         ReportFile(path, "%s", strerror(errno));
-        return EXIT_TROUBLE;
+        result->status = EXIT_PROBLEM;
+        return;
     }
-    if (!HostIsFile(path)) {
-        ReportFile(path, "%s", HostIsFolder(path) ? "is a folder" : "not a regular file");
-        return EXIT_TROUBLE;
+    char *bytes = NULL;
+    size_t size = 0;
+    if (kind != HOST_REGULAR ||
+        HostReadRegular(path, DESCRIPTION_SIZE_LIMIT, &bytes, &size) != 0) {
+        int notFile = kind != HOST_REGULAR || errno == ENODEV || errno == EISDIR;
+        ReportFile(path, "%s",
+                   notFile ? (kind == HOST_FOLDER ? "not a regular file (a folder)"
+                                                  : "not a regular file")
+                   : errno == EFBIG ? "larger than the module can read (2 GiB)"
+                                    : strerror(errno));
+        result->status = notFile ? EXIT_TROUBLE : EXIT_PROBLEM;
+        return;
     }
-    Trial trial;
-    if (PrepareTrial(path, baseModule, &trial) != 0)
-        return EXIT_TROUBLE;
-    fflush(stdout);
-    HMODULE module = LoadLibraryA(trial.module);
-    if (module == NULL) {
-        ReportFile(path, "the module refused this description");
-        ClearTrial(&trial);
-        return EXIT_PROBLEM;
-    }
+    result->text.assign(bytes, size);
+    free(bytes);
+
+    std::vector<Said> said;
+    if (!(flags & CHECK_FOR_ADD))
+        NameShape(path, &said);
     DescriptionNames names;
-    LoadDescriptionNames(module, &names);
-    HGLOBAL memory = NULL;
-    char *text = NULL;
-    int read = ReadWholeFile(module, NULL, NULL, trial.description, &memory, &text);
-    FreeLibrary(module);
-    ClearTrial(&trial);
-    if (read != 0) {
-        if (memory)
-            GlobalFree(memory);
-        return EXIT_TROUBLE;
+    BuiltInDescriptionNames(&names);
+    Refusal refusal;
+    if (FindRefusal(result->text.c_str(), &names, &refusal)) {
+        result->refused = 1;
+        said.push_back(Said{refusal.line, "error", refusal.text});
+    } else {
+        int troubled;
+        if (TryModule(path, result, &names, &troubled) != 0) {
+            if (troubled) {
+                result->status = EXIT_PROBLEM;
+                return;
+            }
+            result->refused = 1;
+            said.push_back(Said{0, "error", "the module refused this description"});
+        }
     }
     std::vector<Finding> findings;
-    FindProblems(text, (size_t)size, &names, &findings);
-    GlobalFree(memory);
-    for (const Finding &finding : findings)
-        fprintf(stderr, "%s:%d: warning: %s\n", path, (int)finding.line, finding.text.c_str());
-    return findings.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
+    FindProblems(result->text.c_str(), result->text.size(), &names, &findings);
+    for (Finding &finding : findings)
+        said.push_back(Said{finding.line, "warning", finding.text});
+    std::stable_sort(said.begin(), said.end(),
+                     [](const Said &a, const Said &b) { return a.line < b.line; });
+    for (const Said &one : said)
+        ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
+    if (said.empty() && !(flags & CHECK_QUIET))
+        printf("%s: no problems found\n", path);
+    result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
+}
+
+/* Every description of the search path, and the mistakes in its folders. */
+static int CheckSearchPath(const std::vector<std::string> &modules, int quiet)
+{
+    LanguageSet set;
+    if (OpenLanguageSet(&set, modules) != 0)
+        return EXIT_TROUBLE;
+    int status = set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
+    for (const FolderNote &note : set.notes) {
+        ReportAt(note.path.c_str(), 0, "warning", "%s", note.text.c_str());
+        status = EXIT_PROBLEM;
+    }
+    for (const LanguageEntry &entry : set.entries) {
+        CheckResult result;
+        CheckDescription(entry.description.c_str(), quiet ? CHECK_QUIET : 0, &result);
+        status = std::max(status, result.status);
+        const char *reason;
+        if (!entry.readyModule.empty() && !HostIsLink(entry.readyModule.c_str()) &&
+            HostCheckModule(entry.readyModule.c_str(), &reason) != 0) {
+            ReportAt(entry.readyModule.c_str(), 0, "error", "%s; the %s language is not available",
+                     reason, entry.name.c_str());
+            status = std::max(status, (int)EXIT_PROBLEM);
+        }
+    }
+    CloseLanguageSet(&set);
+    return status;
 }
 
 int RunCheck(int argc, char **argv)
@@ -135,6 +198,8 @@ int RunCheck(int argc, char **argv)
     ArgCursor cursor;
     ArgStart(&cursor, "check", argc, argv);
     std::vector<const char *> files;
+    std::vector<std::string> modules;
+    int quiet = 0;
     for (;;) {
         const char *value;
         int id = ArgNext(&cursor, k_options, &value);
@@ -144,23 +209,26 @@ int RunCheck(int argc, char **argv)
             return EXIT_TROUBLE;
         if (id == ARG_OPERAND)
             files.push_back(value);
+        else if (id == OPT_MODULES)
+            modules.push_back(value);
+        else if (id == OPT_QUIET)
+            quiet = 1;
         else if (id == OPT_HELP) {
             fputs(k_help, stdout);
             return EXIT_CLEAN;
         }
     }
-    if (files.empty()) {
-        ReportUsage("check", "name a description file");
-        return EXIT_TROUBLE;
-    }
-    char baseModule[HOST_PATH_ROOM];
-    if (FindBaseModule(baseModule, sizeof baseModule) != 0)
-        return EXIT_TROUBLE;
     int status = EXIT_CLEAN;
+    if (files.empty())
+        status = CheckSearchPath(modules, quiet);
     for (const char *file : files) {
-        int one = CheckOne(file, baseModule);
-        if (one > status)
-            status = one;
+        CheckResult result;
+        CheckDescription(file, quiet ? CHECK_QUIET : 0, &result);
+        status = std::max(status, result.status);
+    }
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        Report("writing the output: %s", strerror(errno));
+        status = std::max(status, (int)EXIT_PROBLEM);
     }
     return status;
 }

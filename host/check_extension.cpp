@@ -323,11 +323,26 @@ bool KeywordsCaseSensitive(const char *text, const DescriptionNames *names)
     return exact;
 }
 
+/* The comment Beginning delimiters the tokenizer tries, as start-up reads
+ * them: the last Beginning line's entries up to the first empty one. */
+static std::vector<std::string> CommentBeginnings(const Check *check)
+{
+    KeyList beginning;
+    WalkLines(check, check->names->comments, [&](const EntryLine &entry, int32_t number) {
+        if (LineHasKey(entry.line, check->names->beginning))
+            Split(entry, number, &beginning);
+    });
+    beginning.entries.resize(Effective(beginning.entries));
+    return beginning.entries;
+}
+
 void CheckExtension(const char *text, const DescriptionNames *names,
-                    const std::vector<std::string> &commentBeginnings,
                     std::vector<Finding> *findings)
 {
+    if (names->strings[0] == '\0' || names->options[0] == '\0')
+        return; /* a module without the extension's names reads neither section */
     Check check = {text, names, findings};
+    std::vector<std::string> commentBeginnings = CommentBeginnings(&check);
     CheckHeaders(&check);
     Options options = CheckOptions(&check);
     const char *const keys[4] = {names->beginning, names->end, names->escape, names->multiline};

@@ -13,10 +13,8 @@
 bool KeywordsCaseSensitive(const char *text, const DescriptionNames *names);
 
 /* Findings in the extension's sections of text, and where they meet the
- * comment Beginning delimiters the tokenizer tries (commentBeginnings) and
- * the keywords. */
+ * comment delimiters and the keywords: a SectionRule of check. */
 void CheckExtension(const char *text, const DescriptionNames *names,
-                    const std::vector<std::string> &commentBeginnings,
                     std::vector<Finding> *findings);
 
 #endif

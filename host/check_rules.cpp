@@ -6,11 +6,13 @@
 #include "check_extension.h"
 
 #include <algorithm>
+#include <stdint.h>
 #include <string.h>
 #include <unordered_map>
 
 #include "../loader/bytes.h"
 #include "../loader/reader.h"
+#include "description_facts.h"
 
 enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
 
@@ -103,27 +105,66 @@ static void MapLines(Rules *rules)
 
 /* --- Section headers ------------------------------------------------------ */
 
+/* Sections other than the module's three that are read (the tool's own,
+ * the format's extensions): a near miss of one is as silent as one of the
+ * three, so it is said the same way. */
+static const char *const k_hostSections[] = {k_detectionSection};
+
+static size_t Distance(const std::string &a, const std::string &b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); j++)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32_t number,
-                           const char *const sections[3])
+                           const std::vector<std::string> &sections)
 {
     int32_t at = 1;
     while (at < length && IsBlank(line[at]))
         at++;
-    for (int s = 0; s < 3; s++) {
-        std::string name = sections[s];
+    std::string header = Quoted(line, (size_t)length);
+    for (const std::string &name : sections) {
         size_t rest = (size_t)(length - at);
         if (!StartsFolded(line + at, rest, name))
             continue;
         if (rest > name.size() && line[at + name.size()] != ']' && !IsBlank(line[at + name.size()]))
             continue;
-        std::string header = Quoted(line, (size_t)length);
         if (at > 1)
             Warn(rules, number, header + " is not the [" + name +
-                                    "] header: a blank follows its '['");
+                                    "] header: a blank follows its '['; did you mean [" + name +
+                                    "]?");
         else
             Warn(rules, number, header + " is not the [" + name +
-                                    "] header: section names are case-sensitive");
+                                    "] header: section names are case-sensitive; did you mean [" +
+                                    name + "]?");
         return;
+    }
+    /* A name a letter or two away: "[Keyword]", "[FileType]". */
+    int32_t end = at;
+    while (end < length && line[end] != ']')
+        end++;
+    std::string written = Folded(line + at, (size_t)(end - at));
+    while (!written.empty() && IsBlank(written.back()))
+        written.pop_back();
+    if (written.size() < 3 || written.size() > 64)
+        return;
+    for (const std::string &name : sections) {
+        if (Distance(written, Folded(name.data(), name.size())) <= 2) {
+            Warn(rules, number, header + " is not a section that is read; did you mean [" + name +
+                                    "]?");
+            return;
+        }
     }
 }
 
@@ -131,7 +172,10 @@ static void CheckHeaders(Rules *rules)
 {
     const DescriptionNames *names = rules->names;
     const char *const sections[3] = {names->fileTypes, names->comments, names->keywords};
+    std::vector<std::string> known(sections, sections + 3);
+    known.insert(known.end(), std::begin(k_hostSections), std::end(k_hostSections));
     int32_t first[3] = {0, 0, 0};
+    bool headerSeen = false;
     for (size_t i = 0; i < rules->lineStarts.size(); i++) {
         const char *line = rules->text + rules->lineStarts[i];
         int32_t length = LineLength(line);
@@ -139,13 +183,18 @@ static void CheckHeaders(Rules *rules)
         if (length == 0)
             continue;
         if (line[0] == '[') {
+            headerSeen = true;
             int matched = -1;
             for (int s = 0; s < 3 && matched < 0; s++) {
                 if (IsSectionHeader(line, length, sections[s], (int32_t)strlen(sections[s])))
                     matched = s;
             }
             if (matched < 0) {
-                HeaderNearMiss(rules, line, length, number, sections);
+                bool host = false;
+                for (const char *name : k_hostSections)
+                    host |= IsSectionHeader(line, length, name, (int32_t)strlen(name));
+                if (!host)
+                    HeaderNearMiss(rules, line, length, number, known);
                 continue;
             }
             std::string name = sections[matched];
@@ -170,13 +219,19 @@ static void CheckHeaders(Rules *rules)
         int32_t at = mark ? 3 : 0;
         while (at < length && IsBlank(line[at]))
             at++;
-        if (at == 0 || at >= length || line[at] != '[')
+        if (at == 0 || at >= length || line[at] != '[') {
+            if (!headerSeen && line[0] != ';' && !mark) {
+                Warn(rules, number, "text before the first section header is never read: " +
+                                        Quoted(line, (size_t)length));
+                headerSeen = true; /* said once */
+            }
             continue;
+        }
         rules->headerLike[i] = 1;
         if (mark && at == 3)
-            Warn(rules, number, "the file begins with a byte-order mark, so " +
+            Warn(rules, number, "the file begins with a UTF-8 byte-order mark, so " +
                                     Quoted(line + 3, (size_t)length - 3) +
-                                    " is not a section header");
+                                    " is not a section header: save the file without the mark");
         else
             Warn(rules, number, Quoted(line, (size_t)length) +
                                     " is not a section header: it begins with a blank, so it is "
@@ -270,6 +325,9 @@ static void CheckTypes(Rules *rules, const Entry &entry)
             else if (i == 0 && entry.valueLength > 0)
                 Warn(rules, entry.number, shown + " claims no file type: every '*' and '.' is "
                                                   "dropped, and nothing is left");
+            else if (i == 0)
+                Warn(rules, entry.number, "an empty 'Types=' claims no file: list the file "
+                                          "types, as in 'Types=*.c;*.h'");
             return;
         }
         if (p.kept.find_first_of(" \t") != std::string::npos)
@@ -293,6 +351,24 @@ static void CheckTypes(Rules *rules, const Entry &entry)
     }
 }
 
+/* The tool's keys are whole keys, not prefixes. */
+static bool IsDetectionKey(const EntryLine &entry, const char *key)
+{
+    return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
+}
+
+/* Whether the host-only section claims files by whole name or #! line. */
+static bool DetectionClaims(const char *text)
+{
+    int32_t offset;
+    if (FindSection(NULL, NULL, NULL, k_detectionSection, 0, text, &offset) != 0)
+        return false;
+    return WalkEntries(text + offset, [](const EntryLine &entry) {
+               return entry.value && entry.valueLength > 0 &&
+                      (IsDetectionKey(entry, k_namesKey) || IsDetectionKey(entry, k_interpretersKey));
+           }) != 0;
+}
+
 static void CheckFileTypes(Rules *rules)
 {
     const DescriptionNames *names = rules->names;
@@ -307,6 +383,13 @@ static void CheckFileTypes(Rules *rules)
         if (entry.value)
             CheckTypes(rules, entry);
     });
+    int32_t offset;
+    if (previous == 0 && FindSection(NULL, NULL, NULL, names->fileTypes, 0, rules->text, &offset) == 0 &&
+        !DetectionClaims(rules->text))
+        Warn(rules, LineAt(rules, offset - 1),
+             std::string("the [") + names->fileTypes + "] section has no '" + names->types +
+                 "' line, so the description claims no file: add one, as in '" + names->types +
+                 "=*.c;*.h'");
 }
 
 /* --- Comments -------------------------------------------------------------- */
@@ -340,6 +423,45 @@ static size_t Effective(const Delimiters &beginning)
     return n;
 }
 
+/* The Beginning entries by their folded bytes: walking a text down it finds
+ * the earliest entry that the text begins with, in time linear in the
+ * text, however many entries there are. */
+struct DelimiterTrie {
+    std::unordered_map<uint64_t, uint32_t> edges; /* node << 8 | byte: child */
+    std::vector<size_t> ends;                     /* per node: the earliest entry ending there */
+    DelimiterTrie() : ends(1, SIZE_MAX) {}
+
+    void Add(const std::string &entry, size_t index)
+    {
+        uint32_t node = 0;
+        for (unsigned char c : entry) {
+            uint64_t edge = (uint64_t)node << 8 | FoldByte(c);
+            auto known = edges.find(edge);
+            if (known == edges.end()) {
+                known = edges.emplace(edge, (uint32_t)ends.size()).first;
+                ends.push_back(SIZE_MAX);
+            }
+            node = known->second;
+        }
+        ends[node] = std::min(ends[node], index);
+    }
+
+    /* The earliest entry the text begins with, or SIZE_MAX. */
+    size_t Prefix(const char *text, size_t length) const
+    {
+        size_t best = SIZE_MAX;
+        uint32_t node = 0;
+        for (size_t i = 0; i < length; i++) {
+            auto next = edges.find((uint64_t)node << 8 | FoldByte((unsigned char)text[i]));
+            if (next == edges.end())
+                break;
+            node = next->second;
+            best = std::min(best, ends[node]);
+        }
+        return best;
+    }
+};
+
 static void CheckBeginning(Rules *rules, const Delimiters &beginning)
 {
     const std::vector<std::string> &b = beginning.entries;
@@ -353,21 +475,20 @@ static void CheckBeginning(Rules *rules, const Delimiters &beginning)
             break;
         }
     }
+    DelimiterTrie earlier;
     for (size_t j = 0; j < effective; j++) {
         if (IsBlank(b[j][0])) {
             Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                             " begins with a blank: it never opens a comment, "
                                             "blanks are Space tokens");
-            continue;
-        }
-        for (size_t i = 0; i < j; i++) {
-            if (StartsFolded(b[j].data(), b[j].size(), b[i])) {
+        } else {
+            size_t i = earlier.Prefix(b[j].data(), b[j].size());
+            if (i != SIZE_MAX)
                 Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                                 " never opens a comment: the earlier " +
                                                 Quoted(b[i]) + " matches first");
-                break;
-            }
         }
+        earlier.Add(b[j], j);
     }
 }
 
@@ -387,7 +508,8 @@ static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimite
     std::string counts = "the Beginning list has " + std::to_string(nb) + " entries and the End list " +
                          std::to_string(ne);
     std::vector<std::string> unclosed;
-    for (size_t i = ne; i < Effective(beginning); i++)
+    size_t effective = Effective(beginning);
+    for (size_t i = ne; i < effective; i++)
         unclosed.push_back(beginning.entries[i]);
     if (nb > ne && unclosed.empty())
         Warn(rules, end.line, counts);
@@ -398,6 +520,66 @@ static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimite
     else if (ne > nb)
         Warn(rules, end.line, counts + ": " + QuotedList(end.entries, nb, ne) +
                                   " belong to no Beginning entry and are never used");
+}
+
+/* Delimiters that open and close the same comments in many languages: a
+ * Beginning that is the closing one of a pair looks swapped with its End. */
+static const struct {
+    const char *opening;
+    const char *closing;
+} k_delimiterPairs[] = {
+    {"/*", "*/"}, {"(*", "*)"}, {"<!--", "-->"}, {"{-", "-}"}, {"#|", "|#"}, {"%{", "%}"},
+    {"{", "}"},   {"--[[", "]]"}, {"#[", "]#"},
+};
+
+static std::string Reversed(const std::string &text) { return std::string(text.rbegin(), text.rend()); }
+
+static std::string ClosesText(const Delimiters &end, size_t kind)
+{
+    if (kind >= end.entries.size() || end.entries[kind].empty())
+        return "never close (their End entry is " +
+               std::string(kind >= end.entries.size() ? "missing" : "empty") + ")";
+    return "close at " + Quoted(end.entries[kind]);
+}
+
+/* End entries that belong to another kind than the one they stand beside. */
+static void CheckPairing(Rules *rules, const Delimiters &beginning, const Delimiters &end)
+{
+    const std::vector<std::string> &b = beginning.entries, &e = end.entries;
+    size_t effective = Effective(beginning);
+    size_t kinds = std::min(effective, e.size());
+    for (size_t i = 0; i < kinds; i++) {
+        for (const auto &pair : k_delimiterPairs) {
+            if (b[i] == pair.closing && e[i] == pair.opening) {
+                Warn(rules, end.line, "the Beginning " + Quoted(b[i]) + " and End " + Quoted(e[i]) +
+                                          " look swapped: comments open at " + Quoted(b[i]) +
+                                          " and close at " + Quoted(e[i]));
+                return;
+            }
+        }
+    }
+    std::unordered_map<std::string, size_t> opens; /* delimiter: its kind */
+    for (size_t k = 0; k < effective; k++)
+        opens.emplace(b[k], k);
+    for (size_t i = 0; i < kinds; i++) {
+        if (e[i].empty())
+            continue;
+        auto same = opens.find(e[i]);
+        auto reverse = opens.find(Reversed(e[i]));
+        bool mirrors = !(same != opens.end() && same->second != i);
+        size_t other = !mirrors                                           ? same->second
+                       : reverse != opens.end() && reverse->second != i ? reverse->second
+                                                                        : (size_t)-1;
+        if (other == (size_t)-1 || Reversed(e[i]) == b[i])
+            continue;
+        Warn(rules, end.line, "the End entry " + Quoted(e[i]) +
+                                  (mirrors ? " mirrors the Beginning " : " is also the Beginning ") +
+                                  Quoted(b[other]) + " of another kind, yet it closes the comments "
+                                  "opened by " + Quoted(b[i]) + ", which stands beside it; "
+                                  "comments opened by " + Quoted(b[other]) + " " +
+                                  ClosesText(end, other) + ": pair the two lists by position");
+        return;
+    }
 }
 
 static void CheckComments(Rules *rules, Delimiters *beginning)
@@ -423,6 +605,8 @@ static void CheckComments(Rules *rules, Delimiters *beginning)
     if (beginning->line)
         CheckBeginning(rules, *beginning);
     CheckPairs(rules, *beginning, end);
+    if (beginning->line && end.line)
+        CheckPairing(rules, *beginning, end);
 }
 
 /* --- Keywords -------------------------------------------------------------- */
@@ -442,9 +626,17 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         word |= cls == CLASS_WORD;
         punctuation |= cls == CLASS_PUNCTUATION;
     }
-    if (word && punctuation)
+    if (word && punctuation) {
+        for (int32_t i = 0; i < length; i++) {
+            unsigned char c = (unsigned char)keyword[i];
+            if (c >= 0x80 && ByteClass(c) == CLASS_PUNCTUATION)
+                return "holds non-ASCII bytes, which the module reads one by one, not as "
+                       "characters: some of them are punctuation characters to it, so the "
+                       "keyword mixes word and punctuation characters and never matches";
+        }
         return "mixes word and punctuation characters: it never matches, a token is a run of "
                "one kind";
+    }
     if (length > MAX_TOKEN)
         return "is longer than a token can be (1024 characters): it never matches";
     return NULL;
@@ -460,6 +652,9 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
     size_t effective = beginning.line ? Effective(beginning) : 0;
     /* With case-sensitive keywords only the same bytes are the same keyword. */
     bool exact = KeywordsCaseSensitive(rules->text, rules->names);
+    DelimiterTrie delimiters;
+    for (size_t i = 0; i < effective; i++)
+        delimiters.Add(beginning.entries[i], i);
     std::unordered_map<std::string, SeenKeyword> seen;
     WalkSection(rules, rules->names->keywords, [&](const Entry &entry) {
         const char *keyword = entry.line;
@@ -478,15 +673,12 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
         if (never) {
             Warn(rules, entry.number, "the keyword " + shown + " " + never);
         } else {
-            for (size_t i = 0; i < effective; i++) {
-                if (StartsFolded(keyword, (size_t)length, beginning.entries[i])) {
-                    Warn(rules, entry.number, "the keyword " + shown +
-                                                  " begins with the comment delimiter " +
-                                                  Quoted(beginning.entries[i]) +
-                                                  ": a comment opens there first");
-                    break;
-                }
-            }
+            size_t i = delimiters.Prefix(keyword, (size_t)length);
+            if (i != SIZE_MAX)
+                Warn(rules, entry.number, "the keyword " + shown +
+                                              " begins with the comment delimiter " +
+                                              Quoted(beginning.entries[i]) +
+                                              ": a comment opens there first");
         }
         std::string text(keyword, (size_t)length);
         std::string key = exact ? text : Folded(keyword, (size_t)length);
@@ -504,6 +696,41 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
                                           " only in case, and the match ignores case");
     });
 }
+
+/* --- Detection: the tool's own section ------------------------------------- */
+
+static void CheckDetection(Rules *rules)
+{
+    WalkSection(rules, k_detectionSection, [&](const Entry &entry) {
+        bool names = IsDetectionKey(entry, k_namesKey);
+        bool interpreters = IsDetectionKey(entry, k_interpretersKey);
+        if (!names && !interpreters) {
+            Warn(rules, entry.number, KeyText(entry) + " is not a key of [Detection] (Names, "
+                                                       "Interpreters): the line is ignored");
+            return;
+        }
+        if (entry.value == NULL) {
+            Warn(rules, entry.number, KeyText(entry) + " has no '=': it claims nothing");
+            return;
+        }
+        SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
+            if (memchr(item, '/', (size_t)length) || memchr(item, '\\', (size_t)length)) {
+                Warn(rules, entry.number,
+                     Quoted(item, (size_t)length) + " holds a folder, but only " +
+                         (names ? "a file's own name" : "the program's own name") +
+                         " is compared: write it without the folder");
+                return 1;
+            }
+            return 0;
+        });
+    });
+}
+
+/* Rules of the sections outside the three, each in its file; null ends. */
+static const SectionRule k_sectionRules[] = {
+    CheckExtension, /* [Strings] and [Options]: check_extension.cpp */
+    NULL,
+};
 
 void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
                   std::vector<Finding> *findings)
@@ -524,10 +751,9 @@ void FindProblems(const char *text, size_t fileSize, const DescriptionNames *nam
     Delimiters beginning;
     CheckComments(&rules, &beginning);
     CheckKeywords(&rules, beginning);
-    std::vector<std::string> opens(beginning.entries.begin(),
-                                   beginning.entries.begin() +
-                                       (beginning.line ? (long)Effective(beginning) : 0));
-    CheckExtension(text, names, opens, findings);
+    CheckDetection(&rules);
+    for (const SectionRule *rule = k_sectionRules; *rule; rule++)
+        (*rule)(text, names, findings);
     std::stable_sort(findings->begin(), findings->end(),
                      [](const Finding &a, const Finding &b) { return a.line < b.line; });
 }

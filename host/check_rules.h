@@ -16,6 +16,12 @@ struct Finding {
     std::string text;
 };
 
+/* A rule kept in a file of its own (the sections of the format's
+ * extensions): it reads the text with the format's reader and adds its
+ * findings. Listed in k_sectionRules of check_rules.cpp. */
+typedef void (*SectionRule)(const char *text, const DescriptionNames *names,
+                            std::vector<Finding> *findings);
+
 /* text: as ReadWholeFile gave it; fileSize: the file's size in bytes, so a
  * NUL inside can be told. Findings come sorted by line. */
 void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,

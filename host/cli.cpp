@@ -155,7 +155,7 @@ int ReadOptions(const CommandOptions *options, int count, char **args, CommonOpt
     table.push_back(OptionDef{NULL, 0, 0, 0});
 
     common->command = options->command;
-    common->modules = NULL;
+    common->modules.clear();
     common->language = NULL;
     common->colour = COLOUR_AUTO;
     common->operandCount = 0;
@@ -182,7 +182,7 @@ int ReadOptions(const CommandOptions *options, int count, char **args, CommonOpt
             fputs(options->help, stdout);
             return OPTIONS_DONE;
         case OPT_MODULES:
-            common->modules = value;
+            common->modules.push_back(value);
             break;
         case OPT_LANGUAGE:
             common->language = value;

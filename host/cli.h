@@ -4,6 +4,9 @@
 #ifndef GENSYN_HOST_CLI_H
 #define GENSYN_HOST_CLI_H
 
+#include <string>
+#include <vector>
+
 enum OptionValue {
     VALUE_NONE = 0,
     VALUE_REQUIRED = 1,
@@ -56,7 +59,7 @@ enum {
 /* The common options, read once for every subcommand. */
 struct CommonOptions {
     const char *command;
-    const char *modules;
+    std::vector<std::string> modules; /* each --modules folder, searched in this order */
     const char *language;
     ColourWhen colour;
     int operandCount;

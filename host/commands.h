@@ -8,5 +8,6 @@ int RunHtml(int argc, char **argv);
 int RunTokens(int argc, char **argv);
 int RunCheck(int argc, char **argv);
 int RunLanguages(int argc, char **argv);
+int RunAdd(int argc, char **argv);
 
 #endif

@@ -6,40 +6,9 @@
 
 #include "report.h"
 
-int OpenLanguageChoice(LanguageChoice *choice, const char *modulesOption,
-                       const char *languageOption)
-{
-    choice->languageOption = languageOption;
-    choice->named = NULL;
-    if (OpenLanguageSet(&choice->set, modulesOption) != 0)
-        return -1;
-    if (languageOption) {
-        choice->named = LanguageByName(&choice->set, languageOption);
-        if (choice->named == NULL) {
-            CloseLanguageSet(&choice->set);
-            return -1;
-        }
-    }
-    return 0;
-}
-
-void CloseLanguageChoice(LanguageChoice *choice) { CloseLanguageSet(&choice->set); }
-
 static int IsStandardInput(const char *path) { return path == NULL || strcmp(path, "-") == 0; }
 
 const char *DisplayName(const char *path) { return IsStandardInput(path) ? k_standardInput : path; }
-
-const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const char *head,
-                               size_t headLength)
-{
-    (void)head;
-    (void)headLength;
-    if (choice->named)
-        return choice->named;
-    if (IsStandardInput(path))
-        return NULL;
-    return LanguageForFile(&choice->set, path);
-}
 
 void ReportUnclaimed(const char *path)
 {
@@ -102,6 +71,15 @@ int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output)
         return 0;
     ReportFile(DisplayName(file->path), "input file is output file");
     return -1;
+}
+
+const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int *refused)
+{
+    size_t headLength;
+    const char *head = InputHead(file, &headLength);
+    const Language *language = ChooseLanguage(choice, file->path, head, headLength);
+    *refused = language == NULL && choice->failed;
+    return language;
 }
 
 int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink)

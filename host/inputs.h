@@ -4,25 +4,8 @@
 #define GENSYN_HOST_INPUTS_H
 
 #include "platform/host_os.h"
-#include "language.h"
+#include "language_choice.h"
 #include "walk.h"
-
-/* Choice of language: --language, else the file's name. */
-struct LanguageChoice {
-    LanguageSet set;
-    const char *languageOption;
-    const Language *named; /* the --language one, loaded up front */
-};
-
-/* 0, or -1 after a message (no modules folder, no such language). */
-int OpenLanguageChoice(LanguageChoice *choice, const char *modulesOption,
-                       const char *languageOption);
-void CloseLanguageChoice(LanguageChoice *choice);
-
-/* The language for the file (null path: standard input), or null when none
- * claims it; head is the input's first bytes (null when not known). */
-const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const char *head,
-                               size_t headLength);
 
 /* The note for a file shown without colour because no language claims it. */
 void ReportUnclaimed(const char *path);
@@ -57,6 +40,11 @@ struct OutputIdentity {
 void IdentifyOutput(OutputIdentity *identity, const char *path); /* null: standard output */
 /* 0, or -1 after "input file is output file". */
 int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output);
+
+/* The language for an opened file, from its name and first block; null
+ * when none claims it, with *refused set when the one that claims it would
+ * not load (its module has said why). */
+const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int *refused);
 
 /* Walks the opened file; 0, or -1 after a message (what was read is still
  * handed out). */

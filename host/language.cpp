@@ -1,37 +1,54 @@
-/* Loading copies of the module through the system's loader, and finding
- * the modules folder and its languages. */
+/* Loading one language: its ready copy of the module, or a kept copy made
+ * for its description; the module checked before the system's loader sees
+ * it, and a description start-up would refuse told with its line, not
+ * handed to the module. */
 #include "language.h"
 
-#include <algorithm>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <string>
 
+#include "module_cache.h"
 #include "platform/host_os.h"
 #include "report.h"
 
-/* Where the pack lies, seen from the tool's own folder: in the build tree,
- * and after installation. */
-static const char *const k_packPlaces[] = {GENSYN_BUILD_PACK, GENSYN_INSTALLED_PACK};
+/* Start-up's own limit: larger files cannot be read with their final NUL. */
+enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
 
-int LoadLanguage(const char *folder, const char *name, Language *language)
+static int Copy(char *to, size_t room, const std::string &from)
 {
-    memset(language->name, 0, sizeof language->name);
+    if (from.size() + 1 > room)
+        return -1;
+    memcpy(to, from.c_str(), from.size() + 1);
+    return 0;
+}
+
+/* modulePath: what the loader is given; readPath: the description the
+ * module reads there; shownPath: the one the user knows. */
+static int LoadCopy(const std::string &name, const std::string &modulePath,
+                    const std::string &readPath, const std::string &shownPath, Language *language)
+{
     language->module = NULL;
+    language->getToken = NULL;
+    language->styles = NULL;
+    language->styleCount = 0;
+    language->fileTypes = NULL;
     language->comments = CommentShape();
-    if (strlen(name) >= sizeof language->name ||
-        JoinPath(language->modulePath, sizeof language->modulePath, folder, name,
-                 HOST_MODULE_SUFFIX) != 0 ||
-        JoinPath(language->descriptionPath, sizeof language->descriptionPath, folder, name,
-                 ".INI") != 0) {
-        ReportFile(name, "name too long");
+    if (Copy(language->name, sizeof language->name, name) != 0 ||
+        Copy(language->modulePath, sizeof language->modulePath, modulePath) != 0 ||
+        Copy(language->descriptionPath, sizeof language->descriptionPath, shownPath) != 0) {
+        ReportFile(shownPath.c_str(), "name too long");
         return -1;
     }
-    strcpy(language->name, name);
-    language->module = LoadLibraryA(language->modulePath);
+    const char *reason;
+    if (HostCheckModule(modulePath.c_str(), &reason) != 0) {
+        ReportFile(modulePath.c_str(), "%s; the %s language is not available", reason,
+                   name.c_str());
+        return -1;
+    }
+    language->module = LoadLibraryA(modulePath.c_str());
     if (language->module == NULL) {
-        ReportFile(language->modulePath, "the module did not load");
+        ReportFile(shownPath.c_str(), "the module refused this description");
         return -1;
     }
     GetSyntaxProc getSyntax =
@@ -39,14 +56,14 @@ int LoadLanguage(const char *folder, const char *name, Language *language)
     language->getToken =
         (GetTokenProc)(void (*)(void))GetProcAddress(language->module, "GetToken");
     if (getSyntax == NULL || language->getToken == NULL) {
-        ReportFile(language->modulePath, "not a syntax module: GetSyntax or GetToken missing");
+        ReportFile(modulePath.c_str(), "not a syntax module: GetSyntax or GetToken missing");
         UnloadLanguage(language);
         return -1;
     }
     language->fileTypes = getSyntax(&language->styleCount, &language->styles);
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;
-    if (ReadCommentShape(language->module, language->descriptionPath, &language->comments) != 0) {
+    if (ReadCommentShape(language->module, readPath.c_str(), &language->comments) != 0) {
         UnloadLanguage(language);
         return -1;
     }
@@ -60,179 +77,99 @@ void UnloadLanguage(Language *language)
     language->module = NULL;
 }
 
-int ClaimsFile(const Language *language, const char *fileName)
+/* The description beside a module, as the module finds it: its own path
+ * with the extension replaced. */
+static std::string DescriptionBeside(const std::string &module)
 {
-    const char *base = BaseName(fileName);
-    const char *dot = strrchr(base, '.');
-    const char *subject = dot ? dot + 1 : base;
-    for (const char *type = language->fileTypes; type && *type; type += strlen(type) + 1)
-        if (SameFolded(type, subject))
-            return 1;
-    return 0;
+    size_t base = module.find_last_of(HOST_DIR_SEPARATORS);
+    size_t dot = module.rfind('.');
+    if (dot == std::string::npos || (base != std::string::npos && dot < base))
+        return module + ".INI";
+    return module.substr(0, dot) + ".INI";
 }
 
-int OpenLanguageSet(LanguageSet *set, const char *modulesOption)
+static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
 {
-    set->allLoaded = 0;
-    set->refused = 0;
-    set->loaded.clear();
-    const char *chosen = modulesOption;
-    if (chosen == NULL) {
-        const char *variable = getenv("GENSYN_MODULES");
-        if (variable && variable[0])
-            chosen = variable;
-    }
-    if (chosen) {
-        if (strlen(chosen) + 1 > sizeof set->folder) {
-            ReportFile(chosen, "name too long");
-            return -1;
-        }
-        if (!HostIsFolder(chosen)) {
-            ReportFile(chosen, "not a folder of language modules");
-            return -1;
-        }
-        strcpy(set->folder, chosen);
-        return 0;
-    }
-    char program[HOST_PATH_ROOM];
-    if (HostProgramFolder(program, sizeof program) != 0) {
-        Report("cannot find the tool's own folder: %s", strerror(errno));
+    char *text;
+    size_t size;
+    if (HostReadRegular(entry->description.c_str(), DESCRIPTION_SIZE_LIMIT, &text, &size) != 0) {
+        ReportFile(entry->description.c_str(), "%s",
+                   errno == EFBIG ? "larger than the module can read" : strerror(errno));
         return -1;
     }
-    for (const char *place : k_packPlaces) {
-        if (JoinPath(set->folder, sizeof set->folder, program, place, NULL) == 0 &&
-            HostIsFolder(set->folder))
-            return 0;
-    }
-    Report("no language pack beside the tool in %s; name a folder with --modules or "
-           "GENSYN_MODULES",
-           program);
-    return -1;
-}
-
-void CloseLanguageSet(LanguageSet *set)
-{
-    for (Language *language : set->loaded) {
-        UnloadLanguage(language);
-        delete language;
-    }
-    set->loaded.clear();
-}
-
-struct NameCollector {
-    const char *folder;
-    std::vector<std::string> *names;
-};
-
-static void CollectLanguage(const char *entry, void *context)
-{
-    NameCollector *collector = (NameCollector *)context;
-    size_t length = strlen(entry), suffix = strlen(HOST_MODULE_SUFFIX);
-    if (length <= suffix || !SameFolded(entry + length - suffix, HOST_MODULE_SUFFIX))
-        return;
-    std::string name(entry, length - suffix);
-    char description[HOST_PATH_ROOM];
-    if (JoinPath(description, sizeof description, collector->folder, name.c_str(), ".INI") ==
-            0 &&
-        HostIsFile(description))
-        collector->names->push_back(name);
-}
-
-int ListLanguageNames(const char *folder, std::vector<std::string> *names)
-{
-    names->clear();
-    NameCollector collector = {folder, names};
-    if (HostListFolder(folder, CollectLanguage, &collector) != 0) {
-        ReportFile(folder, "%s", strerror(errno));
+    Refusal refusal;
+    if (FindRefusal(text, &set->names, &refusal)) {
+        free(text);
+        ReportAt(entry->description.c_str(), refusal.line, "error", "%s", refusal.text.c_str());
         return -1;
     }
-    std::sort(names->begin(), names->end());
-    return 0;
+    /* A ready copy that is a link would read the description beside its
+     * target: make a copy for this description instead. */
+    std::string base;
+    if (!entry->readyModule.empty() && !HostIsLink(entry->readyModule.c_str())) {
+        free(text);
+        return LoadCopy(entry->name, entry->readyModule, entry->description, entry->description,
+                        language);
+    }
+    if (!entry->readyModule.empty()) {
+        char resolved[HOST_PATH_ROOM];
+        if (HostResolvePath(entry->readyModule.c_str(), resolved, sizeof resolved) != 0) {
+            ReportFile(entry->readyModule.c_str(), "%s", strerror(errno));
+            free(text);
+            return -1;
+        }
+        base = resolved;
+    } else {
+        if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0) {
+            free(text);
+            return -1;
+        }
+        base = set->baseModule;
+    }
+    const char *reason;
+    if (HostCheckModule(base.c_str(), &reason) != 0) {
+        ReportFile(base.c_str(), "%s; the %s language is not available", reason,
+                   entry->name.c_str());
+        free(text);
+        return -1;
+    }
+    std::string module, error;
+    int made = CachedModuleCopy(base.c_str(), entry->name.c_str(), text, size, &module, &error);
+    free(text);
+    if (made != 0) {
+        ReportFile(entry->description.c_str(), "cannot make a copy of the module: %s",
+                   error.c_str());
+        return -1;
+    }
+    return LoadCopy(entry->name, module, DescriptionBeside(module), entry->description, language);
 }
 
-static Language *FindLoaded(LanguageSet *set, const char *name)
+const Language *LoadEntry(LanguageSet *set, int index)
 {
-    for (Language *language : set->loaded)
-        if (strcmp(language->name, name) == 0)
-            return language;
-    return NULL;
-}
-
-static Language *LoadInto(LanguageSet *set, const char *name)
-{
+    LanguageEntry *entry = &set->entries[(size_t)index];
+    if (entry->loaded)
+        return entry->loaded;
+    if (entry->loadFailed)
+        return NULL;
     Language *language = new Language;
-    if (LoadLanguage(set->folder, name, language) != 0) {
+    if (LoadInto(set, entry, language) != 0) {
         delete language;
+        entry->loadFailed = 1;
         set->refused++;
         return NULL;
     }
-    set->loaded.push_back(language);
+    entry->loaded = language;
     return language;
-}
-
-void LoadAllLanguages(LanguageSet *set)
-{
-    if (set->allLoaded)
-        return;
-    set->allLoaded = 1;
-    std::vector<std::string> names;
-    if (ListLanguageNames(set->folder, &names) != 0)
-        return;
-    for (const std::string &name : names)
-        if (FindLoaded(set, name.c_str()) == NULL)
-            LoadInto(set, name.c_str());
-    std::sort(set->loaded.begin(), set->loaded.end(), [](const Language *a, const Language *b) {
-        return strcmp(a->name, b->name) < 0;
-    });
-}
-
-const Language *LanguageByName(LanguageSet *set, const char *name)
-{
-    if (Language *known = FindLoaded(set, name))
-        return known;
-    std::vector<std::string> names;
-    if (ListLanguageNames(set->folder, &names) != 0)
-        return NULL;
-    const std::string *match = NULL;
-    for (const std::string &candidate : names)
-        if (candidate == name)
-            match = &candidate;
-    for (const std::string &candidate : names)
-        if (match == NULL && SameFolded(candidate.c_str(), name))
-            match = &candidate;
-    if (match == NULL) {
-        ReportFile(name, "no such language in %s (see 'gensyn languages')", set->folder);
-        return NULL;
-    }
-    if (Language *known = FindLoaded(set, match->c_str()))
-        return known;
-    return LoadInto(set, match->c_str());
-}
-
-const Language *LanguageForFile(LanguageSet *set, const char *fileName)
-{
-    LoadAllLanguages(set);
-    for (const Language *language : set->loaded)
-        if (ClaimsFile(language, fileName))
-            return language;
-    return NULL;
 }
 
 int FindBaseModule(char *path, size_t room)
 {
-    char program[HOST_PATH_ROOM];
-    if (HostProgramFolder(program, sizeof program) != 0) {
-        Report("cannot find the tool's own folder: %s", strerror(errno));
+    std::string found;
+    if (LocateBaseModule(&found) != 0)
+        return -1;
+    if (Copy(path, room, found) != 0) {
+        Report("%s: name too long", found.c_str());
         return -1;
     }
-    for (const char *place : k_packPlaces) {
-        char pack[HOST_PATH_ROOM];
-        if (JoinPath(pack, sizeof pack, program, place, NULL) != 0 || !HostIsFolder(pack))
-            continue;
-        if (JoinPath(path, room, pack, "../gensyn", HOST_MODULE_SUFFIX) == 0 && HostIsFile(path))
-            return 0;
-    }
-    Report("cannot find the module gensyn%s beside the language pack of the tool in %s",
-           HOST_MODULE_SUFFIX, program);
-    return -1;
+    return 0;
 }

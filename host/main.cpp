@@ -20,7 +20,8 @@ static const Command k_commands[] = {
     {"html", RunHtml, "write files coloured as an HTML page"},
     {"tokens", RunTokens, "list the tokens the module measures, one a line"},
     {"check", RunCheck, "load a description and warn about what it silently does"},
-    {"languages", RunLanguages, "list the languages and the file types they claim"},
+    {"languages", RunLanguages, "list the languages, where each comes from, what each claims"},
+    {"add", RunAdd, "check a description and install it among your languages"},
 };
 
 static void Usage(FILE *to)

@@ -35,3 +35,16 @@ void ReportUsage(const char *command, const char *format, ...)
     fprintf(stderr, "; see 'gensyn %s --help'\n", command);
     va_end(args);
 }
+
+void ReportAt(const char *file, int line, const char *kind, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    if (line > 0)
+        fprintf(stderr, "%s:%d: %s: ", file, line, kind);
+    else
+        fprintf(stderr, "%s: %s: ", file, kind);
+    vfprintf(stderr, format, args);
+    fputc('\n', stderr);
+    va_end(args);
+}

@@ -15,6 +15,10 @@ extern const char k_standardInput[];
 /* "gensyn: FILE: reason" */
 void ReportFile(const char *file, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
+/* "FILE:LINE: kind: message" (no line when it is 0), as compilers write
+ * them, so editors can go to the line. */
+void ReportAt(const char *file, int line, const char *kind, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
 /* "gensyn: message" */
 void Report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* "gensyn: unknown option ...; see 'gensyn COMMAND --help'" and the like. */

@@ -34,12 +34,12 @@ static const char k_help[] =
     "                      GENSYN_PAGER, else PAGER, else 'less -R' (LESS=FRX\n"
     "                      when LESS is not set)\n"
     "  --binary=show       write a file holding NUL bytes to the terminal too\n"
-    "  --raw-control-chars on a terminal, write control bytes as they are (else\n"
-    "                      they are shown as ^[ and the like)\n"
+    "  --raw-control-chars on a terminal, write control characters as they are\n"
+    "                      (else they are shown as ^[ or <U+009B>; tab stays)\n"
     "  --verbose           say when no language claims a file\n"
     "  -l, --language NAME use this language for every FILE\n"
-    "  --modules DIR       the folder of language modules (else GENSYN_MODULES,\n"
-    "                      else the pack beside the tool)\n"
+    "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
+    "                      'gensyn languages' shows the whole path)\n"
     "  -h, --help          show this help\n"
     "\n"
     "24-bit colours where COLORTERM is truecolor or 24bit, 256 where TERM names\n"
@@ -252,7 +252,7 @@ int RunShow(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
     int terminal = HostIsTerminal(1);
     int colour = WantsColour(common.colour);
     ColourDepth depth = TerminalDepth();
@@ -293,10 +293,11 @@ int RunShow(int argc, char **argv)
             CloseInputFile(&file);
             continue;
         }
-        size_t headLength;
-        const char *head = InputHead(&file, &headLength);
-        const Language *language = ChooseLanguage(&choice, path, head, headLength);
-        if (language == NULL && options.verbose)
+        int refused;
+        const Language *language = ChooseForFile(&choice, &file, &refused);
+        if (refused)
+            status = EXIT_PROBLEM;
+        else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
         if (terminal)
             WriteHeader(&s_out, DisplayName(path), language, colour, i == 0);

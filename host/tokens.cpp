@@ -26,7 +26,8 @@ static const char k_help[] =
     "  --inline            the text line for line instead, with a marker before\n"
     "                      each token whose style or lexer state changes\n"
     "  -l, --language NAME use this language (else FILE's name chooses)\n"
-    "  --modules DIR       the folder of language modules\n"
+    "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
+    "                      'gensyn languages' shows the whole path)\n"
     "  -h, --help          show this help\n"
     "\n"
     "Inline markers: {S} the style index S (1 Space, 2 Comment, 3 Keyword,\n"
@@ -37,7 +38,10 @@ static const char k_help[] =
     "marker is written again after a line end that reset the state. In the\n"
     "text, '\\' is \\\\, '{' is \\{, tab \\t, carriage return \\r, other control\n"
     "bytes and bytes outside valid UTF-8 \\xNN. With several FILEs each starts\n"
-    "with a line '==> FILE <=='.\n";
+    "with a line '==> FILE <=='.\n"
+    "\n"
+    "Exit status: 0 success, 1 a file could not be read or no language claims\n"
+    "it (or it would not load), or writing failed, 2 a usage error.\n";
 
 enum { OPT_INLINE = OPT_FIRST_OWN };
 
@@ -309,21 +313,21 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
     if (OpenInputFile(&file, path) != 0)
         return EXIT_PROBLEM;
     int status = EXIT_CLEAN;
-    size_t headLength;
-    const char *head = InputHead(&file, &headLength);
-    const Language *language = ChooseLanguage(choice, path, head, headLength);
-    if (RefuseOutputAsInput(&file, target) != 0) {
+    int refused;
+    const Language *language = ChooseForFile(choice, &file, &refused);
+    if (RefuseOutputAsInput(&file, target) != 0 || refused) {
         status = EXIT_PROBLEM;
     } else if (language == NULL) {
-        ReportFile(DisplayName(path), "no language claims this file; name one with --language");
+        if (!choice->failed)
+            ReportFile(DisplayName(path), "no language claims this file; name one with --language");
         status = EXIT_PROBLEM;
     } else {
         TokenList list = {&s_out, language, several ? DisplayName(path) : NULL,
                           {&s_out, "\\\"", {0}, 0}};
         InlineList inlined = {{&s_out, "\\{", {0}, 0}, {0, 0, 0}, 0, 0};
-        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list};
+        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed};
         if (inlineForm) {
-            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined};
+            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed};
             if (several) {
                 OutputText(&s_out, "==> ");
                 OutputText(&s_out, DisplayName(path));
@@ -356,7 +360,7 @@ int RunTokens(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
     OutputIdentity target;
     IdentifyOutput(&target, NULL);
     OutputOpen(&s_out, NULL);

@@ -1,8 +1,9 @@
 /* The system calls the module makes, each through one entry of a table that
  * starts out holding the real call (the Windows API, or our POSIX stand-ins)
  * and that a test may point elsewhere by name: to fail an allocation, collect
- * a message box or answer a module path. Start-up alone goes through it;
- * GetToken calls nothing of the system. Nothing of it is exported. */
+ * a message box or answer a module path. Only start-up and the reader go
+ * through it; GetToken calls nothing of the system. Nothing of it is
+ * exported. */
 #ifndef GENSYN_SYSTEM_CALLS_H
 #define GENSYN_SYSTEM_CALLS_H
 

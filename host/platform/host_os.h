@@ -11,6 +11,9 @@
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
+#define HOST_PATH_LIST_SEPARATOR ';'
+/* The file system folds case: any spelling of ".INI" is the one. */
+#define HOST_NAMES_FOLD_CASE 1
 /* A console sets no TERM: its absence says nothing. */
 #define HOST_TERM_REQUIRED 0
 #else
@@ -18,6 +21,8 @@
 #define HOST_TERM_REQUIRED 1
 #define HOST_MODULE_SUFFIX ".so"
 #define HOST_DIR_SEPARATORS "/"
+#define HOST_PATH_LIST_SEPARATOR ':'
+#define HOST_NAMES_FOLD_CASE 0
 #endif
 
 /* Routines that can fail return 0, or -1 with errno set. */
@@ -33,6 +38,7 @@ int HostIsTerminal(int descriptor);
 int HostProgramFolder(char *path, size_t room);
 
 int HostIsFolder(const char *path);
+/* A regular file (a disk file on Windows): never a device, pipe or folder. */
 int HostIsFile(const char *path);
 
 /* Calls visit for each entry of the folder but "." and "..". */
@@ -54,6 +60,46 @@ int HostOpenInput(const char *path, HostInput *input);
 int64_t HostRead(HostInput input, void *buffer, size_t room);
 void HostCloseInput(HostInput input);
 
+/* --- Language files: found, read, cached and loaded without surprises --- */
+
+/* What a path names, learnt without opening it, so a FIFO never blocks. */
+enum HostKind { HOST_MISSING = 0, HOST_REGULAR, HOST_FOLDER, HOST_OTHER };
+int HostKindOf(const char *path);
+/* Whether the path itself is a symbolic link. */
+int HostIsLink(const char *path);
+
+/* Reads a regular file whole in one pass, size and bytes together, at most
+ * limit bytes. *bytes is malloc'd with a NUL after the last byte. -1 with
+ * errno: ENODEV for what is not a regular file (tested before it can
+ * block), EFBIG when it holds more than limit bytes. */
+int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size);
+
+/* The absolute path with every link resolved. */
+int HostResolvePath(const char *path, char *resolved, size_t room);
+
+/* The user's folders: HOST_CACHE_FOLDER for kept copies, HOST_DATA_FOLDER
+ * for their own languages. -1 when the system names none. */
+enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1 };
+int HostUserFolder(int which, char *path, size_t room);
+
+/* Makes the folder and any missing parents; 0 when it is there already. */
+int HostMakeFolders(const char *path);
+/* A new folder with an unguessable name (gensyn-...) inside parent. */
+int HostMakeUniqueFolder(const char *parent, char *path, size_t room);
+/* Moves a folder to a name nobody holds; -1 with EEXIST when it is taken. */
+int HostClaimFolderName(const char *from, const char *to);
+/* Writes a new file (none may be there) with the bytes. */
+int HostWriteNewFile(const char *path, const char *bytes, size_t size);
+/* Last change, in seconds; and marking a folder as just used. */
+int HostModifiedTime(const char *path, int64_t *seconds);
+int HostTouch(const char *path);
+/* Removes a folder and the files in it (not deeper). */
+int HostRemoveFlatFolder(const char *path);
+
+/* Whether the file can be handed to the system's loader: a regular file
+ * whose headers all lie inside it. 0, or -1 with *reason set. */
+int HostCheckModule(const char *path, const char **reason);
+
 /* --- for reading and writing the files shown ------------------------------- */
 
 /* Descriptors 0 to 2 that are closed at start are opened on the null device,
@@ -66,13 +112,18 @@ int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode);
 /* The same for a named file, through links; -1 when there is none. */
 int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
 
+/* Whether the path names a device or a pipe (written in place, not
+ * replaced). */
+int HostIsDevice(const char *path);
+
 /* The terminal's rows, or 0 when unknown. */
 int HostTerminalRows(int descriptor);
 
-/* A new file beside target, for writing, under a name of its own; path
- * receives the name. Its permissions are target's, or a new file's. */
+/* A new file beside target (the file it leads to, where a link), for
+ * writing, under a name of its own; path receives the name. Its
+ * permissions are target's, or a new file's. */
 FILE *HostCreateBeside(const char *target, char *path, size_t room);
-/* Puts the file in the place of target, replacing it. */
+/* Puts the file in the place of target (through a link), replacing it. */
 int HostReplaceFile(const char *from, const char *target);
 
 /* A command run by the system's shell, its standard input fed by the file

@@ -93,15 +93,7 @@ int HostIsFolder(const char *path)
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int HostIsFile(const char *path)
-{
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        Failed();
-        return 0;
-    }
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+int HostIsFile(const char *path) { return HostKindOf(path) == HOST_REGULAR; }
 
 int HostListFolder(const char *path, HostFolderVisit visit, void *context)
 {
@@ -128,19 +120,7 @@ int HostMakeTempFolder(char *path, size_t room)
     DWORD n = GetTempPathA(sizeof base, base);
     if (n == 0 || n > sizeof base)
         return Failed();
-    for (unsigned attempt = 0; attempt < 1000; attempt++) {
-        unsigned tag = (unsigned)GetCurrentProcessId() * 7919u + GetTickCount() + attempt;
-        if ((size_t)snprintf(path, room, "%sgensyn-%08x", base, tag) >= room) {
-            errno = ENAMETOOLONG;
-            return -1;
-        }
-        if (CreateDirectoryA(path, NULL))
-            return 0;
-        if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return Failed();
-    }
-    errno = EEXIST;
-    return -1;
+    return HostMakeUniqueFolder(base, path, room);
 }
 
 int HostCopyFile(const char *from, const char *to)
@@ -221,6 +201,17 @@ int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
     int result = HandleIdentity(handle, device, inode);
     CloseHandle(handle);
     return result;
+}
+
+int HostIsDevice(const char *path)
+{
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
 int HostTerminalRows(int descriptor)

@@ -310,13 +310,6 @@ std::string Unescaped(std::string text)
     return text;
 }
 
-size_t Count(const std::string &text, const std::string &what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
 
 const char kHtmlText[] = "int a = b < c && \"d\" > e; /* <x> & \xE9 */\nreturn\n";
 
@@ -359,7 +352,7 @@ const HtmlCase kHtmlCases[] = {
      {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
     {"InlineCss",
      {"--inline-css"},
-     {"<span style=\"color:#0550ae;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"<span style=\"color:#0a4fa8;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
      {"class=\"gs-keyword\"", "<style>"}},
     {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
 };
@@ -410,11 +403,24 @@ struct CheckCase {
 
 #define FT "[FileTypes]\nTypes=*.x\n"
 const CheckCase kCheckCases[] = {
-    {"HeaderCase", FT "[keywords]\nwhile\n", 3, "section names are case-sensitive"},
+    {"HeaderCase", FT "[keywords]\nwhile\n", 3,
+     "section names are case-sensitive; did you mean [Keywords]?"},
     {"HeaderLeadingBlank", FT "[Keywords]\nwhile\n  [Comments]\n", 5, "begins with a blank"},
     {"HeaderBlankInside", FT "[ Comments]\n", 3, "a blank follows its '['"},
     {"HeaderLonger", FT "[KeywordsOld]\nwhile\n", 3, "is read as the [Keywords] header"},
-    {"ByteOrderMark", "\xEF\xBB\xBF[Keywords]\nx\n" FT, 1, "byte-order mark"},
+    {"HeaderSingular", FT "[Keyword]\nwhile\n", 3,
+     "'[Keyword]' is not a section that is read; did you mean [Keywords]?"},
+    {"HeaderLetterShort", "[FileType]\nTypes=*.y\n" FT, 1, "did you mean [FileTypes]?"},
+    {"HeaderOfTheTool", FT "[detection]\nNames=x\n", 3, "did you mean [Detection]?"},
+    {"DetectionUnknownKey", FT "[Detection]\nName=Makefile\n", 4,
+     "'Name' is not a key of [Detection] (Names, Interpreters): the line is ignored"},
+    {"DetectionFolder", FT "[Detection]\nInterpreters=python;/usr/bin/python3\n", 4,
+     "'/usr/bin/python3' holds a folder, but only the program's own name is compared"},
+    {"TextBeforeFirstSection", "Types=*.x\n" FT, 1,
+     "text before the first section header is never read: 'Types=*.x'"},
+    {"ByteOrderMark", "\xEF\xBB\xBF[Keywords]\nx\n" FT, 1,
+     "begins with a UTF-8 byte-order mark, so '[Keywords]' is not a section header: save the "
+     "file without the mark"},
     {"SecondSection", FT "[Keywords]\nwhile\n[Keywords]\ndo\n", 5,
      "a second [Keywords] section is ignored: the one at line 3 is read"},
     {"TypesDoubleSemicolon", "[FileTypes]\nTypes=*.c;;*.h\n", 2,
@@ -428,6 +434,16 @@ const CheckCase kCheckCases[] = {
     {"TypesNoValue", "[FileTypes]\nTypes\n", 2, "has no '='"},
     {"TypesReplaced", "[FileTypes]\nTypes=*.a\nTypes=*.b\n", 3, "replaces the one at line 2"},
     {"UnknownKey", "[FileTypes]\nType=*.a\n", 2, "'Type' is not a key of [FileTypes]"},
+    {"TypesEmpty", "[FileTypes]\nTypes=\n", 2, "an empty 'Types=' claims no file"},
+    {"TypesMissing", "[FileTypes]\n[Keywords]\nx\n", 1,
+     "the [FileTypes] section has no 'Types' line, so the description claims no file"},
+    {"CommentsMisPaired", FT "[Comments]\nBeginning=//|/*|\nEnd=*/||\n", 5,
+     "the End entry '*/' mirrors the Beginning '/*' of another kind, yet it closes the comments "
+     "opened by '//', which stands beside it; comments opened by '/*' never close"},
+    {"CommentsEndOpensAnother", FT "[Comments]\nBeginning=/*|--|\nEnd=--||\n", 5,
+     "the End entry '--' is also the Beginning '--' of another kind"},
+    {"CommentsSwapped", FT "[Comments]\nBeginning=*/|\nEnd=/*|\n", 5,
+     "the Beginning '*/' and End '/*' look swapped"},
     {"BeginningCutShort", FT "[Comments]\nBeginning=/*||//|\nEnd=*/|||\n", 4,
      "the Beginning list ends at its empty entry 2: '//' after it never open a comment"},
     {"ListsDiffer", FT "[Comments]\nBeginning=/*|//|\nEnd=*/|\n", 5,
@@ -451,6 +467,8 @@ const CheckCase kCheckCases[] = {
     {"KeywordCase", FT "[Keywords]\nbegin\nBEGIN\n", 5,
      "'BEGIN' differs from 'begin' at line 4 only in case"},
     {"KeywordMixed", FT "[Keywords]\nend;\n", 4, "mixes word and punctuation characters"},
+    {"KeywordNonAscii", FT "[Keywords]\ncaf\xC3\xA9\n", 4,
+     "holds non-ASCII bytes, which the module reads one by one"},
     {"KeywordLeadingBlank", FT "[Keywords]\n  while\n", 4, "begins with a blank"},
     {"KeywordInnerBlank", FT "[Keywords]\nend if\n", 4, "holds a blank"},
     {"KeywordTooLong", nullptr, 4, "longer than a token can be"},
@@ -495,15 +513,10 @@ TEST_F(Tool, CheckCleanDescription)
     ToolResult r = Run({"check", "c.INI"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-}
-
-TEST_F(Tool, CheckShowsTheModulesRefusal)
-{
-    folder.Write("c.INI", "[FileTypes]\nTypes=*.c\n[Comments]\nBeginning={\n");
-    ToolResult r = Run({"check", "c.INI"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("\"Beginning=\" in Comments section of"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("gensyn: c.INI: the module refused this description"), std::string::npos);
+    EXPECT_EQ(r.out, "c.INI: no problems found\n");
+    r = Run({"check", "--quiet", "c.INI"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
 }
 
 // --- languages ------------------------------------------------------------------
@@ -513,10 +526,10 @@ TEST_F(Tool, LanguagesListsTypesAndClashes)
     AddLanguage(folder, "gamma", "[FileTypes]\nTypes=*.be;*.g\n");
     ToolResult r = Run({"languages"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("alpha        al Alphafile\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("beta         BE\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("gamma        be g\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("file type 'be' is claimed by beta and gamma; beta is used"),
+    EXPECT_NE(r.out.find("  alpha        al Alphafile\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  beta         BE\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  gamma        be g\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("'be' is claimed by beta and gamma; beta is used"),
               std::string::npos)
         << r.err;
 }
@@ -535,7 +548,7 @@ const ErrorCase kErrorCases[] = {
     {1, "MissingFileHtml", {"html", "missing.c"}, "gensyn: missing.c: No such file or directory\n"},
     {1, "FolderAsFile", {"tokens", "-l", "cish", "modules"}, "gensyn: modules: Is a directory\n"},
     {2, "UnknownLanguage", {"show", "--language", "nope", "x"}, "gensyn: nope: no such language"},
-    {2, "MissingCheckFile", {"check", "none.INI"}, "gensyn: none.INI: No such file or directory\n"},
+    {1, "MissingCheckFile", {"check", "none.INI"}, "gensyn: none.INI: No such file or directory\n"},
     {2, "UnknownOption", {"show", "--bold"}, "gensyn: unknown option '--bold'; see 'gensyn show --help'"},
     {2, "BadColour", {"show", "--color=sometimes"}, "'--color' takes always, never or auto"},
     {2, "MissingValue", {"html", "-o"}, "option '-o' needs a value"},

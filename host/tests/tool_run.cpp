@@ -52,7 +52,8 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
 {
     std::string in = folder + "/.stdin", out = folder + "/.stdout", err = folder + "/.stderr";
     std::ofstream(in, std::ios::binary) << call.input;
-    std::string tool = "env -i PATH=/usr/bin:/bin TERM=xterm";
+    std::string tool = call.seconds > 0 ? "timeout -k 2 " + std::to_string(call.seconds) + " " : "";
+    tool += "env -i PATH=/usr/bin:/bin TERM=xterm";
     for (const std::string &setting : call.env)
         tool += " " + Quote(setting);
     tool += " " + Quote(GENSYN_TOOL);
@@ -61,8 +62,13 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     std::string command = "cd " + Quote(folder) + " && ";
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
     if (call.terminal) // script gives the tool a terminal and passes on its status
-        command += "script -qefc " + Quote(tool + " 2>" + Quote(err)) + " /dev/null <" +
+        command += "script -qefc " +
+                   Quote((call.rows ? "stty rows " + std::to_string(call.rows) + " cols 80; " : "") +
+                         tool + " 2>" + Quote(err)) +
+                   " /dev/null <" +
                    Quote(in) + to;
+    else if (call.closedError)
+        command += tool + " <" + Quote(in) + to + " 2>&-";
     else
         command += tool + " <" + Quote(in) + to + " 2>" + Quote(err);
     int status = system(command.c_str());

@@ -3,6 +3,13 @@
 # Include it once from the top-level CMakeLists.txt, then call
 # project_warnings(TARGET) for each target.
 
+#[=======================================================================[.rst:
+warnings
+--------
+
+The flags are the ones the project's style guide asks for.
+#]=======================================================================]
+
 include_guard(GLOBAL)
 
 option(WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)

@@ -1,0 +1,128 @@
+/* gensyn add: checks a description and installs it into the user's folder
+ * of languages, where every command finds it; refuses, with the check's
+ * findings, one the module would not load. */
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "cli.h"
+#include "commands.h"
+#include "paths.h"
+#include "platform/host_os.h"
+#include "report.h"
+#include "search_path.h"
+
+static const char k_help[] =
+    "Usage: gensyn add [OPTION]... LANG.INI...\n"
+    "Check each description (see 'gensyn check') and install it as LANG.INI in\n"
+    "your folder of languages, where it overrides the pack's language of the\n"
+    "same name. A description the module would not load is not installed.\n"
+    "No copy of the module is needed: the tool keeps its own.\n"
+    "\n"
+    "  -q, --quiet  say nothing of clean descriptions\n"
+    "  -h, --help   show this help\n"
+    "\n"
+    "Exit status: 0 every description installed, 1 one was refused or could\n"
+    "not be written, 2 a usage error.\n";
+
+enum { OPT_QUIET = OPT_FIRST_OWN };
+
+static const OptionDef k_options[] = {
+    {"help", 'h', VALUE_NONE, OPT_HELP},
+    {"quiet", 'q', VALUE_NONE, OPT_QUIET},
+    {NULL, 0, 0, 0},
+};
+
+/* Written beside its place and renamed into it: a reader never sees half. */
+static int Install(const char *path, const std::string &folder, const std::string &text,
+                   std::string *installed)
+{
+    char stem[256];
+    char target[HOST_PATH_ROOM], work[HOST_PATH_ROOM];
+    if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0' ||
+        JoinPath(target, sizeof target, folder.c_str(), stem, ".INI") != 0) {
+        ReportFile(path, "cannot name a language after this file");
+        return -1;
+    }
+    if (HostMakeFolders(folder.c_str()) != 0) {
+        ReportFile(folder.c_str(), "%s", strerror(errno));
+        return -1;
+    }
+    char scratch[HOST_PATH_ROOM];
+    if (HostMakeUniqueFolder(folder.c_str(), scratch, sizeof scratch) != 0 ||
+        JoinPath(work, sizeof work, scratch, stem, ".INI") != 0) {
+        ReportFile(folder.c_str(), "%s", strerror(errno));
+        return -1;
+    }
+    int result = 0;
+    if (HostWriteNewFile(work, text.data(), text.size()) != 0 || HostReplaceFile(work, target) != 0) {
+        ReportFile(target, "%s", strerror(errno));
+        HostRemoveFile(work);
+        result = -1;
+    }
+    HostRemoveFolder(scratch);
+    *installed = target;
+    return result;
+}
+
+int RunAdd(int argc, char **argv)
+{
+    ArgCursor cursor;
+    ArgStart(&cursor, "add", argc, argv);
+    std::vector<const char *> files;
+    int quiet = 0;
+    for (;;) {
+        const char *value;
+        int id = ArgNext(&cursor, k_options, &value);
+        if (id == ARG_END)
+            break;
+        if (id == ARG_ERROR)
+            return EXIT_TROUBLE;
+        if (id == ARG_OPERAND)
+            files.push_back(value);
+        else if (id == OPT_QUIET)
+            quiet = 1;
+        else if (id == OPT_HELP) {
+            fputs(k_help, stdout);
+            return EXIT_CLEAN;
+        }
+    }
+    if (files.empty()) {
+        ReportUsage("add", "name a description file");
+        return EXIT_TROUBLE;
+    }
+    std::string folder;
+    if (UserLanguagesFolder(&folder) != 0) {
+        Report("no folder for your languages: set HOME or XDG_DATA_HOME");
+        return EXIT_PROBLEM;
+    }
+    int status = EXIT_CLEAN;
+    for (const char *file : files) {
+        CheckResult result;
+        CheckDescription(file, CHECK_QUIET | CHECK_FOR_ADD, &result);
+        if (result.status == EXIT_TROUBLE || (result.status != EXIT_CLEAN && result.text.empty())) {
+            status = result.status > status ? result.status : status;
+            continue;
+        }
+        if (result.refused) {
+            ReportFile(file, "not added: the module would not load it");
+            status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
+            continue;
+        }
+        std::string installed;
+        if (Install(file, folder, result.text, &installed) != 0) {
+            status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
+            continue;
+        }
+        if (!quiet)
+            printf("%s: added as %s\n", file, installed.c_str());
+    }
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        Report("writing the output: %s", strerror(errno));
+        status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
+    }
+    return status;
+}
