@@ -102,7 +102,7 @@ int RunAdd(int argc, char **argv)
     int status = EXIT_CLEAN;
     for (const char *file : files) {
         CheckResult result;
-        CheckDescription(file, 1, &result);
+        CheckDescription(file, CHECK_QUIET | CHECK_FOR_ADD, &result);
         if (result.status == EXIT_TROUBLE || (result.status != EXIT_CLEAN && result.text.empty())) {
             status = result.status > status ? result.status : status;
             continue;

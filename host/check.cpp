@@ -106,7 +106,7 @@ static int TryModule(const char *path, const CheckResult *result, DescriptionNam
     return 0;
 }
 
-void CheckDescription(const char *path, int quiet, CheckResult *result)
+void CheckDescription(const char *path, int flags, CheckResult *result)
 {
     result->status = EXIT_CLEAN;
     result->refused = 0;
@@ -134,7 +134,8 @@ void CheckDescription(const char *path, int quiet, CheckResult *result)
     free(bytes);
 
     std::vector<Said> said;
-    NameShape(path, &said);
+    if (!(flags & CHECK_FOR_ADD))
+        NameShape(path, &said);
     DescriptionNames names;
     BuiltInDescriptionNames(&names);
     Refusal refusal;
@@ -160,7 +161,7 @@ void CheckDescription(const char *path, int quiet, CheckResult *result)
                      [](const Said &a, const Said &b) { return a.line < b.line; });
     for (const Said &one : said)
         ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
-    if (said.empty() && !quiet)
+    if (said.empty() && !(flags & CHECK_QUIET))
         printf("%s: no problems found\n", path);
     result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
 }
@@ -171,14 +172,14 @@ static int CheckSearchPath(const std::vector<std::string> &modules, int quiet)
     LanguageSet set;
     if (OpenLanguageSet(&set, modules) != 0)
         return EXIT_TROUBLE;
-    int status = EXIT_CLEAN;
+    int status = set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
     for (const FolderNote &note : set.notes) {
         ReportAt(note.path.c_str(), 0, "warning", "%s", note.text.c_str());
         status = EXIT_PROBLEM;
     }
     for (const LanguageEntry &entry : set.entries) {
         CheckResult result;
-        CheckDescription(entry.description.c_str(), quiet, &result);
+        CheckDescription(entry.description.c_str(), quiet ? CHECK_QUIET : 0, &result);
         status = std::max(status, result.status);
         const char *reason;
         if (!entry.readyModule.empty() && !HostIsLink(entry.readyModule.c_str()) &&
@@ -222,7 +223,7 @@ int RunCheck(int argc, char **argv)
         status = CheckSearchPath(modules, quiet);
     for (const char *file : files) {
         CheckResult result;
-        CheckDescription(file, quiet, &result);
+        CheckDescription(file, quiet ? CHECK_QUIET : 0, &result);
         status = std::max(status, result.status);
     }
     if (fflush(stdout) != 0 || ferror(stdout)) {

@@ -12,8 +12,9 @@ struct CheckResult {
 
 /* Reads the file once, tells start-up's refusals as FILE:LINE: error and
  * the rules' findings as FILE:LINE: warning on standard error, loads a copy
- * of the module with it as an editor would, and, unless quiet, says
+ * of the module with it as an editor would, and, unless CHECK_QUIET, says
  * "FILE: no problems found" on standard output when there is nothing. */
-void CheckDescription(const char *path, int quiet, CheckResult *result);
+enum { CHECK_QUIET = 1, CHECK_FOR_ADD = 2 /* installed under NAME.INI: its own name is no matter */ };
+void CheckDescription(const char *path, int flags, CheckResult *result);
 
 #endif

@@ -55,12 +55,3 @@ int ShowsOnBlanks(const StyleEntry *style)
 }
 
 int IsBold(const StyleEntry *style) { return style->weight >= 600; }
-
-int DrawnStyle(int32_t tokenStyle, const StyleLook *looks, int32_t count, int current)
-{
-    if (tokenStyle < 0 || tokenStyle >= count)
-        return PLAIN_STYLE;
-    if (tokenStyle == STYLE_SPACE && !looks[tokenStyle].onBlanks)
-        return current;
-    return looks[tokenStyle].plain ? PLAIN_STYLE : tokenStyle;
-}

@@ -35,6 +35,14 @@ enum { PLAIN_STYLE = -1 };
 /* The style a token of tokenStyle is drawn in: PLAIN_STYLE for one outside
  * the table or with nothing to draw; current for blanks that look the same
  * in the style they belong to, so no switch is written for them. */
-int DrawnStyle(int32_t tokenStyle, const StyleLook *looks, int32_t count, int current);
+static inline int DrawnStyle(int32_t tokenStyle, const StyleLook *looks, int32_t count,
+                             int current)
+{
+    if (tokenStyle < 0 || tokenStyle >= count)
+        return PLAIN_STYLE;
+    if (tokenStyle == STYLE_SPACE && !looks[tokenStyle].onBlanks)
+        return current;
+    return looks[tokenStyle].plain ? PLAIN_STYLE : tokenStyle;
+}
 
 #endif

@@ -229,10 +229,7 @@ static std::vector<std::string> StyleSheetOf(const Theme *theme, const Language 
     for (int32_t i = 0; i < count; i++) {
         const StyleEntry *entry = language && theme->fromModule ? &language->styles[i] : NULL;
         ThemeLook look;
-        if (entry)
-            LookOf(theme, i, entry, &look);
-        else
-            LookOf(theme, i, NULL, &look);
+        LookOf(theme, i, entry, &look);
         std::string rule = LookCss(&look, entry);
         int onBlanks = look.hasBackground || look.underline || (entry && entry->strikeOut);
         if (i == STYLE_SELECTED_TEXT) {
@@ -264,18 +261,32 @@ static std::string BlockCss(const Theme *theme)
 
 /* The rules of one language's styles, scoped to its text: for the module's
  * own colours, which differ between languages, by language. */
-static void WriteStyleRules(Output *out, const Theme *theme, const Language *language)
+/* The rules of one language's styles, scoped to its text for the module's
+ * own colours, which differ between languages; a rule already written (by
+ * a language before) is not written again. */
+static void WriteStyleRules(Output *out, const Theme *theme, const Language *language,
+                            std::vector<std::string> *written)
 {
     std::string scope = theme->fromModule && language ? "pre." + LanguageClass(language)
                                                       : std::string("pre.gs-code");
     std::vector<std::string> classes = StyleClasses(language);
     std::string selection;
     std::vector<std::string> css = StyleSheetOf(theme, language, &selection);
+    std::vector<std::string> rules;
     for (size_t i = 0; i < classes.size(); i++)
         if (!css[i].empty())
-            OutputText(out, (scope + " ." + classes[i] + " {" + css[i] + "}\n").c_str());
+            rules.push_back(scope + " ." + classes[i] + " {" + css[i] + "}\n");
     if (!selection.empty())
-        OutputText(out, (scope + " ::selection {" + selection + "}\n").c_str());
+        rules.push_back(scope + " ::selection {" + selection + "}\n");
+    for (const std::string &rule : rules) {
+        int seen = 0;
+        for (const std::string &w : *written)
+            seen |= w == rule;
+        if (!seen) {
+            OutputText(out, rule.c_str());
+            written->push_back(rule);
+        }
+    }
 }
 
 static void WriteThemeRules(Output *out, const HtmlRun *run, const Theme *theme)
@@ -286,22 +297,12 @@ static void WriteThemeRules(Output *out, const HtmlRun *run, const Theme *theme)
                         "user-select:none}\n"
                         "pre.gs-code .gs-ln::before {content:attr(data-line);display:inline-block;"
                         "min-width:3ch;margin-right:2ch;text-align:right}\n");
-    std::vector<const Language *> written;
-    int any = 0;
-    for (const Language *language : run->languages) {
-        int seen = language == NULL;
-        for (const Language *w : written)
-            seen |= w == language;
-        if (!theme->fromModule && any)
-            seen = 1; /* the theme's rules do not depend on the language */
-        if (!seen) {
-            WriteStyleRules(out, theme, language);
-            any = 1;
-        }
-        written.push_back(language);
-    }
+    std::vector<std::string> written;
+    for (const Language *language : run->languages)
+        if (language)
+            WriteStyleRules(out, theme, language, &written);
     if (run->languages.empty())
-        WriteStyleRules(out, theme, NULL);
+        WriteStyleRules(out, theme, NULL, &written);
 }
 
 static void WriteStyleSheet(Output *out, const HtmlRun *run)
@@ -416,7 +417,7 @@ static int WriteFiles(HtmlRun *run, std::vector<InputFile> *inputs)
     painter.openCloses = 0;
     painter.text = TEXT_HTML;
     painter.tabs = 0;
-    painter.numbers = run->number ? 3 : 0;
+    painter.numbers = run->number ? (run->inlineCss ? 4 : 3) : 0;
     WalkSink sink = PaintSink(&painter);
     const Theme *theme = run->theme ? run->theme : FindTheme("light");
     WriteHead(&s_out, run);
@@ -491,7 +492,7 @@ int RunHtml(int argc, char **argv)
     OutputIdentity target;
     IdentifyOutput(&target, run.outputPath);
     std::vector<InputFile> inputs(run.files.size());
-    int status = EXIT_CLEAN;
+    int status = EXIT_CLEAN, refusals = 0;
     size_t opened = 0;
     for (; opened < run.files.size(); opened++) {
         InputFile *file = &inputs[opened];
@@ -504,12 +505,18 @@ int RunHtml(int argc, char **argv)
             status = EXIT_PROBLEM;
             break;
         }
-        size_t headLength;
-        const char *head = InputHead(file, &headLength);
-        run.languages.push_back(ChooseLanguage(&choice, run.files[opened], head, headLength));
+        int refused;
+        run.languages.push_back(ChooseForFile(&choice, file, &refused));
+        if (refused)
+            refusals = 1;
     }
-    if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty() &&
-        common.language) {
+    if (run.cssOnly && run.theme && run.theme->fromModule && run.languages.empty()) {
+        if (choice.named == NULL) {
+            ReportUsage("html", "the editor theme takes its colours from a language: name one "
+                                "with --language");
+            CloseLanguageChoice(&choice);
+            return EXIT_TROUBLE;
+        }
         run.languages.push_back(choice.named);
     }
     if (status == EXIT_CLEAN && OutputOpen(&s_out, run.outputPath) != 0) {
@@ -527,6 +534,8 @@ int RunHtml(int argc, char **argv)
             status = EXIT_PROBLEM;
         }
     }
+    if (refusals && status == EXIT_CLEAN)
+        status = EXIT_PROBLEM; /* the page is written, those files plain */
     for (size_t i = 0; i < opened; i++)
         CloseInputFile(&inputs[i]);
     CloseLanguageChoice(&choice);

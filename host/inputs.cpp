@@ -73,6 +73,15 @@ int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output)
     return -1;
 }
 
+const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int *refused)
+{
+    size_t headLength;
+    const char *head = InputHead(file, &headLength);
+    const Language *language = ChooseLanguage(choice, file->path, head, headLength);
+    *refused = language == NULL && choice->failed;
+    return language;
+}
+
 int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink)
 {
     int result = WalkInput(&file->reader, language, sink);

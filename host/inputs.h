@@ -41,6 +41,11 @@ void IdentifyOutput(OutputIdentity *identity, const char *path); /* null: standa
 /* 0, or -1 after "input file is output file". */
 int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output);
 
+/* The language for an opened file, from its name and first block; null
+ * when none claims it, with *refused set when the one that claims it would
+ * not load (its module has said why). */
+const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int *refused);
+
 /* Walks the opened file; 0, or -1 after a message (what was read is still
  * handed out). */
 int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink);

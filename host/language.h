@@ -59,7 +59,8 @@ struct LanguageSet {
     std::unordered_map<std::string, int> byType, byWholeName, byInterpreter;
     DescriptionNames names; /* the format's, as start-up has them */
     std::string baseModule;
-    int refused; /* languages that would not load */
+    int refused;    /* languages that would not load */
+    int unreadable; /* folders of the path that could not be listed */
 };
 
 /* Scans the search path (the --modules folders given first). 0, or -1

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "module_cache.h"
 #include "platform/host_os.h"
 
@@ -48,7 +48,7 @@ static void Note(LanguageSet *set, const std::string &path, const std::string &t
 }
 
 /* One folder: NAME.INI descriptions, NAME.so ready copies beside them, and
- * the nearby misses that would otherwise be passed over without a word. */
+ * the near misses that would otherwise be passed over without a word. */
 static void ScanFolder(LanguageSet *set, int index)
 {
     const std::string &folder = set->folders[(size_t)index].path;
@@ -62,15 +62,18 @@ static void ScanFolder(LanguageSet *set, int index)
     std::vector<std::string> names;
     if (HostListFolder(folder.c_str(), CollectName, &names) != 0) {
         Note(set, folder, std::string(strerror(errno)) + "; skipped");
+        set->unreadable++;
         return;
     }
     std::sort(names.begin(), names.end());
+    /* A copy and its description pair by name, as the system compares names. */
+    auto stemKey = [](const std::string &stem) { return HOST_NAMES_FOLD_CASE ? Folded(stem) : stem; };
     std::unordered_map<std::string, int> modules; /* stem: 1, 2 once paired */
     std::vector<std::string> descriptions;
     const size_t suffixLength = strlen(HOST_MODULE_SUFFIX);
     for (const std::string &name : names) {
         if (EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
-            modules[name.substr(0, name.size() - suffixLength)] = 1;
+            modules[stemKey(name.substr(0, name.size() - suffixLength))] = 1;
         if (EndsWith(name, ".INI", HOST_NAMES_FOLD_CASE))
             descriptions.push_back(name.substr(0, name.size() - 4));
         else if (EndsWith(name, ".INI", 1))
@@ -89,7 +92,7 @@ static void ScanFolder(LanguageSet *set, int index)
         LanguageEntry entry;
         entry.name = stem;
         entry.description = path;
-        auto module = modules.find(stem);
+        auto module = modules.find(stemKey(stem));
         if (module != modules.end()) {
             entry.readyModule = Join(folder, stem, HOST_MODULE_SUFFIX);
             module->second = 2;
@@ -109,7 +112,7 @@ static void ScanFolder(LanguageSet *set, int index)
         if (!EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
             continue;
         std::string stem = name.substr(0, name.size() - suffixLength);
-        if (modules[stem] == 1)
+        if (modules[stemKey(stem)] == 1)
             Note(set, Join(folder, name, NULL),
                  "a module copy without its description " + stem +
                      ".INI beside it: add the description, or remove the copy");
@@ -128,6 +131,7 @@ int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOpt
     set->byInterpreter.clear();
     set->baseModule.clear();
     set->refused = 0;
+    set->unreadable = 0;
     BuiltInDescriptionNames(&set->names);
     if (BuildSearchPath(modulesOptions, &set->folders) != 0)
         return -1;

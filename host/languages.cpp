@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../engine/tables.h"
+#include "../loader/bytes.h"
 #include "cli.h"
 #include "commands.h"
 #include "language.h"
@@ -36,8 +36,8 @@ static const char k_help[] =
     "      --modules DIR  search DIR first (may be repeated)\n"
     "  -h, --help         show this help\n"
     "\n"
-    "Exit status: 0, or 1 when a language would not load or the list could\n"
-    "not be written, 2 a usage error.\n";
+    "Exit status: 0, or 1 when a language would not load, a folder could not\n"
+    "be read or the list could not be written, 2 a usage error.\n";
 
 static const OptionDef k_options[] = {
     {"help", 'h', VALUE_NONE, OPT_HELP},
@@ -106,14 +106,16 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
     if (c.types.empty() && c.names.empty() && c.interpreters.empty())
         printf(" (claims no file)");
     std::vector<std::string> taken;
+    /* Each kind of claim is looked up apart: a type and a whole name may agree. */
     const struct {
         const std::vector<std::string> *list;
         const char *prefix;
-    } groups[] = {{&c.types, ""}, {&c.names, ""}, {&c.interpreters, "#!"}};
+        char kind;
+    } groups[] = {{&c.types, "", 't'}, {&c.names, "", 'n'}, {&c.interpreters, "#!", 'i'}};
     for (const auto &group : groups) {
         for (const std::string &claim : *group.list) {
             PrintClaim(claim, group.prefix);
-            std::string key = group.prefix + Folded(claim);
+            std::string key = group.kind + Folded(claim);
             auto known = claims->owner.emplace(key, index);
             if (known.second || known.first->second == index)
                 continue;
@@ -191,5 +193,5 @@ int RunLanguages(int argc, char **argv)
         Report("writing the list: %s", strerror(errno));
         return EXIT_PROBLEM;
     }
-    return refused ? EXIT_PROBLEM : EXIT_CLEAN;
+    return refused || set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
 }

@@ -15,7 +15,11 @@ int OutputOpen(Output *out, const char *path)
     out->target = path;
     out->temporary[0] = '\0';
     out->held = 0;
-    out->file = path ? HostCreateBeside(path, out->temporary, sizeof out->temporary) : stdout;
+    if (path && HostIsDevice(path)) { /* /dev/null, a pipe: nothing to replace */
+        out->target = NULL;
+        out->file = fopen(path, "wb");
+    } else
+        out->file = path ? HostCreateBeside(path, out->temporary, sizeof out->temporary) : stdout;
     if (out->file == NULL)
         return -1;
     setvbuf(out->file, NULL, _IONBF, 0);

@@ -16,7 +16,7 @@ enum { MAX_PAINTED_STYLES = 64 };
 /* How the text of a token is written. */
 enum PaintText {
     TEXT_RAW,      /* as it is */
-    TEXT_TERMINAL, /* control bytes but tab as ^X (DEL ^?) */
+    TEXT_TERMINAL, /* control bytes but tab as ^X (DEL ^?), C1 controls as <U+009B> */
     TEXT_HTML,     /* &, <, >, " as entities; control bytes as their pictures */
 };
 
@@ -29,8 +29,12 @@ struct Painter {
     int openCloses;      /* an opening ends the span before it (terminal escapes) */
     PaintText text;
     int tabs;            /* expand tabs to this width; 0 leaves them */
-    int numbers;         /* 1: terminal numbers, 2: plain ones, 3: page anchors */
+    int numbers;         /* 1: terminal numbers, 2: plain ones, 3: page anchors drawn
+                          * by the style sheet, 4: page anchors with their text */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
+    int heldLead;        /* a 0xC2 ending the last text, not yet written */
+    const char *run;     /* raw text of tokens not yet written, one after another */
+    size_t runLength;
     int atLineStart;
     uint64_t line;       /* of the next line end */
     uint64_t column;     /* for tabs: characters of the line so far */

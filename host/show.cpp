@@ -34,8 +34,8 @@ static const char k_help[] =
     "                      GENSYN_PAGER, else PAGER, else 'less -R' (LESS=FRX\n"
     "                      when LESS is not set)\n"
     "  --binary=show       write a file holding NUL bytes to the terminal too\n"
-    "  --raw-control-chars on a terminal, write control bytes as they are (else\n"
-    "                      they are shown as ^[ and the like)\n"
+    "  --raw-control-chars on a terminal, write control characters as they are\n"
+    "                      (else they are shown as ^[ or <U+009B>; tab stays)\n"
     "  --verbose           say when no language claims a file\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
@@ -293,11 +293,10 @@ int RunShow(int argc, char **argv)
             CloseInputFile(&file);
             continue;
         }
-        size_t headLength;
-        const char *head = InputHead(&file, &headLength);
-        const Language *language = ChooseLanguage(&choice, path, head, headLength);
-        if (language == NULL && choice.failed)
-            status = EXIT_PROBLEM; /* its language would not load, and said why */
+        int refused;
+        const Language *language = ChooseForFile(&choice, &file, &refused);
+        if (refused)
+            status = EXIT_PROBLEM;
         else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
         if (terminal)

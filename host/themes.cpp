@@ -23,12 +23,12 @@ static const Theme k_themes[] = {
       {0, {0, 0, 0}, 35, 0, 0, 0, 0, {0, 0, 0}}}},
     {"editor", "the colours of the module's style table, as an editor shows them", 1, 1,
      RGB(0xFFFFFF), RGB(0x000000), {PLAIN_LOOK}},
-    {"dark", "exact colours for a dark background", 0, 1, RGB(0x1E1E1E), RGB(0xD4D4D4),
-     {SELECTION(0x264F78), PLAIN_LOOK, EXACT(0x7FB26A, 0, 1), EXACT(0x569CD6, 1, 0),
-      PLAIN_LOOK, EXACT(0xCE9178, 0, 0)}},
-    {"light", "exact colours for a light background", 0, 1, RGB(0xFFFFFF), RGB(0x1F2328),
-     {SELECTION(0xB4D5FE), PLAIN_LOOK, EXACT(0x1A7F37, 0, 1), EXACT(0x0550AE, 1, 0),
-      PLAIN_LOOK, EXACT(0xA31515, 0, 0)}},
+    {"dark", "exact colours for a dark background", 0, 1, RGB(0x1B1D22), RGB(0xD8DADF),
+     {SELECTION(0x2E4A6B), PLAIN_LOOK, EXACT(0x8CBF7A, 0, 1), EXACT(0x6CB0FF, 1, 0),
+      PLAIN_LOOK, EXACT(0xE0A070, 0, 0)}},
+    {"light", "exact colours for a light background", 0, 1, RGB(0xFDFDFC), RGB(0x1C1E21),
+     {SELECTION(0xC8DCF5), PLAIN_LOOK, EXACT(0x2A7334, 0, 1), EXACT(0x0A4FA8, 1, 0),
+      PLAIN_LOOK, EXACT(0xA3261B, 0, 0)}},
 };
 
 const Theme *FindTheme(const char *name)
@@ -62,6 +62,8 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
 {
     memset(look, 0, sizeof *look);
     if (theme->fromModule) {
+        if (entry == NULL)
+            return;
         look->coloured = ColourOf(entry->textColor, &look->colour);
         look->hasBackground = ColourOf(entry->backColor, &look->background);
         look->bold = IsBold(entry);
@@ -90,29 +92,35 @@ double ContrastRatio(Rgb a, Rgb b)
     return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
-/* The 16 colours as xterm draws them, by SGR code. */
-static const struct {
-    int code;
-    Rgb rgb;
-} k_sixteen[] = {
-    {30, RGB(0x000000)}, {31, RGB(0xCD0000)}, {32, RGB(0x00CD00)}, {33, RGB(0xCDCD00)},
-    {34, RGB(0x0000EE)}, {35, RGB(0xCD00CD)}, {36, RGB(0x00CDCD)}, {37, RGB(0xE5E5E5)},
-    {90, RGB(0x7F7F7F)}, {91, RGB(0xFF0000)}, {92, RGB(0x00FF00)}, {93, RGB(0xFFFF00)},
-    {94, RGB(0x5C5CFF)}, {95, RGB(0xFF00FF)}, {96, RGB(0x00FFFF)}, {97, RGB(0xFFFFFF)},
-};
-
+/* By hue, not by distance: a soft green is nearer grey than green in RGB,
+ * yet people see it as green. Greys by lightness; the bright half of the
+ * palette for light colours. */
 int NearestOf16(Rgb rgb)
 {
-    int best = 30;
-    long bestDistance = -1;
-    for (const auto &entry : k_sixteen) {
-        long dr = rgb.red - entry.rgb.red, dg = rgb.green - entry.rgb.green,
-             db = rgb.blue - entry.rgb.blue;
-        long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            best = entry.code;
-            bestDistance = d;
-        }
+    int high = rgb.red > rgb.green ? (rgb.red > rgb.blue ? rgb.red : rgb.blue)
+                                   : (rgb.green > rgb.blue ? rgb.green : rgb.blue);
+    int low = rgb.red < rgb.green ? (rgb.red < rgb.blue ? rgb.red : rgb.blue)
+                                  : (rgb.green < rgb.blue ? rgb.green : rgb.blue);
+    int bright = high > 204;
+    if (high == 0 || (high - low) * 4 < high) { /* saturation below a quarter */
+        if (high < 64)
+            return 30;
+        if (high < 160)
+            return 90;
+        return high < 230 ? 37 : 97;
     }
-    return best;
+    double hue;
+    int chroma = high - low;
+    if (high == rgb.red)
+        hue = 60.0 * (rgb.green - rgb.blue) / chroma;
+    else if (high == rgb.green)
+        hue = 60.0 * (rgb.blue - rgb.red) / chroma + 120.0;
+    else
+        hue = 60.0 * (rgb.red - rgb.green) / chroma + 240.0;
+    if (hue < 0)
+        hue += 360.0;
+    /* Red, yellow, green, cyan, blue, magenta, each 60 degrees wide. */
+    static const int k_hues[6] = {31, 33, 32, 36, 34, 35};
+    int sector = (int)((hue + 30.0) / 60.0) % 6;
+    return k_hues[sector] + (bright ? 60 : 0);
 }

@@ -37,7 +37,8 @@ const Theme *DarkTheme(void);
 
 ColourDepth TerminalDepth(void);
 
-/* The look of a style of the module's table under the theme. */
+/* The look of a style of the module's table under the theme (nothing for
+ * the editor theme without the table's entry). */
 void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLook *look);
 
 /* The WCAG contrast ratio of two colours (1 to 21). */

@@ -38,7 +38,10 @@ static const char k_help[] =
     "marker is written again after a line end that reset the state. In the\n"
     "text, '\\' is \\\\, '{' is \\{, tab \\t, carriage return \\r, other control\n"
     "bytes and bytes outside valid UTF-8 \\xNN. With several FILEs each starts\n"
-    "with a line '==> FILE <=='.\n";
+    "with a line '==> FILE <=='.\n"
+    "\n"
+    "Exit status: 0 success, 1 a file could not be read or no language claims\n"
+    "it (or it would not load), or writing failed, 2 a usage error.\n";
 
 enum { OPT_INLINE = OPT_FIRST_OWN };
 
@@ -239,10 +242,6 @@ static int IsBlankRun(const TokenView *token)
     return 1;
 }
 
-#ifndef LEX_IN_STRING
-#define LEX_IN_STRING 5 /* the extension's string state, where the header lacks it */
-#endif
-
 static int InsideKind(int32_t state) { return state == LEX_IN_COMMENT || state == LEX_IN_STRING; }
 
 static void WriteMarker(Output *out, const Marker *marker)
@@ -314,10 +313,9 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
     if (OpenInputFile(&file, path) != 0)
         return EXIT_PROBLEM;
     int status = EXIT_CLEAN;
-    size_t headLength;
-    const char *head = InputHead(&file, &headLength);
-    const Language *language = ChooseLanguage(choice, path, head, headLength);
-    if (RefuseOutputAsInput(&file, target) != 0) {
+    int refused;
+    const Language *language = ChooseForFile(choice, &file, &refused);
+    if (RefuseOutputAsInput(&file, target) != 0 || refused) {
         status = EXIT_PROBLEM;
     } else if (language == NULL) {
         if (!choice->failed)
@@ -327,9 +325,9 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
         TokenList list = {&s_out, language, several ? DisplayName(path) : NULL,
                           {&s_out, "\\\"", {0}, 0}};
         InlineList inlined = {{&s_out, "\\{", {0}, 0}, {0, 0, 0}, 0, 0};
-        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list};
+        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed};
         if (inlineForm) {
-            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined};
+            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed};
             if (several) {
                 OutputText(&s_out, "==> ");
                 OutputText(&s_out, DisplayName(path));

@@ -199,6 +199,7 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
             }
             break;
         }
+        sink->waiting(sink->context);
         if (begin > 0) {
             memmove(buffer, buffer + begin, end - begin);
             reader->end = end -= begin;
@@ -206,8 +207,10 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
             begin = 0;
         }
         if (end < reader->room) {
-            sink->waiting(sink->context);
-            ReadMore(reader);
+            if (sink->stop && *sink->stop)
+                reader->atEnd = 1; /* what is read still ends its line */
+            else
+                ReadMore(reader);
             continue;
         }
         /* A line longer than the buffer: hand out what is safely measured,

@@ -30,9 +30,13 @@ struct WalkSink {
     void (*token)(void *context, const TokenView *token);
     /* After each line: its break as read ("\n", "\r\n", or none at the end). */
     void (*lineEnd)(void *context, const char *lineBreak, int32_t length);
-    /* Before the walk may wait for more input. */
+    /* Before the walk moves its buffer or waits for more input: the text of
+     * the tokens handed out so far is not to be read after it. */
     void (*waiting)(void *context);
     void *context;
+    /* When set and nonzero, the walk reads no more and ends as at the end
+     * of the input: the output failed, or its reader (a pager) has gone. */
+    const int *stop;
 };
 
 /* Bytes read into buffer (at most room), 0 at the end, or -1 with errno. */

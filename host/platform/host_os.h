@@ -112,13 +112,18 @@ int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode);
 /* The same for a named file, through links; -1 when there is none. */
 int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
 
+/* Whether the path names a device or a pipe (written in place, not
+ * replaced). */
+int HostIsDevice(const char *path);
+
 /* The terminal's rows, or 0 when unknown. */
 int HostTerminalRows(int descriptor);
 
-/* A new file beside target, for writing, under a name of its own; path
- * receives the name. Its permissions are target's, or a new file's. */
+/* A new file beside target (the file it leads to, where a link), for
+ * writing, under a name of its own; path receives the name. Its
+ * permissions are target's, or a new file's. */
 FILE *HostCreateBeside(const char *target, char *path, size_t room);
-/* Puts the file in the place of target, replacing it. */
+/* Puts the file in the place of target (through a link), replacing it. */
 int HostReplaceFile(const char *from, const char *target);
 
 /* A command run by the system's shell, its standard input fed by the file

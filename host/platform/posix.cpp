@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -200,6 +201,12 @@ int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
     return RegularIdentity(&info, device, inode);
 }
 
+int HostIsDevice(const char *path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 int HostTerminalRows(int descriptor)
 {
     struct winsize size;
@@ -208,8 +215,17 @@ int HostTerminalRows(int descriptor)
     return size.ws_row;
 }
 
+/* The file a path leads to, through links, so that a link is written
+ * through and not replaced; the path itself when it leads nowhere yet. */
+static const char *Resolved(const char *target, char *resolved)
+{
+    return realpath(target, resolved) ? resolved : target;
+}
+
 FILE *HostCreateBeside(const char *target, char *path, size_t room)
 {
+    char resolved[PATH_MAX];
+    target = Resolved(target, resolved);
     if ((size_t)snprintf(path, room, "%s.gensyn-XXXXXX", target) >= room) {
         errno = ENAMETOOLONG;
         return NULL;
@@ -237,7 +253,11 @@ FILE *HostCreateBeside(const char *target, char *path, size_t room)
     return file;
 }
 
-int HostReplaceFile(const char *from, const char *target) { return rename(from, target); }
+int HostReplaceFile(const char *from, const char *target)
+{
+    char resolved[PATH_MAX];
+    return rename(from, Resolved(target, resolved));
+}
 
 FILE *HostStartPager(const char *command)
 {

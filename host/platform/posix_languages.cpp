@@ -69,32 +69,41 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
         errno = EFBIG;
         return -1;
     }
-    /* One byte more than the size told: a file that grows while it is read
-     * is read as far as the limit, never past it. */
-    size_t room = (size_t)info.st_size + 1 <= limit ? (size_t)info.st_size + 1 : limit;
-    char *buffer = (char *)malloc(room + 1);
-    if (buffer == NULL) {
-        close(fd);
-        errno = ENOMEM;
-        return -1;
-    }
-    size_t got;
-    int result = ReadAll(fd, buffer, room, &got);
-    int saved = errno;
-    if (result == 0 && got == room && room == limit) {
-        char extra;
-        size_t more;
-        if (ReadAll(fd, &extra, 1, &more) == 0 && more > 0) {
-            result = -1;
-            saved = EFBIG;
+    /* Read to the end, whatever the size told: a file that grows or shrinks
+     * meanwhile, or one whose size says nothing, is read as it is, up to
+     * one byte past the limit. */
+    size_t room = (size_t)info.st_size < limit ? (size_t)info.st_size + 1 : limit + 1;
+    char *buffer = NULL;
+    size_t got = 0;
+    for (;;) {
+        char *grown = (char *)realloc(buffer, room + 1);
+        if (grown == NULL) {
+            free(buffer);
+            close(fd);
+            errno = ENOMEM;
+            return -1;
         }
+        buffer = grown;
+        size_t more;
+        if (ReadAll(fd, buffer + got, room - got, &more) != 0) {
+            int saved = errno;
+            free(buffer);
+            close(fd);
+            errno = saved;
+            return -1;
+        }
+        got += more;
+        if (got > limit) {
+            free(buffer);
+            close(fd);
+            errno = EFBIG;
+            return -1;
+        }
+        if (got < room)
+            break;
+        room = room <= limit / 2 ? room * 2 : limit + 1;
     }
     close(fd);
-    if (result != 0) {
-        free(buffer);
-        errno = saved;
-        return -1;
-    }
     buffer[got] = '\0';
     *bytes = buffer;
     *size = got;

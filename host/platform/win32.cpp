@@ -203,6 +203,17 @@ int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
     return result;
 }
 
+int HostIsDevice(const char *path)
+{
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
 int HostTerminalRows(int descriptor)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;

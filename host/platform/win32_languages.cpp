@@ -97,32 +97,38 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
         errno = EFBIG;
         return -1;
     }
-    size_t room = (size_t)length.QuadPart + 1 <= limit ? (size_t)length.QuadPart + 1 : limit;
-    char *buffer = (char *)malloc(room + 1);
-    if (buffer == NULL) {
-        CloseHandle(file);
-        errno = ENOMEM;
-        return -1;
-    }
+    /* Read to the end, whatever the size told, up to one byte past the limit. */
+    size_t room = (unsigned long long)length.QuadPart < limit ? (size_t)length.QuadPart + 1
+                                                             : limit + 1;
+    char *buffer = NULL;
     size_t got = 0;
     int result = 0;
-    while (got < room) {
-        DWORD chunk = room - got > 0x40000000u ? 0x40000000u : (DWORD)(room - got), n = 0;
-        if (!ReadFile(file, buffer + got, chunk, &n, NULL)) {
-            result = Failed();
+    for (;;) {
+        char *grown = (char *)realloc(buffer, room + 1);
+        if (grown == NULL) {
+            errno = ENOMEM;
+            result = -1;
             break;
         }
-        if (n == 0)
+        buffer = grown;
+        while (got < room) {
+            DWORD chunk = room - got > 0x40000000u ? 0x40000000u : (DWORD)(room - got), n = 0;
+            if (!ReadFile(file, buffer + got, chunk, &n, NULL)) {
+                result = Failed();
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (result != 0 || got < room)
             break;
-        got += n;
-    }
-    if (result == 0 && got == room && room == limit) {
-        char extra;
-        DWORD n = 0;
-        if (ReadFile(file, &extra, 1, &n, NULL) && n > 0) {
+        if (got > limit) {
             errno = EFBIG;
             result = -1;
+            break;
         }
+        room = room <= limit / 2 ? room * 2 : limit + 1;
     }
     CloseHandle(file);
     if (result != 0) {

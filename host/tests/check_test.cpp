@@ -3,6 +3,9 @@
 // the user's folder.
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +175,7 @@ TEST_F(Checking, AddInstallsIntoTheUsersFolder)
     folder.Write("a.go", "func\n");
     ToolResult r = Run({"add", "go.ini"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, ""); // its name is no matter once installed as go.INI
     std::string installed = Path("data/gensyn/languages/go.INI");
     EXPECT_EQ(r.out, "go.ini: added as " + installed + "\n");
     EXPECT_EQ(ReadFileBytes(installed), kGood);
@@ -189,6 +193,26 @@ TEST_F(Checking, AddRefusesWhatWouldNotLoad)
                      "will not load this description\n"
                      "gensyn: bad.INI: not added: the module would not load it\n");
     EXPECT_TRUE(Listed("data").empty());
+}
+
+} // namespace
+
+namespace {
+
+// Size and text come from one read to the end: a file whose size, as the
+// system tells it, says nothing of what a read gives (as a file rewritten
+// meanwhile) is read as it is, bounded all the same.
+TEST(ReadRegular, SizeAndTextFromOneRead)
+{
+    char *bytes;
+    size_t size;
+    ASSERT_EQ(HostReadRegular("/proc/self/status", 1 << 20, &bytes, &size), 0);
+    std::string text(bytes, size);
+    free(bytes);
+    EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
+    EXPECT_EQ(strlen(text.c_str()), size);
+    EXPECT_EQ(HostReadRegular("/proc/self/status", 16, &bytes, &size), -1);
+    EXPECT_EQ(errno, EFBIG);
 }
 
 } // namespace

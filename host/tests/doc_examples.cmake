@@ -2,6 +2,7 @@
 # EMULATOR when it is set) and fails on the first page line whose expected
 # tokens differ. Fenced blocks with these info strings make an example:
 #   ```ini description   a description; the blocks after it use it
+#   ```ini description NAME   the same, as the language NAME
 #   ```text input        a text to colour
 #   ```text input NAME   a text to colour as a file named NAME, whose name
 #                        chooses the language
@@ -61,6 +62,9 @@ foreach(line IN LISTS lines)
     if(kind STREQUAL "ini description")
         math(EXPR examples "${examples} + 1")
         set(language example${examples})
+        if(fileName)
+            set(language ${fileName})
+        endif()
         file(WRITE ${SCRATCH}/${language}.INI "${block}")
         file(COPY_FILE ${MODULE} ${SCRATCH}/${language}${SUFFIX})
     elseif(kind STREQUAL "text input")

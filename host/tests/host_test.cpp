@@ -310,13 +310,6 @@ std::string Unescaped(std::string text)
     return text;
 }
 
-size_t Count(const std::string &text, const std::string &what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
 
 const char kHtmlText[] = "int a = b < c && \"d\" > e; /* <x> & \xE9 */\nreturn\n";
 
@@ -359,7 +352,7 @@ const HtmlCase kHtmlCases[] = {
      {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
     {"InlineCss",
      {"--inline-css"},
-     {"<span style=\"color:#0550ae;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"<span style=\"color:#0a4fa8;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
      {"class=\"gs-keyword\"", "<style>"}},
     {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
 };

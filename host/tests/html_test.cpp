@@ -20,7 +20,7 @@ const PageCase kPageCases[] = {
      {"@media (prefers-color-scheme: dark)", "<meta name=\"color-scheme\" content=\"light dark\">",
       "overflow-x:auto", "ui-monospace,"},
      {}},
-    {"OneThemeOnly", {"--theme=dark"}, "int\n", {"background-color:#1e1e1e"},
+    {"OneThemeOnly", {"--theme=dark"}, "int\n", {"background-color:#1b1d22"},
      {"prefers-color-scheme", "#ffffff"}},
     // Numbers are links, drawn from an attribute so a copy takes only the code.
     {"NumberedLines", {"-n"}, "int\n\nx\n",
@@ -28,6 +28,9 @@ const PageCase kPageCases[] = {
       "<a class=\"gs-ln\" id=\"L2\" href=\"#L2\" data-line=\"2\"></a>\n",
       "content:attr(data-line)", "user-select:none"},
      {"L4"}},
+    {"NumberedLinesInline", {"-n", "--inline-css"}, "int\n",
+     {"<a id=\"L1\" href=\"#L1\" style=\"", "user-select:none", "\">1</a><span style="},
+     {"<style>"}},
     {"Title", {"--title", "A <b> & c"}, "int\n", {"<title>A &lt;b&gt; &amp; c</title>"},
      {"<title>a.c"}},
     {"ControlPictures", {}, "a\x1b[1m\x01\x7f\n", {"a\xe2\x90\x9b[1m\xe2\x90\x81\xe2\x90\xa1"},
@@ -56,15 +59,40 @@ TEST_P(Page, Holds)
 INSTANTIATE_TEST_SUITE_P(Tool, Page, ::testing::ValuesIn(kPageCases),
                          [](const auto &info) { return info.param.name; });
 
+// The rules of every language on the page, each once: a String rule from
+// the second file's language though the first has no strings.
+TEST_F(Tool, RulesOfEveryLanguageOnce)
+{
+    AddLanguage(folder, "quoted",
+                "[FileTypes]\nTypes=*.q\n[Strings]\nBeginning=\"|\nEnd=\"|\n[Keywords]\nput\n");
+    folder.Write("a.c", "int\n");
+    folder.Write("b.q", "put \"x\"\n");
+    ToolResult r = Run({"html", "--theme=light", "a.c", "b.q"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Count(r.out, ".gs-keyword {"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, ".gs-string {"), 1u) << r.out;
+    EXPECT_NE(r.out.find("<span class=\"gs-string\">&quot;x&quot;</span>"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(Tool, StyleSheetAlone)
 {
     ToolResult r = Run({"html", "--css-only", "--theme=light"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("pre.gs-code {", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("pre.gs-code .gs-keyword {color:#0550ae;font-weight:700;}"),
+    EXPECT_NE(r.out.find("pre.gs-code .gs-keyword {color:#0a4fa8;font-weight:700;}"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("<"), std::string::npos);
+    // The module's own colours are a language's.
+    r = Run({"html", "--css-only", "--theme=editor", "-l", "cish"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("pre.gs-lang-cish .gs-keyword {color:#000099;font-weight:700;}"),
+              std::string::npos)
+        << r.out;
+    r = Run({"html", "--css-only", "--theme=editor"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("name one with --language"), std::string::npos) << r.err;
 }
 
 TEST_F(Tool, EncodingsBrowsersKnow)

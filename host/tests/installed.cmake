@@ -7,7 +7,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(installed include/gensyn.h include/gensyn_abi.h)
+set(installed_files include/gensyn.h include/gensyn_abi.h)
+if(NOT EMULATOR)
+    list(APPEND installed_files share/man/man1/gensyn.1 share/bash-completion/completions/gensyn
+        share/zsh/site-functions/_gensyn)
+endif()
+foreach(installed ${installed_files})
     if(NOT EXISTS ${PREFIX}/${installed})
         message(FATAL_ERROR "${installed} is not installed")
     endif()

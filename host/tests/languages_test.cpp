@@ -423,10 +423,15 @@ TEST_F(Languages, BrokenLanguageSaidOnceForItsOwnFiles)
     folder.Write("b.bad", "y\n");
     folder.Write("c.fine", "fkw\n");
     ToolResult r = Run({"show", "a.bad", "c.fine", "b.bad"}, {"GENSYN_PATH=" + Path("mine")});
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "x\nfkw\ny\n");
     EXPECT_EQ(r.err, Path("mine/bad.INI") +
                          ":4: error: the value of 'Beginning=' must end with '|', so the module "
                          "will not load this description\n");
+    r = Run({"html", "-o", "page.html", "a.bad", "c.fine"}, {"GENSYN_PATH=" + Path("mine")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Count(r.err, "bad.INI:4: error:"), 1u) << r.err;
+    EXPECT_NE(ReadFileBytes(Path("page.html")).find("fkw"), std::string::npos);
 }
 
 } // namespace

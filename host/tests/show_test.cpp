@@ -26,14 +26,16 @@ struct ThemeCase {
 const ThemeCase kThemeCases[] = {
     {"DefaultIsThePalette", {}, {}, "\x1b[0;1;34m", "\x1b[0;3;32m"},
     {"DefaultOnTrueColour", {}, {"COLORTERM=truecolor"}, "\x1b[0;1;34m", "\x1b[0;3;32m"},
-    {"DarkTrueColour", {"--theme=dark"}, {"COLORTERM=truecolor"}, "\x1b[0;1;38;2;86;156;214m",
-     "\x1b[0;3;38;2;127;178;106m"},
-    {"Dark256", {"--theme=dark"}, {"TERM=xterm-256color"}, "\x1b[0;1;38;5;74m",
-     "\x1b[0;3;38;5;107m"},
+    {"DarkTrueColour", {"--theme=dark"}, {"COLORTERM=truecolor"}, "\x1b[0;1;38;2;108;176;255m",
+     "\x1b[0;3;38;2;140;191;122m"},
+    {"Dark256", {"--theme=dark"}, {"TERM=xterm-256color"}, "\x1b[0;1;38;5;75m",
+     "\x1b[0;3;38;5;108m"},
     {"LightFromVariable", {}, {"GENSYN_THEME=light", "COLORTERM=24bit"},
-     "\x1b[0;1;38;2;5;80;174m", "\x1b[0;3;38;2;26;127;55m"},
+     "\x1b[0;1;38;2;10;79;168m", "\x1b[0;3;38;2;42;115;52m"},
     {"OptionOverVariable", {"--theme=default"}, {"GENSYN_THEME=light"}, "\x1b[0;1;34m",
      "\x1b[0;3;32m"},
+    // A soft green stays green on 16 colours, however near grey it lies.
+    {"DarkOn16Colours", {"--theme=dark"}, {"TERM=linux"}, "\x1b[0;1;94m", "\x1b[0;3;32m"},
     {"EditorOnVt100", {"--theme=editor"}, {"TERM=vt100"}, "\x1b[0;1;34m", "\x1b[0;1;3;32m"},
 };
 
@@ -107,6 +109,23 @@ TEST_P(Layout, Shown)
 INSTANTIATE_TEST_SUITE_P(Tool, Layout, ::testing::ValuesIn(kLayoutCases),
                          [](const auto &info) { return info.param.name; });
 
+// C1 controls in UTF-8 (U+009B is a CSI to some terminals) shown too, also
+// when a token boundary falls between their two bytes.
+TEST_F(Tool, C1ControlsVisibleOnTerminal)
+{
+    const std::string text = "a\xc2\x9b""2J \xc2\xa0\xc3\xa9 x\xc2\x9d\n";
+    for (const char *file : {"in.txt", "in.c"}) {
+        folder.Write(file, text);
+        ToolResult r = Run({"show", "--paging=never", file}, {}, "", true);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string shown = WithoutEscapes(Received(r.out));
+        EXPECT_EQ(shown.substr(shown.find('\n') + 1), "a<U+009B>2J \xc2\xa0\xc3\xa9 x<U+009D>\n")
+            << file;
+    }
+    ToolResult r = Run({"show", "--color=always", "in.c"});
+    EXPECT_EQ(WithoutEscapes(r.out), text);
+}
+
 TEST_F(Tool, HeadersOnTerminalOnly)
 {
     folder.Write("a.c", "int\n");
@@ -143,6 +162,24 @@ TEST_F(Tool, PagedThroughThePager)
     // LESS=FRX for less, unless the user has a LESS.
     r = Run({"show", "--paging=always", "a.c"}, {"PAGER=echo $LESS"}, "", true);
     EXPECT_EQ(Received(r.out), "FRX\n");
+}
+
+// auto: a pager only for output longer than the screen.
+TEST_F(Tool, PagedWhenLongerThanTheScreen)
+{
+    folder.Write("short.txt", "a\n");
+    folder.Write("long.txt", "a\nb\nc\nd\n");
+    for (const char *file : {"short.txt", "long.txt"}) {
+        ToolCall call;
+        call.args = {"show", "--color=never", file};
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules", "GENSYN_PAGER=sed s/^/P:/"};
+        call.terminal = true;
+        call.rows = 3;
+        ToolResult r = RunTool(folder.path, call);
+        EXPECT_EQ(r.status, 0) << r.err;
+        bool paged = std::string(file) == "long.txt";
+        EXPECT_EQ(Received(r.out).rfind("P:", 0) == 0, paged) << r.out;
+    }
 }
 
 // A pager that quits before reading everything is no error.
@@ -219,6 +256,32 @@ TEST_F(Tool, HtmlLeavesTheOldPageOnFailure)
     r = Run({"html", "-o", "page.html", "a.c"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ReadFileBytes(page).find("<span class=\"gs-keyword\">int</span>"), std::string::npos);
+    // Through a link, the file it leads to is replaced, not the link.
+    ASSERT_EQ(system(("ln -s page.html " + folder.path + "/link.html").c_str()), 0);
+    r = Run({"html", "-o", "link.html", "a.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(system(("test -L " + folder.path + "/link.html").c_str()), 0);
+    // A device is written in place: nothing to put beside it.
+    r = Run({"html", "-o", "/dev/null", "a.c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// With standard error closed, the page could be the file behind its
+// descriptor: no message may land in it.
+TEST_F(Tool, ClosedDescriptorsKeepMessagesOutOfThePage)
+{
+    folder.Write("a.c", "int\n");
+    for (std::vector<std::string> files : {std::vector<std::string>{"a.c"}, {"a.c", "missing.c"}}) {
+        ToolCall call;
+        call.args = {"html", "-o", "page.html"};
+        call.args.insert(call.args.end(), files.begin(), files.end());
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+        call.closedError = true;
+        ToolResult r = RunTool(folder.path, call);
+        std::string page = ReadFileBytes(folder.path + "/page.html");
+        EXPECT_EQ(page.find("gensyn:"), std::string::npos) << page;
+        EXPECT_EQ(r.status, files.size() == 1 ? 0 : 1);
+    }
 }
 
 TEST_F(Tool, WriteErrorsFail)
@@ -232,6 +295,19 @@ TEST_F(Tool, WriteErrorsFail)
         ToolResult r = RunTool(folder.path, call);
         EXPECT_EQ(r.status, 1) << command;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    }
+}
+
+// A language whose module refuses its description: the file is not
+// coloured, and every command says so in its status.
+TEST_F(Tool, RefusedLanguageFails)
+{
+    AddLanguage(folder, "broken", "[FileTypes]\nTypes=*.bad\n[Comments]\nBeginning=/*\n");
+    folder.Write("a.bad", "x\n");
+    for (const char *command : {"show", "html", "tokens"}) {
+        ToolResult r = Run({command, "a.bad"});
+        EXPECT_EQ(r.status, 1) << command << r.err;
+        EXPECT_NE(r.err, "") << command;
     }
 }
 

@@ -74,4 +74,22 @@ TEST_F(Tool, InlineMarkerInsideACharacter)
     EXPECT_EQ(r.out, "{4}caf\\xc3{3}\\xa9\n");
 }
 
+// The first block read before the walk chooses the language by its "#!"
+// line, for a file no name claims and for standard input alike.
+TEST_F(Tool, FirstLineChoosesTheLanguage)
+{
+    AddLanguage(folder, "shellish",
+                "[FileTypes]\nTypes=*.sh\n[Detection]\nInterpreters=bash\n[Comments]\n"
+                "Beginning=#|\n[Keywords]\necho\n");
+    const std::string text = "#!/usr/bin/env -S bash -e\necho\n";
+    const std::string inlined = "{2}#!/usr/bin/env -S bash -e\n{3}echo\n";
+    folder.Write("script", text);
+    ToolResult r = Run({"tokens", "--inline", "script"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, inlined);
+    r = Run({"tokens", "--inline"}, {}, text);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, inlined);
+}
+
 } // namespace

@@ -66,4 +66,12 @@ inline std::string WithoutEscapes(const std::string &text)
     return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
 }
 
+inline size_t Count(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
 #endif

@@ -62,8 +62,13 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     std::string command = "cd " + Quote(folder) + " && ";
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
     if (call.terminal) // script gives the tool a terminal and passes on its status
-        command += "script -qefc " + Quote(tool + " 2>" + Quote(err)) + " /dev/null <" +
+        command += "script -qefc " +
+                   Quote((call.rows ? "stty rows " + std::to_string(call.rows) + " cols 80; " : "") +
+                         tool + " 2>" + Quote(err)) +
+                   " /dev/null <" +
                    Quote(in) + to;
+    else if (call.closedError)
+        command += tool + " <" + Quote(in) + to + " 2>&-";
     else
         command += tool + " <" + Quote(in) + to + " 2>" + Quote(err);
     int status = system(command.c_str());

@@ -17,8 +17,10 @@ struct ToolCall {
     std::vector<std::string> env; // NAME=VALUE, over a clean environment
     std::string input;            // standard input
     bool terminal = false;        // standard output a terminal
+    int rows = 0;                 // the terminal's size, when set
     int seconds = 0;              // when set, a run that takes longer is stopped (status 124)
     std::string appendTo;         // standard output appended to this file instead
+    bool closedError = false;     // the tool starts with standard error closed
 };
 
 // A temporary folder that goes with the object.

@@ -114,7 +114,7 @@ static void RecordLineEnd(void *context, const char *lineBreak, int32_t length)
 static void RecordWaiting(void *) {}
 
 WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
-                const std::vector<size_t> &chunks, long failAfter)
+                const std::vector<size_t> &chunks, long failAfter, const int *stop)
 {
     WalkRun run;
     Source source = {&input, 0, &chunks, 0, failAfter};
@@ -122,7 +122,7 @@ WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
     run.result = StartReader(&reader, ReadSource, &source, room);
     if (run.result != 0)
         return run;
-    WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run.events};
+    WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run.events, stop};
     PeekReader(&reader, 64);
     run.result = WalkInput(&reader, language, &sink);
     run.failure = run.result ? errno : 0;

@@ -31,8 +31,10 @@ struct WalkRun {
 
 // chunks: the sizes of successive reads, repeated; failAfter: a read error
 // once that many bytes were handed over (-1 for none).
+// stop: the sink's stop flag.
 WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
-                const std::vector<size_t> &chunks, long failAfter = -1);
+                const std::vector<size_t> &chunks, long failAfter = -1,
+                const int *stop = nullptr);
 
 // Neighbouring tokens of one style joined: without a language, what any
 // cut of the input must give alike.

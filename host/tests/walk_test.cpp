@@ -57,6 +57,15 @@ TEST(Walk, ReadErrorAfterWhatWasRead)
     }
 }
 
+// A failed output stops the reading; what was read still ends its line.
+TEST(Walk, ReadsNoMoreOnceStopped)
+{
+    const int stopped = 1;
+    WalkRun run = RunWalk("ab\ncd\nef", nullptr, 64, {3}, -1, &stopped);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(Shown(run.events), "[-1]ab<\\n>");
+}
+
 // With a language, any cut of the input gives the very tokens of the whole.
 TEST(Walk, CutsGiveTheWholeLinesTokens)
 {

@@ -1,6 +1,7 @@
 # The tool's languages on Windows, through EMULATOR: check refuses a device
 # without waiting on it, and a description with no module copy beside it is
-# coloured through a copy the tool keeps in the cache folder (SCRATCH).
+# coloured through a copy the tool keeps in the cache folder (SCRATCH), and
+# a ready copy (MODULE as ZED2.DLL) pairs with zed2.INI whatever the case.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/mine ${SCRATCH}/cache)
 execute_process(COMMAND ${EMULATOR} ${TOOL} check CON
@@ -23,5 +24,19 @@ file(GLOB copies ${SCRATCH}/cache/gensyn/*/zed.dll)
 list(LENGTH copies count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "the cache holds ${count} copies of zed.dll")
+endif()
+file(WRITE ${SCRATCH}/mine/zed2.INI "[FileTypes]\nTypes=*.zed2\n[Keywords]\nzkw\n")
+configure_file(${MODULE} ${SCRATCH}/mine/ZED2.DLL COPYONLY)
+file(WRITE ${SCRATCH}/a.zed2 "zkw\n")
+execute_process(COMMAND ${EMULATOR} ${TOOL} languages
+    OUTPUT_VARIABLE listed ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+if(errors MATCHES "ZED2" OR NOT listed MATCHES "zed2")
+    message(FATAL_ERROR "ZED2.DLL is not zed2.INI's copy: ${listed} ${errors}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${TOOL} tokens ${SCRATCH}/a.zed2
+    OUTPUT_VARIABLE tokens ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+file(GLOB copies ${SCRATCH}/cache/gensyn/*/zed2.dll)
+if(NOT status EQUAL 0 OR NOT tokens MATCHES "1:1 Keyword length=3" OR copies)
+    message(FATAL_ERROR "zed2 did not use its ready copy (${status}): ${tokens} ${errors} ${copies}")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

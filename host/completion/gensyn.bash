@@ -1,0 +1,54 @@
+# bash completion for gensyn: commands, their options and the values they
+# take; languages as the tool lists them.
+_gensyn()
+{
+    local cur prev words cword
+    _init_completion -s || return
+    local commands="show html tokens check languages help"
+    if ((cword == 1)); then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+    case $prev in
+    -l | --language)
+        COMPREPLY=($(compgen -W "$("${words[0]}" languages 2>/dev/null | cut -d' ' -f1)" -- "$cur"))
+        return ;;
+    --theme)
+        COMPREPLY=($(compgen -W "default editor dark light" -- "$cur"))
+        return ;;
+    --paging)
+        COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+        return ;;
+    --color | --colour)
+        COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+        return ;;
+    --modules)
+        _filedir -d
+        return ;;
+    -o | --output)
+        _filedir
+        return ;;
+    --tabs | --title | --encoding)
+        return ;;
+    esac
+    local options
+    case ${words[1]} in
+    show) options="--color --theme --list-themes --number --tabs --paging --binary=show
+        --raw-control-chars --verbose --language --modules --help" ;;
+    html) options="--output --title --theme --number --fragment --inline-css --css-only
+        --encoding --language --modules --help" ;;
+    tokens) options="--inline --language --modules --help" ;;
+    check) options="--help" ;;
+    languages) options="--modules --help" ;;
+    help)
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    _filedir
+}
+complete -F _gensyn gensyn

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The bash completion script completes commands, a command's options and
+# their values; the helpers of bash-completion are stood in for.
+set -euo pipefail
+_init_completion() {
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD - 1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+}
+_filedir() { COMPREPLY=(FILES); }
+compopt() { :; }
+source "$1"
+
+complete_line() {
+    read -ra COMP_WORDS <<<"$1"
+    [[ $1 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _gensyn
+    echo "${COMPREPLY[*]}"
+}
+
+expect() {
+    local got
+    got=$(complete_line "$1")
+    if [[ $got != "$2" ]]; then
+        echo "completing '$1': got '$got', expected '$2'" >&2
+        exit 1
+    fi
+}
+
+expect "gensyn sh" "show"
+expect "gensyn show --th" "--theme"
+expect "gensyn show --theme " "default editor dark light"
+expect "gensyn show --paging a" "auto always"
+expect "gensyn html --css" "--css-only"
+expect "gensyn tokens --in" "--inline"
+expect "gensyn show a" "FILES"

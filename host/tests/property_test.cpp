@@ -1,0 +1,151 @@
+// What every output keeps of its input, over the pack's samples and over
+// generated text: show without its escapes is the input, html's text is
+// the input with spans that open and close on one line, and the inline
+// tokens rebuild the input.
+#include "tool_fixture.h"
+
+#include <dirent.h>
+
+namespace {
+
+struct Sample {
+    std::string language;
+    std::string path;
+};
+
+std::vector<Sample> PackSamples()
+{
+    std::vector<Sample> samples;
+    DIR *examples = opendir(GENSYN_EXAMPLES);
+    while (dirent *entry = examples ? readdir(examples) : nullptr) {
+        std::string language = entry->d_name;
+        if (language[0] == '.')
+            continue;
+        std::string folder = std::string(GENSYN_EXAMPLES) + "/" + language;
+        DIR *files = opendir(folder.c_str());
+        while (dirent *file = files ? readdir(files) : nullptr) {
+            std::string name = file->d_name;
+            if (name.rfind("sample.", 0) == 0 && name.find(".inline") == std::string::npos &&
+                name.find(".tokens") == std::string::npos && name.find(".new") == std::string::npos)
+                samples.push_back({language, folder + "/" + name});
+        }
+        if (files)
+            closedir(files);
+    }
+    if (examples)
+        closedir(examples);
+    return samples;
+}
+
+// Text with what trips a host: delimiters, CR alone and before LF, NUL and
+// other control bytes, bytes that are not UTF-8, markup and marker bytes.
+std::string Generated(unsigned seed)
+{
+    static const char *const pieces[] = {"int", " ", "\t", "/*", "*/", "//", "\"", "'", "\n",
+                                         "\r\n", "\r", "{", "}", "\\", "<", "&", ">", "\x1b]0;t\x07",
+                                         "\x01", "" /* NUL */, "\xc3\xa9",
+                                         "\xc3", "\xff", "while", "x", "#!", "--"};
+    std::string text;
+    for (int i = 0; i < 400; i++) {
+        seed = seed * 1103515245u + 12345u;
+        const char *piece = pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        text += *piece ? std::string(piece) : std::string("\0", 1);
+    }
+    return text;
+}
+
+std::string FromInline(const std::string &form)
+{
+    std::string text;
+    for (size_t i = 0; i < form.size(); i++) {
+        char c = form[i];
+        if (c == '{') {
+            i = form.find('}', i);
+        } else if (c == '\\' && i + 1 < form.size()) {
+            char e = form[++i];
+            if (e == 't')
+                text += '\t';
+            else if (e == 'r')
+                text += '\r';
+            else if (e == 'x') {
+                text += (char)std::stoi(form.substr(i + 1, 2), nullptr, 16);
+                i += 2;
+            } else
+                text += e;
+        } else
+            text += c;
+    }
+    return text;
+}
+
+// The page's text: tags dropped, entities and control pictures undone.
+std::string FromPage(const std::string &page, std::string *problem)
+{
+    size_t begin = page.find('>', page.find("<pre")) + 1, end = page.rfind("</pre>");
+    std::string body = page.substr(begin, end - begin);
+    size_t lineStart = 0;
+    for (size_t nl = body.find('\n'); nl != std::string::npos; nl = body.find('\n', lineStart)) {
+        std::string line = body.substr(lineStart, nl - lineStart);
+        if (Count(line, "<span") != Count(line, "</span>"))
+            *problem = "a span crosses the line '" + line + "'";
+        lineStart = nl + 1;
+    }
+    std::string text = std::regex_replace(body, std::regex("<[^>]*>"), "");
+    std::string plain;
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c == 0xE2 && i + 2 < text.size() && (unsigned char)text[i + 1] == 0x90) {
+            unsigned char last = (unsigned char)text[i + 2];
+            plain += last == 0xA1 ? '\x7f' : (char)(last - 0x80);
+            i += 2;
+            continue;
+        }
+        plain += (char)c;
+    }
+    const std::pair<const char *, const char *> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    for (const auto &e : entities)
+        plain = std::regex_replace(plain, std::regex(e.first), e.second);
+    return plain;
+}
+
+void ExpectKept(const ToolResult &show, const ToolResult &html, const ToolResult &tokens,
+                const std::string &input, const std::string &what)
+{
+    ASSERT_EQ(show.status, 0) << what << show.err;
+    EXPECT_TRUE(WithoutEscapes(show.out) == input) << what << ": show";
+    ASSERT_EQ(html.status, 0) << what << html.err;
+    std::string problem;
+    EXPECT_TRUE(FromPage(html.out, &problem) == input) << what << ": html";
+    EXPECT_EQ(problem, "") << what;
+    ASSERT_EQ(tokens.status, 0) << what << tokens.err;
+    EXPECT_TRUE(FromInline(tokens.out) == input) << what << ": tokens";
+}
+
+TEST_F(Tool, OutputsKeepThePackSamples)
+{
+    std::vector<Sample> samples = PackSamples();
+    ASSERT_FALSE(samples.empty());
+    for (const Sample &sample : samples) {
+        std::vector<std::string> common = {"--modules", GENSYN_PACK, "-l", sample.language};
+        auto run = [&](std::vector<std::string> args) {
+            args.insert(args.begin() + 1, common.begin(), common.end());
+            args.push_back(sample.path);
+            return Run(args);
+        };
+        ExpectKept(run({"show", "--color=always"}), run({"html", "-n"}), run({"tokens", "--inline"}),
+                   ReadFileBytes(sample.path), sample.path);
+    }
+}
+
+TEST_F(Tool, OutputsKeepGeneratedText)
+{
+    for (unsigned seed = 1; seed <= 12; seed++) {
+        std::string input = Generated(seed);
+        folder.Write("g.c", input);
+        ExpectKept(Run({"show", "--color=always", "g.c"}), Run({"html", "g.c"}),
+                   Run({"tokens", "--inline", "g.c"}), input, "seed " + std::to_string(seed));
+    }
+}
+
+} // namespace
