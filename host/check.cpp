@@ -37,8 +37,8 @@ static const char k_help[] =
     "  -q, --quiet        say nothing of clean descriptions\n"
     "  -h, --help         show this help\n"
     "\n"
-    "Exit status: 0 clean, 1 a warning, an error or an unreadable file, 2 a\n"
-    "usage error or a file that is not a regular file.\n";
+    "Exit status: 0 clean, 1 a warning, an error, an unreadable file or a\n"
+    "failed write, 2 a usage error or a file that is not a regular file.\n";
 
 enum { OPT_QUIET = OPT_FIRST_OWN };
 
