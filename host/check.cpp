@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../loader/names.h"
+#include "../loader/reader.h"
 #include "check_rules.h"
 #include "cli.h"
 #include "commands.h"
@@ -46,9 +47,6 @@ static const OptionDef k_options[] = {
     {"quiet", 'q', VALUE_NONE, OPT_QUIET},
     {NULL, 0, 0, 0},
 };
-
-/* Start-up's own limit: larger files cannot be read with their final NUL. */
-enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
 
 struct Said {
     int32_t line; /* 0: the file as a whole */
