@@ -351,12 +351,6 @@ static void CheckTypes(Rules *rules, const Entry &entry)
     }
 }
 
-/* The tool's keys are whole keys, not prefixes. */
-static bool IsDetectionKey(const EntryLine &entry, const char *key)
-{
-    return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
-}
-
 /* Whether the host-only section claims files by whole name or #! line. */
 static bool DetectionClaims(const char *text)
 {

@@ -45,8 +45,7 @@ void BuiltInDescriptionNames(DescriptionNames *names)
 #undef GENSYN_COPY_NAME
 }
 
-/* Our own keys are whole keys, not prefixes. */
-static int IsKey(const EntryLine &entry, const char *key)
+bool IsDetectionKey(const EntryLine &entry, const char *key)
 {
     return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
 }
@@ -108,9 +107,9 @@ void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClai
         return 0;
     });
     WalkSection(text, k_detectionSection, [&](const EntryLine &entry) {
-        if (entry.value && IsKey(entry, k_namesKey))
+        if (entry.value && IsDetectionKey(entry, k_namesKey))
             SplitNames(entry, &claims->names);
-        if (entry.value && IsKey(entry, k_interpretersKey))
+        if (entry.value && IsDetectionKey(entry, k_interpretersKey))
             SplitNames(entry, &claims->interpreters);
         return 0;
     });
