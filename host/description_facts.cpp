@@ -84,16 +84,17 @@ static void StoreTypes(const EntryLine &entry, std::vector<std::string> *types)
 static void SplitNames(const EntryLine &entry, std::vector<std::string> *names)
 {
     names->clear();
-    SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
-        int32_t a = 0, b = length;
-        while (a < b && (item[a] == ' ' || item[a] == '\t'))
-            a++;
-        while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
-            b--;
-        if (b > a)
-            names->push_back(std::string(item + a, (size_t)(b - a)));
-        return 0;
-    });
+    SplitValue(entry.value, entry.valueLength, DETECTION_SEPARATOR,
+               [&](const char *item, int32_t length, bool) {
+                   int32_t a = 0, b = length;
+                   while (a < b && (item[a] == ' ' || item[a] == '\t'))
+                       a++;
+                   while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
+                       b--;
+                   if (b > a)
+                       names->push_back(std::string(item + a, (size_t)(b - a)));
+                   return 0;
+               });
 }
 
 void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClaims *claims)
