@@ -79,11 +79,12 @@ std::string WithExtension(const std::string &description)
 }
 
 // Generated Beginning delimiters of 2 to 12 characters under the first byte
-// '/', behind C's own two: the line goes on with one of them wherever C
-// text has a '/' and a letter.
+// '/', listed before C's own two, so that a walk of the list meets all of
+// them wherever a comment opens; the line goes on with one of them wherever
+// C text has a '/' and a letter. Their comments end with the line.
 std::string BeginningDescription(int count)
 {
-    std::string begin = "/*|//|", end = "*/||";
+    std::string begin, end;
     uint32_t seed = 2025;
     for (int i = 2; i < count; i++) {
         seed = seed * 1103515245u + 12345u;
@@ -96,8 +97,8 @@ std::string BeginningDescription(int count)
         begin += '|';
         end += '|';
     }
-    return "[FileTypes]\nTypes=*.c;*.h\n[Comments]\nBeginning=" + begin + "\nEnd=" + end +
-           "\n[Keywords]\nint\n";
+    return "[FileTypes]\nTypes=*.c;*.h\n[Comments]\nBeginning=" + begin + "/*|//|\nEnd=" + end +
+           "*/||\n[Keywords]\nint\n";
 }
 
 std::string ReadText(const std::string &path)

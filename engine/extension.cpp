@@ -5,6 +5,14 @@
 #include "../platform/platform.h"
 #include "rules.h"
 
+/* The prefix walk, out of line: only a token whose first byte may open
+ * something takes it. */
+static GS_NOINLINE int32_t OpeningAt(const PrefixTree *tree, const unsigned char *s,
+                                     int32_t avail)
+{
+    return PrefixMatch(tree, s, avail);
+}
+
 /* Kind i of the string lists by position: no End and no escape past them. */
 static StringKind KindOf(int32_t i)
 {
@@ -54,7 +62,7 @@ static bool OpensString(Token *token, const unsigned char *s, int32_t avail, int
 {
     if (!g_syntax.index.stringTree.first[s[0]])
         return false;
-    int32_t i = PrefixMatch(&g_syntax.index.stringTree, s, avail);
+    int32_t i = OpeningAt(&g_syntax.index.stringTree, s, avail);
     if (i < 0)
         return false;
     *commentIndex = i;
@@ -70,8 +78,8 @@ static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t 
 {
     const ListIndex *index = &g_syntax.index;
     for (int32_t k = 1; k < length; k++)
-        if (index->opensAny[s[k]] && (PrefixMatch(&index->commentTree, s + k, avail - k) >= 0 ||
-                                      PrefixMatch(&index->stringTree, s + k, avail - k) >= 0))
+        if (index->opensAny[s[k]] && (OpeningAt(&index->commentTree, s + k, avail - k) >= 0 ||
+                                      OpeningAt(&index->stringTree, s + k, avail - k) >= 0))
             return k;
     return length;
 }
@@ -97,16 +105,17 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    token->length = SameClassRun(s, limit);
-    if (g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
-        token->length = CutBeforeOpening(s, token->length, avail);
+    int32_t length = SameClassRun(s, limit);
+    if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
+        length = CutBeforeOpening(s, length, avail);
+    token->length = length;
 
-    if (OpensComment(token, s, avail, state, commentIndex))
+    /* Most tokens open nothing: one look-up turns them away. */
+    if (index->opensAny[s[0]] && (OpensComment(token, s, avail, state, commentIndex) ||
+                                  OpensString(token, s, avail, state, commentIndex)))
         return;
-    if (OpensString(token, s, avail, state, commentIndex))
-        return;
-    bool keyword = g_syntax.caseSensitive ? KeywordInIndex(s, token->length, true)
-                                          : KeywordInIndex(s, token->length, false);
+    bool keyword = g_syntax.caseSensitive ? KeywordInIndex(s, length, true)
+                                          : KeywordInIndex(s, length, false);
     if (keyword) {
         token->style = STYLE_KEYWORD;
         *state = LEX_AFTER_KEYWORD;

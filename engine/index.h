@@ -8,6 +8,16 @@
 
 #include "tables.h"
 
+/* The keyword look-up is on every token's path: never a call of its own.
+ * GS_NOINLINE keeps a rarely taken walk out of its caller's path. */
+#if defined(__GNUC__)
+#define GS_ALWAYS_INLINE inline __attribute__((always_inline))
+#define GS_NOINLINE __attribute__((noinline))
+#else
+#define GS_ALWAYS_INLINE inline
+#define GS_NOINLINE
+#endif
+
 /* Builds g_syntax.index from the lists as they stand (after any earlier one
  * is freed). 0, or -1 when memory ran out; nothing is kept then. */
 int BuildIndex(void);
@@ -45,7 +55,8 @@ static inline uint32_t FindSlot(const unsigned char *s, int32_t length, uint32_t
 
 /* exact: keywords are case-sensitive (a constant at each call, so that each
  * caller gets its own plain loop). */
-static inline bool KeywordInIndex(const unsigned char *s, int32_t length, bool exact = false)
+static GS_ALWAYS_INLINE bool KeywordInIndex(const unsigned char *s, int32_t length,
+                                            bool exact = false)
 {
     const ListIndex *index = &g_syntax.index;
     /* Most tokens fail here, without a hash. */

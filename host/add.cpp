@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
-#include <vector>
 
 #include "check.h"
 #include "cli.h"
@@ -31,7 +30,6 @@ static const char k_help[] =
 enum { OPT_QUIET = OPT_FIRST_OWN };
 
 static const OptionDef k_options[] = {
-    {"help", 'h', VALUE_NONE, OPT_HELP},
     {"quiet", 'q', VALUE_NONE, OPT_QUIET},
     {NULL, 0, 0, 0},
 };
@@ -70,27 +68,13 @@ static int Install(const char *path, const std::string &folder, const std::strin
 
 int RunAdd(int argc, char **argv)
 {
-    ArgCursor cursor;
-    ArgStart(&cursor, "add", argc, argv);
-    std::vector<const char *> files;
     int quiet = 0;
-    for (;;) {
-        const char *value;
-        int id = ArgNext(&cursor, k_options, &value);
-        if (id == ARG_END)
-            break;
-        if (id == ARG_ERROR)
-            return EXIT_TROUBLE;
-        if (id == ARG_OPERAND)
-            files.push_back(value);
-        else if (id == OPT_QUIET)
-            quiet = 1;
-        else if (id == OPT_HELP) {
-            fputs(k_help, stdout);
-            return EXIT_CLEAN;
-        }
-    }
-    if (files.empty()) {
+    CommandOptions reading = {"add", k_help, TAKES_OPERANDS, k_options, SetFlagOption, &quiet};
+    CommonOptions common;
+    int read = ReadOptions(&reading, argc, argv, &common);
+    if (read != OPTIONS_RUN)
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+    if (common.operandCount == 0) {
         ReportUsage("add", "name a description file");
         return EXIT_TROUBLE;
     }
@@ -100,7 +84,8 @@ int RunAdd(int argc, char **argv)
         return EXIT_PROBLEM;
     }
     int status = EXIT_CLEAN;
-    for (const char *file : files) {
+    for (int i = 0; i < common.operandCount; i++) {
+        const char *file = common.operands[i];
         CheckResult result;
         CheckDescription(file, CHECK_QUIET | CHECK_FOR_ADD, &result);
         if (result.status == EXIT_TROUBLE || (result.status != EXIT_CLEAN && result.text.empty())) {

@@ -43,8 +43,6 @@ static const char k_help[] =
 enum { OPT_QUIET = OPT_FIRST_OWN };
 
 static const OptionDef k_options[] = {
-    {"help", 'h', VALUE_NONE, OPT_HELP},
-    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
     {"quiet", 'q', VALUE_NONE, OPT_QUIET},
     {NULL, 0, 0, 0},
 };
@@ -195,33 +193,18 @@ static int CheckSearchPath(const std::vector<std::string> &modules, int quiet)
 
 int RunCheck(int argc, char **argv)
 {
-    ArgCursor cursor;
-    ArgStart(&cursor, "check", argc, argv);
-    std::vector<const char *> files;
-    std::vector<std::string> modules;
     int quiet = 0;
-    for (;;) {
-        const char *value;
-        int id = ArgNext(&cursor, k_options, &value);
-        if (id == ARG_END)
-            break;
-        if (id == ARG_ERROR)
-            return EXIT_TROUBLE;
-        if (id == ARG_OPERAND)
-            files.push_back(value);
-        else if (id == OPT_MODULES)
-            modules.push_back(value);
-        else if (id == OPT_QUIET)
-            quiet = 1;
-        else if (id == OPT_HELP) {
-            fputs(k_help, stdout);
-            return EXIT_CLEAN;
-        }
-    }
+    CommandOptions reading = {"check",   k_help,      TAKES_MODULES | TAKES_OPERANDS,
+                              k_options, SetFlagOption, &quiet};
+    CommonOptions common;
+    int read = ReadOptions(&reading, argc, argv, &common);
+    if (read != OPTIONS_RUN)
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     int status = EXIT_CLEAN;
-    if (files.empty())
-        status = CheckSearchPath(modules, quiet);
-    for (const char *file : files) {
+    if (common.operandCount == 0)
+        status = CheckSearchPath(common.modules, quiet);
+    for (int i = 0; i < common.operandCount; i++) {
+        const char *file = common.operands[i];
         CheckResult result;
         CheckDescription(file, quiet ? CHECK_QUIET : 0, &result);
         status = std::max(status, result.status);

@@ -3,6 +3,8 @@
  * are found with the format's reader, as start-up finds them. */
 #include "check_rules.h"
 
+#include "check_extension.h"
+
 #include <algorithm>
 #include <stdint.h>
 #include <string.h>
@@ -648,6 +650,8 @@ struct SeenKeyword {
 static void CheckKeywords(Rules *rules, const Delimiters &beginning)
 {
     size_t effective = beginning.line ? Effective(beginning) : 0;
+    /* With case-sensitive keywords only the same bytes are the same keyword. */
+    bool exact = KeywordsCaseSensitive(rules->text, rules->names);
     DelimiterTrie delimiters;
     for (size_t i = 0; i < effective; i++)
         delimiters.Add(beginning.entries[i], i);
@@ -677,9 +681,10 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
                                               ": a comment opens there first");
         }
         std::string text(keyword, (size_t)length);
-        auto known = seen.find(Folded(keyword, (size_t)length));
+        std::string key = exact ? text : Folded(keyword, (size_t)length);
+        auto known = seen.find(key);
         if (known == seen.end()) {
-            seen.emplace(Folded(keyword, (size_t)length), SeenKeyword{entry.number, text});
+            seen.emplace(key, SeenKeyword{entry.number, text});
             return;
         }
         std::string where = " at line " + std::to_string(known->second.line);
@@ -723,6 +728,7 @@ static void CheckDetection(Rules *rules)
 
 /* Rules of the sections outside the three, each in its file; null ends. */
 static const SectionRule k_sectionRules[] = {
+    CheckExtension, /* [Strings] and [Options]: check_extension.cpp */
     NULL,
 };
 
@@ -751,3 +757,5 @@ void FindProblems(const char *text, size_t fileSize, const DescriptionNames *nam
     std::stable_sort(findings->begin(), findings->end(),
                      [](const Finding &a, const Finding &b) { return a.line < b.line; });
 }
+
+std::string QuotedBytes(const char *bytes, size_t length) { return Quoted(bytes, length); }

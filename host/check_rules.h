@@ -27,4 +27,8 @@ typedef void (*SectionRule)(const char *text, const DescriptionNames *names,
 void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
                   std::vector<Finding> *findings);
 
+/* The bytes as a finding shows them: quoted, control bytes as \xNN, long
+ * ones cut. */
+std::string QuotedBytes(const char *bytes, size_t length);
+
 #endif

@@ -1,4 +1,5 @@
-/* The option reader. */
+/* The option reader: one argument at a time against a subcommand's table
+ * joined to the common options. */
 #include "cli.h"
 
 #include <errno.h>
@@ -9,7 +10,17 @@
 
 #include "report.h"
 
-void ArgStart(ArgCursor *cursor, const char *command, int count, char **args)
+enum { ARG_END = 0, ARG_OPERAND = -1, ARG_ERROR = -2 };
+
+struct ArgCursor {
+    int count;
+    char **args;
+    int next;
+    int optionsEnded;
+    const char *command; /* for messages */
+};
+
+static void ArgStart(ArgCursor *cursor, const char *command, int count, char **args)
 {
     cursor->count = count;
     cursor->args = args;
@@ -87,7 +98,10 @@ static int ShortOption(ArgCursor *cursor, const OptionDef *table, const char *ar
     return option->id;
 }
 
-int ArgNext(ArgCursor *cursor, const OptionDef *table, const char **value)
+/* The next option's id with *value set (null when it has none), or
+ * ARG_OPERAND with *value the operand, ARG_END, or ARG_ERROR after a
+ * message. The table ends with an entry whose name is null. */
+static int ArgNext(ArgCursor *cursor, const OptionDef *table, const char **value)
 {
     for (;;) {
         if (cursor->next >= cursor->count)
@@ -144,6 +158,12 @@ static int ReadColourWhen(const char *command, const char *value, ColourWhen *wh
     return -1;
 }
 
+int SetFlagOption(void *context, int, const char *)
+{
+    *(int *)context = 1;
+    return 0;
+}
+
 int ReadOptions(const CommandOptions *options, int count, char **args, CommonOptions *common)
 {
     std::vector<OptionDef> table;
@@ -167,6 +187,13 @@ int ReadOptions(const CommandOptions *options, int count, char **args, CommonOpt
         int id = ArgNext(&cursor, table.data(), &value);
         switch (id) {
         case ARG_END:
+            if (common->operandCount == 0 &&
+                (options->takes & READS_STANDARD_INPUT) == READS_STANDARD_INPUT) {
+                static char standardInput[] = "-";
+                static char *noOperands[] = {standardInput};
+                common->operands = noOperands;
+                common->operandCount = 1;
+            }
             return OPTIONS_RUN;
         case ARG_ERROR:
             return OPTIONS_USAGE;

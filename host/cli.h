@@ -20,24 +20,7 @@ struct OptionDef {
     int id;           /* > 0 */
 };
 
-enum { ARG_END = 0, ARG_OPERAND = -1, ARG_ERROR = -2 };
-
-struct ArgCursor {
-    int count;
-    char **args;
-    int next;
-    int optionsEnded;
-    const char *command; /* for messages */
-};
-
-void ArgStart(ArgCursor *cursor, const char *command, int count, char **args);
-
-/* The next option's id with *value set (null when it has none), or
- * ARG_OPERAND with *value the operand, ARG_END, or ARG_ERROR after a
- * message. The table ends with an entry whose name is null. */
-int ArgNext(ArgCursor *cursor, const OptionDef *table, const char **value);
-
-/* Options every subcommand that reads files knows. */
+/* Options the subcommands share. */
 enum {
     OPT_HELP = 1,
     OPT_MODULES,
@@ -54,6 +37,7 @@ enum {
     TAKES_LANGUAGE = 2,
     TAKES_COLOR = 4,
     TAKES_OPERANDS = 8,
+    READS_STANDARD_INPUT = 16 | TAKES_OPERANDS, /* "-" when no operand is given */
 };
 
 /* The common options, read once for every subcommand. */
@@ -68,6 +52,10 @@ struct CommonOptions {
 
 /* A subcommand's own option: 0, or -1 after a message (a usage error). */
 typedef int (*OwnOption)(void *context, int id, const char *value);
+
+/* The OwnOption of a subcommand whose one own option is a flag: sets the
+ * int context points to. */
+int SetFlagOption(void *context, int id, const char *value);
 
 struct CommandOptions {
     const char *command;

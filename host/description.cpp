@@ -34,27 +34,35 @@ static void ReadMultiline(const char *value, int32_t length, const char *yes,
     });
 }
 
+/* The last line of each key in a section: as in the module, a later line
+ * of a key replaces an earlier. */
+static void LastLines(HINSTANCE module, const char *text, const char *section,
+                      const char *const *keys, EntryLine *lines, int count)
+{
+    for (int k = 0; k < count; k++)
+        lines[k] = EntryLine{};
+    int32_t offset;
+    if (FindSection(module, NULL, NULL, section, 0, text, &offset) != 0)
+        return;
+    WalkEntries(text + offset, [&](const EntryLine &entry) {
+        for (int k = 0; k < count; k++)
+            if (LineHasKey(entry.line, keys[k]))
+                lines[k] = entry;
+        return 0;
+    });
+}
+
 /* The [Strings] lines that matter to the host, as the module reads them. */
 static void ReadStrings(HINSTANCE module, const char *text, const DescriptionNames &names,
                         CommentShape *shape)
 {
-    int32_t offset;
-    if (FindSection(module, NULL, NULL, names.strings, 0, text, &offset) != 0)
-        return;
-    EntryLine beginning = {}, end = {}, multiline = {};
-    WalkEntries(text + offset, [&](const EntryLine &entry) {
-        if (LineHasKey(entry.line, names.beginning))
-            beginning = entry;
-        if (LineHasKey(entry.line, names.end))
-            end = entry;
-        if (LineHasKey(entry.line, names.multiline))
-            multiline = entry;
-        return 0;
-    });
+    const char *const keys[] = {names.beginning, names.end, names.multiline};
+    EntryLine lines[3];
+    LastLines(module, text, names.strings, keys, lines, 3);
     int32_t count = 0;
-    MeasureDelimiters(beginning.value, beginning.valueLength, shape, NULL, &count);
-    MeasureDelimiters(end.value, end.valueLength, shape, NULL, &count);
-    ReadMultiline(multiline.value, multiline.valueLength, names.yes, &shape->multiline);
+    MeasureDelimiters(lines[0].value, lines[0].valueLength, shape, NULL, &count);
+    MeasureDelimiters(lines[1].value, lines[1].valueLength, shape, NULL, &count);
+    ReadMultiline(lines[2].value, lines[2].valueLength, names.yes, &shape->multiline);
 }
 
 int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
@@ -73,21 +81,13 @@ int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
     }
     DescriptionNames names;
     LoadDescriptionNames(module, &names);
-    int32_t offset;
-    if (FindSection(module, NULL, NULL, names.comments, 0, text, &offset) == 0) {
-        /* As in the module, a later line of either key replaces an earlier. */
-        EntryLine beginning = {}, end = {};
-        WalkEntries(text + offset, [&](const EntryLine &entry) {
-            if (LineHasKey(entry.line, names.beginning))
-                beginning = entry;
-            if (LineHasKey(entry.line, names.end))
-                end = entry;
-            return 0;
-        });
-        int32_t beginningCount = 0;
-        MeasureDelimiters(beginning.value, beginning.valueLength, shape, NULL, &beginningCount);
-        MeasureDelimiters(end.value, end.valueLength, shape, &shape->endEmpty, &shape->endCount);
-    }
+    const char *const keys[] = {names.beginning, names.end};
+    EntryLine lines[2];
+    LastLines(module, text, names.comments, keys, lines, 2);
+    int32_t beginningCount = 0;
+    MeasureDelimiters(lines[0].value, lines[0].valueLength, shape, NULL, &beginningCount);
+    MeasureDelimiters(lines[1].value, lines[1].valueLength, shape, &shape->endEmpty,
+                      &shape->endCount);
     ReadStrings(module, text, names, shape);
     GlobalFree(memory);
     return 0;

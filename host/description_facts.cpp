@@ -46,6 +46,13 @@ void BuiltInDescriptionNames(DescriptionNames *names)
     CopyName(IDS_KEY_TYPES, names->types, sizeof names->types);
     CopyName(IDS_KEY_BEGINNING, names->beginning, sizeof names->beginning);
     CopyName(IDS_KEY_END, names->end, sizeof names->end);
+    CopyName(IDS_SECTION_STRINGS, names->strings, sizeof names->strings);
+    CopyName(IDS_KEY_ESCAPE, names->escape, sizeof names->escape);
+    CopyName(IDS_KEY_MULTILINE, names->multiline, sizeof names->multiline);
+    CopyName(IDS_SECTION_OPTIONS, names->options, sizeof names->options);
+    CopyName(IDS_KEY_CASE_SENSITIVE, names->caseSensitive, sizeof names->caseSensitive);
+    CopyName(IDS_KEY_SPLIT_PUNCTUATION, names->splitPunctuation, sizeof names->splitPunctuation);
+    CopyName(IDS_VALUE_YES, names->yes, sizeof names->yes);
 }
 
 /* Our own keys are whole keys, not prefixes. */
@@ -140,20 +147,38 @@ int FindRefusal(const char *text, const DescriptionNames *names, Refusal *refusa
                              "first header: save it without one)";
         return 1;
     }
-    const char *keys[] = {names->beginning, names->end};
+    /* The lists of [Comments], then those of [Strings], in start-up's order. */
+    const char *const comments[] = {names->beginning, names->end};
+    const char *const strings[] = {names->beginning, names->end, names->escape,
+                                   names->multiline};
+    const struct {
+        const char *section;
+        const char *const *keys;
+        size_t count;
+        const char *where;
+    } lists[] = {{names->comments, comments, 2, ""},
+                 {names->strings, strings, 4, " in [Strings]"}};
     const char *start = text;
-    return WalkSection(text, names->comments, [&](const EntryLine &entry) {
-        for (const char *key : keys) {
-            if (!LineHasKey(entry.line, key))
-                continue;
-            if (entry.value && entry.valueLength > 0 &&
-                entry.value[entry.valueLength - 1] == DELIMITER_END)
-                continue;
-            refusal->line = LineOf(start, entry.line);
-            refusal->text = std::string("the value of '") + key + "=' must end with '|', so the "
-                            "module will not load this description";
+    for (const auto &list : lists) {
+        if (list.section[0] == '\0')
+            continue;
+        int found = WalkSection(text, list.section, [&](const EntryLine &entry) {
+            for (size_t k = 0; k < list.count; k++) {
+                if (!LineHasKey(entry.line, list.keys[k]))
+                    continue;
+                if (entry.value && entry.valueLength > 0 &&
+                    entry.value[entry.valueLength - 1] == DELIMITER_END)
+                    continue;
+                refusal->line = LineOf(start, entry.line);
+                refusal->text = std::string("the value of '") + list.keys[k] + "='" + list.where +
+                                " must end with '|', so the module will not load this "
+                                "description";
+                return 1;
+            }
+            return 0;
+        });
+        if (found)
             return 1;
-        }
-        return 0;
-    });
+    }
+    return 0;
 }

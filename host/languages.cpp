@@ -25,12 +25,7 @@ static const char k_help[] =
     "the path. Mistakes found in the folders are said on standard error.\n"
     "\n"
     "The path: each --modules DIR, GENSYN_PATH (folders separated by '"
-#ifdef _WIN32
-    ";"
-#else
-    ":"
-#endif
-    "'),\n"
+    HOST_PATH_LIST_SEPARATOR "'),\n"
     "GENSYN_MODULES, your folder (see 'gensyn add'), then the pack.\n"
     "\n"
     "      --modules DIR  search DIR first (may be repeated)\n"
@@ -38,12 +33,6 @@ static const char k_help[] =
     "\n"
     "Exit status: 0, or 1 when a language would not load, a folder could not\n"
     "be read or the list could not be written, 2 a usage error.\n";
-
-static const OptionDef k_options[] = {
-    {"help", 'h', VALUE_NONE, OPT_HELP},
-    {"modules", 0, VALUE_REQUIRED, OPT_MODULES},
-    {NULL, 0, 0, 0},
-};
 
 static std::string Folded(const std::string &text)
 {
@@ -141,29 +130,13 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
 
 int RunLanguages(int argc, char **argv)
 {
-    ArgCursor cursor;
-    ArgStart(&cursor, "languages", argc, argv);
-    std::vector<std::string> modules;
-    for (;;) {
-        const char *value;
-        int id = ArgNext(&cursor, k_options, &value);
-        if (id == ARG_END)
-            break;
-        if (id == ARG_ERROR)
-            return EXIT_TROUBLE;
-        if (id == ARG_OPERAND) {
-            ReportUsage("languages", "unexpected argument '%s'", value);
-            return EXIT_TROUBLE;
-        }
-        if (id == OPT_HELP) {
-            fputs(k_help, stdout);
-            return EXIT_CLEAN;
-        }
-        if (id == OPT_MODULES)
-            modules.push_back(value);
-    }
+    CommandOptions reading = {"languages", k_help, TAKES_MODULES, NULL, NULL, NULL};
+    CommonOptions common;
+    int read = ReadOptions(&reading, argc, argv, &common);
+    if (read != OPTIONS_RUN)
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     LanguageSet set;
-    if (OpenLanguageSet(&set, modules) != 0)
+    if (OpenLanguageSet(&set, common.modules) != 0)
         return EXIT_TROUBLE;
     ReadAllClaims(&set);
 

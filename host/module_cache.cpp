@@ -138,6 +138,20 @@ static void CollectEntry(const char *name, void *context)
     ((std::vector<CacheEntry> *)context)->push_back(CacheEntry{name, 0});
 }
 
+static void RemoveEntryFile(const char *name, void *context)
+{
+    std::string file = Join(*(const std::string *)context, name, NULL);
+    if (!file.empty())
+        HostRemoveFile(file.c_str());
+}
+
+/* An entry holds files only: its module and its description. */
+static void RemoveEntry(const std::string &folder)
+{
+    HostListFolder(folder.c_str(), RemoveEntryFile, (void *)&folder);
+    HostRemoveFolder(folder.c_str());
+}
+
 /* Keeps the newest copies and drops what crashed writers left. */
 static void Prune(const std::string &root, const std::string &keep)
 {
@@ -156,7 +170,7 @@ static void Prune(const std::string &root, const std::string &keep)
     }
     for (const CacheEntry &entry : entries)
         if (entry.name.compare(0, 7, "gensyn-") == 0 && entry.time + STALE_SECONDS < newest)
-            HostRemoveFlatFolder(Join(root, entry.name, NULL).c_str());
+            RemoveEntry(Join(root, entry.name, NULL));
     if (copies.size() <= CACHE_COPIES_KEPT)
         return;
     std::sort(copies.begin(), copies.end(), [](const CacheEntry &x, const CacheEntry &y) {
@@ -164,7 +178,7 @@ static void Prune(const std::string &root, const std::string &keep)
     });
     for (size_t i = CACHE_COPIES_KEPT; i < copies.size(); i++)
         if (copies[i].name != keep)
-            HostRemoveFlatFolder(Join(root, copies[i].name, NULL).c_str());
+            RemoveEntry(Join(root, copies[i].name, NULL));
 }
 
 static int TemporaryCopy(const char *name, const char *text, size_t size,
@@ -217,7 +231,7 @@ int CachedModuleCopy(const char *baseModule, const char *name, const char *text,
         if (WritePair(fresh, name, text, size, error) != 0 ||
             HostClaimFolderName(fresh, entry.c_str()) != 0) {
             /* Another run may have made the same copy meanwhile. */
-            HostRemoveFlatFolder(fresh);
+            RemoveEntry(fresh);
         } else {
             Prune(root, key);
         }
@@ -240,7 +254,7 @@ int TemporaryModuleCopy(const char *baseModule, const char *name, const char *te
 void ReleaseTemporaryCopies(void)
 {
     for (const std::string &folder : s_temporary)
-        HostRemoveFlatFolder(folder.c_str());
+        RemoveEntry(folder);
     s_temporary.clear();
     if (!s_temporaryRoot.empty())
         HostRemoveFolder(s_temporaryRoot.c_str());

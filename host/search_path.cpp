@@ -99,7 +99,7 @@ int BuildSearchPath(const std::vector<std::string> &modulesOptions,
     if (const char *list = getenv("GENSYN_PATH")) {
         const char *start = list;
         for (const char *c = list;; c++) {
-            if (*c != HOST_PATH_LIST_SEPARATOR && *c != '\0')
+            if (*c != HOST_PATH_LIST_SEPARATOR[0] && *c != '\0')
                 continue;
             Add(folders, std::string(start, (size_t)(c - start)), FROM_PATH);
             if (*c == '\0')

@@ -230,7 +230,7 @@ int RunShow(int argc, char **argv)
 {
     ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0};
     CommandOptions reading = {"show",          k_help,    TAKES_MODULES | TAKES_LANGUAGE |
-                                                           TAKES_COLOR | TAKES_OPERANDS,
+                                                           TAKES_COLOR | READS_STANDARD_INPUT,
                               k_options,       ShowOption, &options};
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
@@ -243,12 +243,6 @@ int RunShow(int argc, char **argv)
     const Theme *theme = ChosenTheme(options.theme);
     if (theme == NULL)
         return EXIT_TROUBLE;
-    static char standardInput[] = "-";
-    static char *noFiles[] = {standardInput};
-    if (common.operandCount == 0) {
-        common.operands = noFiles;
-        common.operandCount = 1;
-    }
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)

@@ -345,18 +345,12 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
 int RunTokens(int argc, char **argv)
 {
     int inlineForm = 0;
-    CommandOptions reading = {"tokens",  k_help,       TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
+    CommandOptions reading = {"tokens", k_help, TAKES_MODULES | TAKES_LANGUAGE | READS_STANDARD_INPUT,
                               k_options, TokensOption, &inlineForm};
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
-    static char standardInput[] = "-";
-    static char *noFiles[] = {standardInput};
-    if (common.operandCount == 0) {
-        common.operands = noFiles;
-        common.operandCount = 1;
-    }
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)

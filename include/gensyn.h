@@ -36,7 +36,9 @@ extern "C" {
  * or missing never closes in the module, and a string whose kind is not
  * Multiline ends with its line; set the state back to 0 there before the
  * next line. The module never does this itself: it does not know where a
- * line ends. */
+ * line ends. Which kinds these are, it does not hand out either: a host
+ * reads them from the description, its [Comments] End= and its [Strings]
+ * Multiline= lists (by position, like the comment index). */
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
 

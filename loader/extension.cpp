@@ -19,6 +19,18 @@ struct ExtensionRun {
     const DescriptionNames *names;
 };
 
+/* FindSection for a section most descriptions do not have. A header that
+ * FindSection would match holds the name, which the text up to its first
+ * NUL then holds too: without it the line walk is skipped, so that a
+ * description that does not opt in loads as fast as it did. */
+static int FindOptionalSection(const ExtensionRun *run, const char *text, const char *name,
+                               int32_t *offset)
+{
+    if (strstr(text, name) == NULL)
+        return -1;
+    return FindSection(run->instance, NULL, NULL, name, 0, text, offset);
+}
+
 /* A [Strings] list: refused with the key's name when not whole. */
 static int BuildList(const ExtensionRun *run, const EntryLine &entry, const char *key,
                      char **list, int32_t *count)
@@ -43,7 +55,7 @@ static int BuildList(const ExtensionRun *run, const EntryLine &entry, const char
 static int LoadStrings(const ExtensionRun *run, const char *text)
 {
     int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, run->names->strings, 0, text, &offset) != 0)
+    if (FindOptionalSection(run, text, run->names->strings, &offset) != 0)
         return 0;
     /* Checked for the host, whose walk reads it; the module has no use for it. */
     char *multiline = NULL;
@@ -79,7 +91,7 @@ static bool IsYes(const EntryLine &entry, const char *yes)
 static int LoadOptions(const ExtensionRun *run, const char *text)
 {
     int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, run->names->options, 0, text, &offset) != 0)
+    if (FindOptionalSection(run, text, run->names->options, &offset) != 0)
         return 0;
     return WalkEntries(text + offset, [run](const EntryLine &entry) {
         if (LineHasKey(entry.line, run->names->caseSensitive))

@@ -1,6 +1,7 @@
 /* What the host tool needs of the operating system beyond standard C:
  * terminals, folders, its own location, raw input, file copies. One
- * implementation per system, beside this header (posix.cpp, win32.cpp). */
+ * implementation per system, beside this header (posix*.cpp, win32*.cpp),
+ * and what is the same on all (module_check.cpp). */
 #ifndef GENSYN_HOST_OS_H
 #define GENSYN_HOST_OS_H
 
@@ -11,7 +12,7 @@
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
-#define HOST_PATH_LIST_SEPARATOR ';'
+#define HOST_PATH_LIST_SEPARATOR ";" /* a string, for the help texts too */
 /* The file system folds case: any spelling of ".INI" is the one. */
 #define HOST_NAMES_FOLD_CASE 1
 /* A console sets no TERM: its absence says nothing. */
@@ -21,7 +22,7 @@
 #define HOST_TERM_REQUIRED 1
 #define HOST_MODULE_SUFFIX ".so"
 #define HOST_DIR_SEPARATORS "/"
-#define HOST_PATH_LIST_SEPARATOR ':'
+#define HOST_PATH_LIST_SEPARATOR ":"
 #define HOST_NAMES_FOLD_CASE 0
 #endif
 
@@ -93,12 +94,15 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
 int HostTouch(const char *path);
-/* Removes a folder and the files in it (not deeper). */
-int HostRemoveFlatFolder(const char *path);
 
 /* Whether the file can be handed to the system's loader: a regular file
  * whose headers all lie inside it. 0, or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
+
+/* Why a module's whole bytes cannot be handed to the system's loader (made
+ * for another system, or headers past its end), or null. One per system;
+ * HostCheckModule, written once for all, asks it. */
+const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t size);
 
 /* --- for reading and writing the files shown ------------------------------- */
 

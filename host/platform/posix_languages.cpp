@@ -1,6 +1,6 @@
 /* The POSIX side of the tool's language files: kinds of paths told without
  * opening them, bounded reads, the user's folders, the copies kept in the
- * cache, and the check a module passes before the loader sees it. */
+ * cache, and the reading of a module's headers before the loader sees it. */
 #include "host_os.h"
 
 #include <elf.h>
@@ -13,8 +13,6 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 int HostKindOf(const char *path)
 {
@@ -229,25 +227,7 @@ int HostModifiedTime(const char *path, int64_t *seconds)
 
 int HostTouch(const char *path) { return utimes(path, NULL); }
 
-int HostRemoveFlatFolder(const char *path)
-{
-    DIR *folder = opendir(path);
-    if (folder == NULL)
-        return -1;
-    while (struct dirent *entry = readdir(folder)) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        char file[PATH_MAX];
-        if ((size_t)snprintf(file, sizeof file, "%s/%s", path, entry->d_name) < sizeof file)
-            unlink(file);
-    }
-    closedir(folder);
-    return rmdir(path);
-}
-
 /* --- The module's headers ------------------------------------------------ */
-
-enum { MODULE_SIZE_LIMIT = 256 << 20 };
 
 /* Every segment the loader maps must lie inside the file: a cut module
  * would fault on first touch instead of failing to load. */
@@ -276,29 +256,13 @@ static const char *CheckElf(const unsigned char *bytes, size_t size)
     return NULL;
 }
 
-int HostCheckModule(const char *path, const char **reason)
+const char *HostModuleHeadersProblem(const unsigned char *b, size_t size)
 {
-    *reason = NULL;
-    int kind = HostKindOf(path);
-    if (kind != HOST_REGULAR) {
-        *reason = kind == HOST_MISSING ? strerror(errno) : "not a regular file";
-        return -1;
-    }
-    char *bytes;
-    size_t size;
-    if (HostReadRegular(path, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
-        *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
-        return -1;
-    }
-    const unsigned char *b = (const unsigned char *)bytes;
     if (size < EI_NIDENT || memcmp(b, ELFMAG, SELFMAG) != 0)
-        *reason = "not a module for this system";
-    else if (b[EI_CLASS] == ELFCLASS64)
-        *reason = CheckElf<Elf64_Ehdr, Elf64_Phdr>(b, size);
-    else if (b[EI_CLASS] == ELFCLASS32)
-        *reason = CheckElf<Elf32_Ehdr, Elf32_Phdr>(b, size);
-    else
-        *reason = "not a module for this system";
-    free(bytes);
-    return *reason ? -1 : 0;
+        return "not a module for this system";
+    if (b[EI_CLASS] == ELFCLASS64)
+        return CheckElf<Elf64_Ehdr, Elf64_Phdr>(b, size);
+    if (b[EI_CLASS] == ELFCLASS32)
+        return CheckElf<Elf32_Ehdr, Elf32_Phdr>(b, size);
+    return "not a module for this system";
 }

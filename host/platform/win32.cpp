@@ -1,6 +1,7 @@
 /* The host tool's view of Windows. Failures set errno from the system's
  * error, so messages read the same as on other systems. */
 #include "host_os.h"
+#include "win32_error.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,9 +15,9 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
-static int Failed(void)
+int HostFailedWith(DWORD error)
 {
-    switch (GetLastError()) {
+    switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
@@ -68,7 +69,7 @@ int HostProgramFolder(char *path, size_t room)
     char name[MAX_PATH * 4];
     DWORD n = GetModuleFileNameA(NULL, name, sizeof name);
     if (n == 0 || n >= sizeof name)
-        return Failed();
+        return HostFailed();
     char *separator = strrchr(name, '\\');
     if (separator == NULL) {
         errno = ENOENT;
@@ -87,7 +88,7 @@ int HostIsFolder(const char *path)
 {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        Failed();
+        HostFailed();
         return 0;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -105,7 +106,7 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context)
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : Failed();
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : HostFailed();
     do {
         if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
             visit(found.cFileName, context);
@@ -119,18 +120,18 @@ int HostMakeTempFolder(char *path, size_t room)
     char base[MAX_PATH + 1];
     DWORD n = GetTempPathA(sizeof base, base);
     if (n == 0 || n > sizeof base)
-        return Failed();
+        return HostFailed();
     return HostMakeUniqueFolder(base, path, room);
 }
 
 int HostCopyFile(const char *from, const char *to)
 {
-    return CopyFileA(from, to, FALSE) ? 0 : Failed();
+    return CopyFileA(from, to, FALSE) ? 0 : HostFailed();
 }
 
-int HostRemoveFile(const char *path) { return DeleteFileA(path) ? 0 : Failed(); }
+int HostRemoveFile(const char *path) { return DeleteFileA(path) ? 0 : HostFailed(); }
 
-int HostRemoveFolder(const char *path) { return RemoveDirectoryA(path) ? 0 : Failed(); }
+int HostRemoveFolder(const char *path) { return RemoveDirectoryA(path) ? 0 : HostFailed(); }
 
 int HostOpenInput(const char *path, HostInput *input)
 {
@@ -236,7 +237,7 @@ FILE *HostCreateBeside(const char *target, char *path, size_t room)
     memcpy(folder, target, length);
     strcpy(folder + length, length ? "" : ".");
     if (GetTempFileNameA(folder, "gsy", 0, path) == 0) {
-        Failed();
+        HostFailed();
         return NULL;
     }
     return fopen(path, "wb");
@@ -244,7 +245,7 @@ FILE *HostCreateBeside(const char *target, char *path, size_t room)
 
 int HostReplaceFile(const char *from, const char *target)
 {
-    return MoveFileExA(from, target, MOVEFILE_REPLACE_EXISTING) ? 0 : Failed();
+    return MoveFileExA(from, target, MOVEFILE_REPLACE_EXISTING) ? 0 : HostFailed();
 }
 
 FILE *HostStartPager(const char *command) { return _popen(command, "wb"); }

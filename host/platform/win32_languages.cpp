@@ -1,45 +1,16 @@
 /* The Windows side of the tool's language files: kinds of paths told
  * without reading them (devices and pipes are no files), bounded reads, the
  * user's folders, the copies kept in the cache, and the check a module
- * passes before the loader sees it. */
+ * passes before the loader sees it: its headers. */
 #define _CRT_RAND_S
 #include "host_os.h"
+#include "win32_error.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
-
-static int FailedWith(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        errno = ENOENT;
-        break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        errno = EACCES;
-        break;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-    case ERROR_DIR_NOT_EMPTY:
-        errno = EEXIST;
-        break;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        errno = ENOMEM;
-        break;
-    default:
-        errno = EIO;
-        break;
-    }
-    return -1;
-}
-
-static int Failed(void) { return FailedWith(GetLastError()); }
 
 /* Opened for nothing but questions: neither a console nor a pipe waits. */
 static HANDLE OpenForQuestions(const char *path)
@@ -52,7 +23,7 @@ int HostKindOf(const char *path)
 {
     DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        Failed();
+        HostFailed();
         return HOST_MISSING;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -85,7 +56,7 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return Failed();
+        return HostFailed();
     LARGE_INTEGER length;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &length)) {
         CloseHandle(file);
@@ -114,7 +85,7 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
         while (got < room) {
             DWORD chunk = room - got > 0x40000000u ? 0x40000000u : (DWORD)(room - got), n = 0;
             if (!ReadFile(file, buffer + got, chunk, &n, NULL)) {
-                result = Failed();
+                result = HostFailed();
                 break;
             }
             if (n == 0)
@@ -145,7 +116,7 @@ int HostResolvePath(const char *path, char *resolved, size_t room)
 {
     DWORD n = GetFullPathNameA(path, (DWORD)room, resolved, NULL);
     if (n == 0)
-        return Failed();
+        return HostFailed();
     if (n >= room) {
         errno = ENAMETOOLONG;
         return -1;
@@ -195,7 +166,7 @@ int HostMakeFolders(const char *path)
             continue; /* "C:\" is there */
         partial[i] = '\0';
         if (!CreateDirectoryA(partial, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return Failed();
+            return HostFailed();
         partial[i] = c;
     }
     return HostKindOf(path) == HOST_FOLDER ? 0 : (errno = ENOTDIR, -1);
@@ -219,7 +190,7 @@ int HostMakeUniqueFolder(const char *parent, char *path, size_t room)
         if (CreateDirectoryA(path, NULL))
             return 0;
         if (GetLastError() != ERROR_ALREADY_EXISTS)
-            return Failed();
+            return HostFailed();
     }
     errno = EEXIST;
     return -1;
@@ -227,32 +198,37 @@ int HostMakeUniqueFolder(const char *parent, char *path, size_t room)
 
 int HostClaimFolderName(const char *from, const char *to)
 {
-    return MoveFileExA(from, to, 0) ? 0 : Failed();
+    if (MoveFileExA(from, to, 0))
+        return 0;
+    HostFailed();
+    if (errno == ENOTEMPTY)
+        errno = EEXIST;
+    return -1;
 }
 
 int HostWriteNewFile(const char *path, const char *bytes, size_t size)
 {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return Failed();
+        return HostFailed();
     while (size > 0) {
         DWORD chunk = size > 0x40000000u ? 0x40000000u : (DWORD)size, n = 0;
         if (!WriteFile(file, bytes, chunk, &n, NULL)) {
             DWORD error = GetLastError();
             CloseHandle(file);
-            return FailedWith(error);
+            return HostFailedWith(error);
         }
         bytes += n;
         size -= n;
     }
-    return CloseHandle(file) ? 0 : Failed();
+    return CloseHandle(file) ? 0 : HostFailed();
 }
 
 int HostModifiedTime(const char *path, int64_t *seconds)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-        return Failed();
+        return HostFailed();
     ULARGE_INTEGER t;
     t.LowPart = data.ftLastWriteTime.dwLowDateTime;
     t.HighPart = data.ftLastWriteTime.dwHighDateTime;
@@ -266,44 +242,21 @@ int HostTouch(const char *path)
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
     if (folder == INVALID_HANDLE_VALUE)
-        return Failed();
+        return HostFailed();
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     BOOL done = SetFileTime(folder, NULL, NULL, &now);
     CloseHandle(folder);
-    return done ? 0 : Failed();
-}
-
-int HostRemoveFlatFolder(const char *path)
-{
-    char pattern[MAX_PATH * 4];
-    if ((size_t)snprintf(pattern, sizeof pattern, "%s\\*", path) >= sizeof pattern) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            char file[MAX_PATH * 4];
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                (size_t)snprintf(file, sizeof file, "%s\\%s", path, found.cFileName) < sizeof file)
-                DeleteFileA(file);
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    return RemoveDirectoryA(path) ? 0 : Failed();
+    return done ? 0 : HostFailed();
 }
 
 /* --- The module's headers ------------------------------------------------ */
-
-enum { MODULE_SIZE_LIMIT = 256 << 20 };
 
 static uint32_t Read32(const unsigned char *b) { return b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
 static uint16_t Read16(const unsigned char *b) { return (uint16_t)(b[0] | b[1] << 8); }
 
 /* Every section's bytes must lie inside the file. */
-static const char *CheckPe(const unsigned char *b, size_t size)
+const char *HostModuleHeadersProblem(const unsigned char *b, size_t size)
 {
     if (size < 0x40 || b[0] != 'M' || b[1] != 'Z')
         return "not a module for this system";
@@ -322,23 +275,4 @@ static const char *CheckPe(const unsigned char *b, size_t size)
             return "cut short: a section lies past its end";
     }
     return NULL;
-}
-
-int HostCheckModule(const char *path, const char **reason)
-{
-    *reason = NULL;
-    int kind = HostKindOf(path);
-    if (kind != HOST_REGULAR) {
-        *reason = kind == HOST_MISSING ? strerror(errno) : "not a regular file";
-        return -1;
-    }
-    char *bytes;
-    size_t size;
-    if (HostReadRegular(path, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
-        *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
-        return -1;
-    }
-    *reason = CheckPe((const unsigned char *)bytes, size);
-    free(bytes);
-    return *reason ? -1 : 0;
 }

@@ -66,6 +66,10 @@ const RefusalCase kRefusalCases[] = {
     {"BlankAfterBar", "[FileTypes]\nTypes=*.c\n[Comments]\nBeginning=/*| \n",
      ":4: error: the value of 'Beginning=' must end with '|'"},
     {"NoFileTypes", "[Keywords]\nx\n", ": error: no [FileTypes] section, so the module will not load it"},
+    {"StringEscapeWithoutBar", "[FileTypes]\nTypes=*.c\n[Strings]\nBeginning=\"|\nEscape=\\\n",
+     ":5: error: the value of 'Escape=' in [Strings] must end with '|'"},
+    {"MultilineWithoutBar", "[FileTypes]\nTypes=*.c\n[Strings]\nMultiline=yes\n",
+     ":4: error: the value of 'Multiline=' in [Strings] must end with '|'"},
     {"ByteOrderMark", "\xEF\xBB\xBF[FileTypes]\nTypes=*.c\n",
      ": error: no [FileTypes] section, so the module will not load it; add one with a Types= "
      "line (the file begins with a UTF-8 byte-order mark"},
