@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../loader/names.h"
+#include "../loader/reader.h"
 #include "check_rules.h"
 #include "cli.h"
 #include "commands.h"
@@ -37,8 +38,8 @@ static const char k_help[] =
     "  -q, --quiet        say nothing of clean descriptions\n"
     "  -h, --help         show this help\n"
     "\n"
-    "Exit status: 0 clean, 1 a warning, an error or an unreadable file, 2 a\n"
-    "usage error or a file that is not a regular file.\n";
+    "Exit status: 0 clean, 1 a warning, an error, an unreadable file or a\n"
+    "failed write, 2 a usage error or a file that is not a regular file.\n";
 
 enum { OPT_QUIET = OPT_FIRST_OWN };
 
@@ -46,9 +47,6 @@ static const OptionDef k_options[] = {
     {"quiet", 'q', VALUE_NONE, OPT_QUIET},
     {NULL, 0, 0, 0},
 };
-
-/* Start-up's own limit: larger files cannot be read with their final NUL. */
-enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
 
 struct Said {
     int32_t line; /* 0: the file as a whole */

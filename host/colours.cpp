@@ -48,10 +48,4 @@ int NearestOf256(Rgb rgb)
     return best;
 }
 
-int ShowsOnBlanks(const StyleEntry *style)
-{
-    Rgb rgb;
-    return ColourOf(style->backColor, &rgb) || style->underline || style->strikeOut;
-}
-
 int IsBold(const StyleEntry *style) { return style->weight >= 600; }

@@ -18,16 +18,13 @@ int ColourOf(uint32_t value, Rgb *rgb);
 /* The nearest colour of the 256-colour palette's cube and grey ramp. */
 int NearestOf256(Rgb rgb);
 
-/* Whether a run of blanks in this style looks different from plain blanks:
- * only a background, an underline or a strike-out show on them. */
-int ShowsOnBlanks(const StyleEntry *style);
-
 int IsBold(const StyleEntry *style);
 
 /* What both renderers need to know of a style to choose one for a token. */
 struct StyleLook {
     int plain;    /* nothing of its own to draw */
-    int onBlanks; /* ShowsOnBlanks */
+    int onBlanks; /* blanks look different from plain ones: a background, an
+                   * underline or a strike-out shows on them */
 };
 
 enum { PLAIN_STYLE = -1 };

@@ -8,7 +8,7 @@
 
 /* Every "|" ends one delimiter. */
 static void MeasureDelimiters(const char *value, int32_t length, CommentShape *shape,
-                              std::vector<unsigned char> *empty, int32_t *count)
+                              std::vector<unsigned char> *empty)
 {
     SplitValue(value, length, DELIMITER_END, [&](const char *, int32_t entry, bool ended) {
         if (!ended)
@@ -17,7 +17,6 @@ static void MeasureDelimiters(const char *value, int32_t length, CommentShape *s
             shape->longestDelimiter = entry;
         if (empty)
             empty->push_back(entry == 0);
-        (*count)++;
         return 0;
     });
 }
@@ -59,15 +58,13 @@ static void ReadStrings(HINSTANCE module, const char *text, const DescriptionNam
     const char *const keys[] = {names.beginning, names.end, names.multiline};
     EntryLine lines[3];
     LastLines(module, text, names.strings, keys, lines, 3);
-    int32_t count = 0;
-    MeasureDelimiters(lines[0].value, lines[0].valueLength, shape, NULL, &count);
-    MeasureDelimiters(lines[1].value, lines[1].valueLength, shape, NULL, &count);
+    MeasureDelimiters(lines[0].value, lines[0].valueLength, shape, NULL);
+    MeasureDelimiters(lines[1].value, lines[1].valueLength, shape, NULL);
     ReadMultiline(lines[2].value, lines[2].valueLength, names.yes, &shape->multiline);
 }
 
 int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
 {
-    shape->endCount = 0;
     shape->endEmpty.clear();
     shape->longestDelimiter = 0;
     shape->multiline.clear();
@@ -84,10 +81,8 @@ int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
     const char *const keys[] = {names.beginning, names.end};
     EntryLine lines[2];
     LastLines(module, text, names.comments, keys, lines, 2);
-    int32_t beginningCount = 0;
-    MeasureDelimiters(lines[0].value, lines[0].valueLength, shape, NULL, &beginningCount);
-    MeasureDelimiters(lines[1].value, lines[1].valueLength, shape, &shape->endEmpty,
-                      &shape->endCount);
+    MeasureDelimiters(lines[0].value, lines[0].valueLength, shape, NULL);
+    MeasureDelimiters(lines[1].value, lines[1].valueLength, shape, &shape->endEmpty);
     ReadStrings(module, text, names, shape);
     GlobalFree(memory);
     return 0;
@@ -96,7 +91,7 @@ int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
 int NeverCloses(const CommentShape *shape, int32_t commentIndex)
 {
     int32_t i = commentIndex < 0 ? 0 : commentIndex;
-    return i >= shape->endCount || shape->endEmpty[(size_t)i];
+    return (size_t)i >= shape->endEmpty.size() || shape->endEmpty[(size_t)i];
 }
 
 int SpansLines(const CommentShape *shape, int32_t kind)

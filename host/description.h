@@ -14,8 +14,8 @@
 /* The comment delimiters in effect, as the module stores them, and the
  * string kinds' Multiline entries. */
 struct CommentShape {
-    int32_t endCount;                   /* End strings before the closing one */
-    std::vector<unsigned char> endEmpty; /* per End string: it is empty */
+    std::vector<unsigned char> endEmpty; /* per End string before the closing
+                                          * one: it is empty */
     int32_t longestDelimiter;           /* of Beginning and End, strings' too */
     std::vector<unsigned char> multiline; /* per string kind: "yes" */
 };

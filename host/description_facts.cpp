@@ -40,19 +40,9 @@ static void CopyName(int id, char *room, size_t size)
 
 void BuiltInDescriptionNames(DescriptionNames *names)
 {
-    CopyName(IDS_SECTION_FILETYPES, names->fileTypes, sizeof names->fileTypes);
-    CopyName(IDS_SECTION_COMMENTS, names->comments, sizeof names->comments);
-    CopyName(IDS_SECTION_KEYWORDS, names->keywords, sizeof names->keywords);
-    CopyName(IDS_KEY_TYPES, names->types, sizeof names->types);
-    CopyName(IDS_KEY_BEGINNING, names->beginning, sizeof names->beginning);
-    CopyName(IDS_KEY_END, names->end, sizeof names->end);
-    CopyName(IDS_SECTION_STRINGS, names->strings, sizeof names->strings);
-    CopyName(IDS_KEY_ESCAPE, names->escape, sizeof names->escape);
-    CopyName(IDS_KEY_MULTILINE, names->multiline, sizeof names->multiline);
-    CopyName(IDS_SECTION_OPTIONS, names->options, sizeof names->options);
-    CopyName(IDS_KEY_CASE_SENSITIVE, names->caseSensitive, sizeof names->caseSensitive);
-    CopyName(IDS_KEY_SPLIT_PUNCTUATION, names->splitPunctuation, sizeof names->splitPunctuation);
-    CopyName(IDS_VALUE_YES, names->yes, sizeof names->yes);
+#define GENSYN_COPY_NAME(id, room) CopyName(id, names->room, sizeof names->room);
+    GENSYN_DESCRIPTION_NAMES(GENSYN_COPY_NAME)
+#undef GENSYN_COPY_NAME
 }
 
 /* Our own keys are whole keys, not prefixes. */

@@ -89,13 +89,3 @@ int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sin
         ReportFile(DisplayName(file->path), "%s", strerror(errno));
     return result;
 }
-
-int WalkFile(const char *path, const Language *language, const WalkSink *sink)
-{
-    InputFile file;
-    if (OpenInputFile(&file, path) != 0)
-        return -1;
-    int result = WalkInputFile(&file, language, sink);
-    CloseInputFile(&file);
-    return result;
-}

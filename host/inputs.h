@@ -50,7 +50,4 @@ const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int
  * handed out). */
 int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink);
 
-/* Opens, walks and closes in one, for a known language. */
-int WalkFile(const char *path, const Language *language, const WalkSink *sink);
-
 #endif

@@ -8,12 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "../loader/reader.h"
 #include "module_cache.h"
 #include "platform/host_os.h"
 #include "report.h"
-
-/* Start-up's own limit: larger files cannot be read with their final NUL. */
-enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
 
 static int Copy(char *to, size_t room, const std::string &from)
 {

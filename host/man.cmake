@@ -18,7 +18,7 @@ string(APPEND page ".SH NAME\ngensyn \\- colour text with the generic syntax mod
 string(APPEND page ".SH SYNOPSIS\n.B gensyn\n\\fICOMMAND\\fR [\\fIOPTION\\fR]... [\\fIFILE\\fR]...\n")
 roff_text("${overview}" overview)
 string(APPEND page ".SH DESCRIPTION\n.nf\n${overview}.fi\n.SH COMMANDS\n")
-foreach(command show html tokens check languages)
+foreach(command show html tokens check languages add)
     execute_process(COMMAND ${TOOL} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${TOOL} ${command} --help failed")
@@ -26,7 +26,15 @@ foreach(command show html tokens check languages)
     roff_text("${help}" help)
     string(APPEND page ".SS gensyn ${command}\n.nf\n${help}.fi\n")
 endforeach()
-string(APPEND page ".SH ENVIRONMENT\n.TP\n.B GENSYN_MODULES\nthe folder of language modules\n"
+execute_process(COMMAND ${TOOL} help format OUTPUT_VARIABLE format RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TOOL} help format failed")
+endif()
+roff_text("${format}" format)
+string(APPEND page ".SH DESCRIPTION FILES\n.nf\n${format}.fi\n")
+string(APPEND page ".SH ENVIRONMENT\n.TP\n.B GENSYN_PATH\nfolders of descriptions searched first\n"
+    ".TP\n.B GENSYN_MODULES\na folder of descriptions searched next\n"
+    ".TP\n.B XDG_DATA_HOME, XDG_CACHE_HOME\nwhere your languages and the module copies are kept\n"
     ".TP\n.B GENSYN_THEME\nthe theme of show\n.TP\n.B GENSYN_PAGER, PAGER\nthe pager of show\n"
     ".TP\n.B NO_COLOR\nno colour unless asked for\n")
 file(WRITE ${OUT} "${page}")

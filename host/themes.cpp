@@ -1,7 +1,6 @@
 /* The theme table and the colour arithmetic themes need. */
 #include "themes.h"
 
-#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -73,23 +72,6 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
     }
     if (style >= 0 && style < THEME_STYLES)
         *look = theme->looks[style];
-}
-
-static double Channel(unsigned char value)
-{
-    double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
-}
-
-static double Luminance(Rgb rgb)
-{
-    return 0.2126 * Channel(rgb.red) + 0.7152 * Channel(rgb.green) + 0.0722 * Channel(rgb.blue);
-}
-
-double ContrastRatio(Rgb a, Rgb b)
-{
-    double la = Luminance(a), lb = Luminance(b);
-    return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
 }
 
 /* By hue, not by distance: a soft green is nearer grey than green in RGB,

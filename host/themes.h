@@ -41,9 +41,6 @@ ColourDepth TerminalDepth(void);
  * the editor theme without the table's entry). */
 void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLook *look);
 
-/* The WCAG contrast ratio of two colours (1 to 21). */
-double ContrastRatio(Rgb a, Rgb b);
-
 /* The SGR colour (30-37, 90-97) of the 16 nearest the colour. */
 int NearestOf16(Rgb rgb);
 

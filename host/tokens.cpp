@@ -25,7 +25,7 @@ static const char k_help[] =
     "\n"
     "  --inline            the text line for line instead, with a marker before\n"
     "                      each token whose style or lexer state changes\n"
-    "  -l, --language NAME use this language (else FILE's name chooses)\n"
+    "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
     "                      'gensyn languages' shows the whole path)\n"
     "  -h, --help          show this help\n"

@@ -4,6 +4,7 @@
 #define GENSYN_NAMES_H
 
 #include "../platform/platform.h"
+#include "../resources/strings.h"
 
 struct DescriptionNames {
     char fileTypes[32];
@@ -21,6 +22,22 @@ struct DescriptionNames {
     char splitPunctuation[32];
     char yes[16];
 };
+
+/* Each name's string id and room, once for every reader of the names. */
+#define GENSYN_DESCRIPTION_NAMES(X)                                                              \
+    X(IDS_SECTION_FILETYPES, fileTypes)                                                          \
+    X(IDS_SECTION_COMMENTS, comments)                                                            \
+    X(IDS_SECTION_KEYWORDS, keywords)                                                            \
+    X(IDS_KEY_TYPES, types)                                                                      \
+    X(IDS_KEY_BEGINNING, beginning)                                                              \
+    X(IDS_KEY_END, end)                                                                          \
+    X(IDS_SECTION_STRINGS, strings)                                                              \
+    X(IDS_KEY_ESCAPE, escape)                                                                    \
+    X(IDS_KEY_MULTILINE, multiline)                                                              \
+    X(IDS_SECTION_OPTIONS, options)                                                              \
+    X(IDS_KEY_CASE_SENSITIVE, caseSensitive)                                                     \
+    X(IDS_KEY_SPLIT_PUNCTUATION, splitPunctuation)                                               \
+    X(IDS_VALUE_YES, yes)
 
 /* Loads every name from the string table of module. */
 void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names);

@@ -8,9 +8,6 @@
 #include "../resources/strings.h"
 #include "bytes.h"
 
-/* Larger files cannot be addressed by 32-bit offsets with their final NUL. */
-enum { MAX_TEXT_SIZE = 0x7FFFFFFE };
-
 static bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
 
 int32_t MeasureLine(const char *line, int32_t *breakLength)
@@ -43,7 +40,7 @@ int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGL
     LONG here = SYSCALL(_llseek)(seekable, 0, FILE_CURRENT);
     LONG size = here == HFILE_ERROR ? HFILE_ERROR : SYSCALL(_llseek)(seekable, 0, FILE_END);
     /* Past 2 GB some systems answer the low half of the size, negative. */
-    if (size == HFILE_ERROR || size < 0 || size > MAX_TEXT_SIZE ||
+    if (size == HFILE_ERROR || size < 0 || size > DESCRIPTION_SIZE_LIMIT ||
         SYSCALL(_llseek)(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
         ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
         SYSCALL(CloseHandle)(file);

@@ -12,6 +12,10 @@
  * "Types" list. */
 enum { DELIMITER_END = '|', TYPE_SEPARATOR = ';' };
 
+/* The largest description read: larger files cannot be addressed by
+ * 32-bit offsets with their final NUL. */
+enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
+
 /* Reads path whole into zero-filled global memory one byte longer than the
  * file. 0 on success; -1 after a message (ids 1 to 4). */
 int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGLOBAL *memory,

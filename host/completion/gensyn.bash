@@ -4,14 +4,14 @@ _gensyn()
 {
     local cur prev words cword
     _init_completion -s || return
-    local commands="show html tokens check languages help"
+    local commands="show html tokens check languages add help"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
     case $prev in
     -l | --language)
-        COMPREPLY=($(compgen -W "$("${words[0]}" languages 2>/dev/null | cut -d' ' -f1)" -- "$cur"))
+        COMPREPLY=($(compgen -W "$("${words[0]}" languages 2>/dev/null | awk '/^  [^ (]/ {print $1}')" -- "$cur"))
         return ;;
     --theme)
         COMPREPLY=($(compgen -W "default editor dark light" -- "$cur"))
@@ -38,7 +38,8 @@ _gensyn()
     html) options="--output --title --theme --number --fragment --inline-css --css-only
         --encoding --language --modules --help" ;;
     tokens) options="--inline --language --modules --help" ;;
-    check) options="--help" ;;
+    check) options="--modules --quiet --help" ;;
+    add) options="--quiet --help" ;;
     languages) options="--modules --help" ;;
     help)
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))

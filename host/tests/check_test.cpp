@@ -12,41 +12,11 @@
 #include <vector>
 
 #include "../platform/host_os.h"
-#include "tool_run.h"
+#include "tool_fixture.h"
 
 namespace {
 
-class Checking : public ::testing::Test {
-  protected:
-    TempFolder folder;
-
-    ToolResult Run(std::vector<std::string> args, std::vector<std::string> env = {})
-    {
-        ToolCall call;
-        call.args = std::move(args);
-        call.env = {"HOME=" + folder.path + "/home", "XDG_CACHE_HOME=" + folder.path + "/cache",
-                    "XDG_DATA_HOME=" + folder.path + "/data", "TMPDIR=" + folder.path + "/tmp"};
-        call.env.insert(call.env.end(), env.begin(), env.end());
-        call.seconds = 60;
-        std::string command = "mkdir -p '" + folder.path + "/tmp' '" + folder.path + "/mine'";
-        EXPECT_EQ(system(command.c_str()), 0);
-        return RunTool(folder.path, call);
-    }
-
-    std::string Path(const std::string &name) const { return folder.path + "/" + name; }
-
-    std::vector<std::string> Listed(const std::string &dir) const
-    {
-        std::vector<std::string> names;
-        HostListFolder(
-            Path(dir).c_str(),
-            [](const char *name, void *context) {
-                ((std::vector<std::string> *)context)->push_back(name);
-            },
-            &names);
-        return names;
-    }
-};
+class Checking : public OwnHome {};
 
 const char kGood[] = "[FileTypes]\nTypes=*.go\n[Keywords]\nfunc\n";
 
@@ -156,7 +126,7 @@ TEST_F(Checking, NameNeverReadWarned)
 // its folders, each once.
 TEST_F(Checking, SearchPathCheckedWhole)
 {
-    Run({"--version"});
+    Mkdir("mine");
     folder.Write("mine/go.INI", kGood);
     folder.Write("mine/bad.INI", "[FileTypes]\nTypes=*.b\n[Comments]\nEnd=x\n");
     folder.Write("mine/old.ini", kGood);

@@ -9,6 +9,11 @@ _init_completion() {
     cword=$COMP_CWORD
 }
 _filedir() { COMPREPLY=(FILES); }
+# The tool's list of languages, as 'gensyn languages' writes it.
+gensyn() {
+    printf '%s\n' '/pack (the pack):' '  ada          adb ads' '  awk          awk #!awk' \
+        '/empty (your folder):' '  (no languages)'
+}
 compopt() { :; }
 source "$1"
 
@@ -37,3 +42,8 @@ expect "gensyn show --paging a" "auto always"
 expect "gensyn html --css" "--css-only"
 expect "gensyn tokens --in" "--inline"
 expect "gensyn show a" "FILES"
+expect "gensyn a" "add"
+expect "gensyn check --" "--modules --quiet --help"
+expect "gensyn add --q" "--quiet"
+expect "gensyn show -l " "ada awk"
+expect "gensyn tokens --language a" "ada awk"

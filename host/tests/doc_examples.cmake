@@ -11,29 +11,12 @@
 # Each description is placed in SCRATCH beside a copy of MODULE (a module
 # file ending in SUFFIX) named after it. Outputs that differ stay in SCRATCH.
 
-# Stand-ins for the bytes that lists split, group or escape at (";", the
-# brackets, the backslash) while the page is split into lines.
-string(ASCII 2 SEMICOLON)
-string(ASCII 3 OPEN)
-string(ASCII 4 CLOSE)
-string(ASCII 5 ESCAPE)
+include(${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 file(READ ${DOC} text)
-string(REPLACE "\\" "${ESCAPE}" text "${text}")
-string(REPLACE ";" "${SEMICOLON}" text "${text}")
-string(REPLACE "[" "${OPEN}" text "${text}")
-string(REPLACE "]" "${CLOSE}" text "${text}")
-string(REPLACE "\n" ";" lines "${text}")
-
-function(restore value out)
-    string(REPLACE "${SEMICOLON}" ";" value "${value}")
-    string(REPLACE "${OPEN}" "[" value "${value}")
-    string(REPLACE "${CLOSE}" "]" value "${value}")
-    string(REPLACE "${ESCAPE}" "\\" value "${value}")
-    set(${out} "${value}" PARENT_SCOPE)
-endfunction()
+split_lines("${text}" lines)
 
 set(number 0)
 set(kind "")            # the kind of the open fenced block, "" outside one

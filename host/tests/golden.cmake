@@ -15,20 +15,13 @@
 #   expect-tail
 # Its input and output stay in SCRATCH.
 
-# Stand-ins for the bytes that lists split, group or escape at (";", the
-# brackets, the backslash) while a text is split into lines; BACKSLASH holds
-# a recipe's "\\" while its escapes are read.
+include(${CMAKE_CURRENT_LIST_DIR}/text_lines.cmake)
+
+# BACKSLASH holds a recipe's "\\" while its escapes are read.
 string(ASCII 1 BACKSLASH)
-string(ASCII 2 SEMICOLON)
-string(ASCII 3 OPEN)
-string(ASCII 4 CLOSE)
-string(ASCII 5 ESCAPE)
 
 function(decode value out)
-    string(REPLACE "${SEMICOLON}" ";" value "${value}")
-    string(REPLACE "${OPEN}" "[" value "${value}")
-    string(REPLACE "${CLOSE}" "]" value "${value}")
-    string(REPLACE "${ESCAPE}" "\\" value "${value}")
+    restore("${value}" value)
     string(REPLACE "\\\\" "${BACKSLASH}" value "${value}")
     string(REPLACE "\\n" "\n" value "${value}")
     string(REPLACE "\\r" "\r" value "${value}")
@@ -39,11 +32,7 @@ endfunction()
 
 function(read_recipe path)
     file(READ ${path} text)
-    string(REPLACE "\\" "${ESCAPE}" text "${text}")
-    string(REPLACE ";" "${SEMICOLON}" text "${text}")
-    string(REPLACE "[" "${OPEN}" text "${text}")
-    string(REPLACE "]" "${CLOSE}" text "${text}")
-    string(REPLACE "\n" ";" lines "${text}")
+    split_lines("${text}" lines)
     foreach(line IN LISTS lines)
         if(line MATCHES "^#" OR line STREQUAL "")
             continue()

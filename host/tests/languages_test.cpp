@@ -9,33 +9,12 @@
 #include <vector>
 
 #include "../platform/host_os.h"
-#include "tool_run.h"
+#include "tool_fixture.h"
 
 namespace {
 
-class Languages : public ::testing::Test {
+class Languages : public OwnHome {
   protected:
-    TempFolder folder;
-
-    // HOME and the XDG folders are all inside the test's own folder.
-    ToolResult Run(std::vector<std::string> args, std::vector<std::string> env = {})
-    {
-        ToolCall call;
-        call.args = std::move(args);
-        call.env = {"HOME=" + folder.path + "/home", "XDG_CACHE_HOME=" + folder.path + "/cache",
-                    "XDG_DATA_HOME=" + folder.path + "/data", "TMPDIR=" + folder.path + "/tmp"};
-        call.env.insert(call.env.end(), env.begin(), env.end());
-        call.seconds = 60;
-        Mkdir("tmp");
-        return RunTool(folder.path, call);
-    }
-
-    void Mkdir(const std::string &dir) const
-    {
-        std::string command = "mkdir -p '" + folder.path + "/" + dir + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
-
     // dir/name.INI, with no module copy beside it.
     void Describe(const std::string &dir, const std::string &name, const std::string &ini) const
     {
@@ -43,19 +22,7 @@ class Languages : public ::testing::Test {
         folder.Write(dir + "/" + name + ".INI", ini);
     }
 
-    std::string Path(const std::string &name) const { return folder.path + "/" + name; }
-
-    std::vector<std::string> CacheEntries() const
-    {
-        std::vector<std::string> names;
-        HostListFolder(
-            Path("cache/gensyn").c_str(),
-            [](const char *name, void *context) {
-                ((std::vector<std::string> *)context)->push_back(name);
-            },
-            &names);
-        return names;
-    }
+    std::vector<std::string> CacheEntries() const { return Listed("cache/gensyn"); }
 };
 
 std::string Lang(const char *type, const char *keyword, const char *detection = "")
@@ -296,11 +263,7 @@ TEST_F(Languages, WithoutACacheFolderNothingIsLeftBehind)
     ToolResult r = Run({"tokens", "a.zed"},
                        {"GENSYN_PATH=" + Path("mine"), "HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME="});
     EXPECT_EQ(KeywordIn(r.out), "zkw") << r.err;
-    std::vector<std::string> left;
-    HostListFolder(
-        Path("tmp").c_str(),
-        [](const char *name, void *context) { ((std::vector<std::string> *)context)->push_back(name); },
-        &left);
+    std::vector<std::string> left = Listed("tmp");
     EXPECT_TRUE(left.empty()) << left[0];
 }
 

@@ -1,14 +1,17 @@
-// The fixture of the tool's tests: a modules folder with three small
-// languages, and helpers to read what the tool wrote.
+// The fixtures of the tool's tests: a modules folder with three small
+// languages, or a home of the test's own; and helpers to read what the tool
+// wrote.
 #ifndef GENSYN_HOST_TESTS_TOOL_FIXTURE_H
 #define GENSYN_HOST_TESTS_TOOL_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
+#include "../platform/host_os.h"
 #include "tool_run.h"
 
 inline const char kCish[] = "[FileTypes]\n"
@@ -45,6 +48,46 @@ class Tool : public ::testing::Test {
         call.input = input;
         call.terminal = terminal;
         return RunTool(folder.path, call);
+    }
+};
+
+// For the commands that read or write the user's folders: HOME, the XDG
+// folders and TMPDIR all inside the test's own folder.
+class OwnHome : public ::testing::Test {
+  protected:
+    TempFolder folder;
+
+    ToolResult Run(std::vector<std::string> args, std::vector<std::string> env = {})
+    {
+        ToolCall call;
+        call.args = std::move(args);
+        call.env = {"HOME=" + folder.path + "/home", "XDG_CACHE_HOME=" + folder.path + "/cache",
+                    "XDG_DATA_HOME=" + folder.path + "/data", "TMPDIR=" + folder.path + "/tmp"};
+        call.env.insert(call.env.end(), env.begin(), env.end());
+        call.seconds = 60;
+        Mkdir("tmp");
+        return RunTool(folder.path, call);
+    }
+
+    void Mkdir(const std::string &dir) const
+    {
+        std::string command = "mkdir -p '" + folder.path + "/" + dir + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+
+    std::string Path(const std::string &name) const { return folder.path + "/" + name; }
+
+    // The names in dir, as the folder lists them.
+    std::vector<std::string> Listed(const std::string &dir) const
+    {
+        std::vector<std::string> names;
+        HostListFolder(
+            Path(dir).c_str(),
+            [](const char *name, void *context) {
+                ((std::vector<std::string> *)context)->push_back(name);
+            },
+            &names);
+        return names;
     }
 };
 

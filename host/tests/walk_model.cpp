@@ -63,7 +63,6 @@ const Language *ModelLanguage(void)
         language.styles = NULL;
         language.styleCount = 0;
         language.fileTypes = NULL;
-        language.comments.endCount = 1;
         language.comments.endEmpty = {0};
         language.comments.longestDelimiter = 2;
     }
