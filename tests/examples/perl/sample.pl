@@ -20,7 +20,7 @@ number of requests that got it, the most frequent first.
 sub status_of {
     my ($line) = @_;
     # The status follows the quoted request: "GET / HTTP/1.1" 200 512
-    return $1 if $line =~ m/"\s+(\d{3})\s/;
+    return $1 if $line =~ m{HTTP/[\d.]+\S*\s+(\d{3})\s};
     return undef;
 }
 

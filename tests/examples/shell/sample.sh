@@ -30,13 +30,15 @@ if [ ! -d "$source_dir" ]; then
 fi
 
 mkdir -p "$dest_dir"
-archive="$dest_dir/$(basename "$source_dir")-$stamp.tar.gz"
+parent=$(dirname "$source_dir")
+name=$(basename "$source_dir")
+archive="$dest_dir/$name-$stamp.tar.gz"
 
 # Write to a temporary name first, so that a failed run leaves no archive
 # that looks complete.
 tmp="$archive.part"
 trap 'rm -f "$tmp"' EXIT INT TERM
-tar -czf "$tmp" -C "$(dirname "$source_dir")" "$(basename "$source_dir")"
+tar -czf "$tmp" -C "$parent" "$name"
 mv "$tmp" "$archive"
 trap - EXIT INT TERM
 
