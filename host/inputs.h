@@ -1,5 +1,5 @@
-/* What show, html and tokens share: their common options and, for each file
- * named, its language and its walk. */
+/* What show, html and tokens share for each file named: its opening, its
+ * language and its walk, and the refusal of a file that is the output. */
 #ifndef GENSYN_HOST_INPUTS_H
 #define GENSYN_HOST_INPUTS_H
 

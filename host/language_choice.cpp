@@ -54,15 +54,6 @@ int OpenLanguageChoice(LanguageChoice *choice, const std::vector<std::string> &m
     return 0;
 }
 
-int OpenLanguageChoice(LanguageChoice *choice, const char *modulesOption,
-                       const char *languageOption)
-{
-    std::vector<std::string> modules;
-    if (modulesOption)
-        modules.push_back(modulesOption);
-    return OpenLanguageChoice(choice, modules, languageOption);
-}
-
 void CloseLanguageChoice(LanguageChoice *choice) { CloseLanguageSet(&choice->set); }
 
 const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const char *head,

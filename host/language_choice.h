@@ -22,9 +22,6 @@ struct LanguageChoice {
  * a language that will not load (choice->failed set). */
 int OpenLanguageChoice(LanguageChoice *choice, const std::vector<std::string> &modulesOptions,
                        const char *languageOption);
-/* The same with at most one --modules folder (null for none). */
-int OpenLanguageChoice(LanguageChoice *choice, const char *modulesOption,
-                       const char *languageOption);
 void CloseLanguageChoice(LanguageChoice *choice);
 
 /* The language for the file (null path: standard input): by its whole
