@@ -25,7 +25,7 @@ static const char k_help[] =
     "  -h, --help   show this help\n"
     "\n"
     "Exit status: 0 every description installed, 1 one was refused or could\n"
-    "not be written, 2 a usage error.\n";
+    "not be written, 2 a usage error or a file that is not a regular file.\n";
 
 enum { OPT_QUIET = OPT_FIRST_OWN };
 

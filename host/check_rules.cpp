@@ -351,12 +351,6 @@ static void CheckTypes(Rules *rules, const Entry &entry)
     }
 }
 
-/* The tool's keys are whole keys, not prefixes. */
-static bool IsDetectionKey(const EntryLine &entry, const char *key)
-{
-    return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
-}
-
 /* Whether the host-only section claims files by whole name or #! line. */
 static bool DetectionClaims(const char *text)
 {
@@ -713,16 +707,18 @@ static void CheckDetection(Rules *rules)
             Warn(rules, entry.number, KeyText(entry) + " has no '=': it claims nothing");
             return;
         }
-        SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
-            if (memchr(item, '/', (size_t)length) || memchr(item, '\\', (size_t)length)) {
-                Warn(rules, entry.number,
-                     Quoted(item, (size_t)length) + " holds a folder, but only " +
-                         (names ? "a file's own name" : "the program's own name") +
-                         " is compared: write it without the folder");
-                return 1;
-            }
-            return 0;
-        });
+        SplitValue(entry.value, entry.valueLength, DETECTION_SEPARATOR,
+                   [&](const char *item, int32_t length, bool) {
+                       if (memchr(item, '/', (size_t)length) ||
+                           memchr(item, '\\', (size_t)length)) {
+                           Warn(rules, entry.number,
+                                Quoted(item, (size_t)length) + " holds a folder, but only " +
+                                    (names ? "a file's own name" : "the program's own name") +
+                                    " is compared: write it without the folder");
+                           return 1;
+                       }
+                       return 0;
+                   });
     });
 }
 

@@ -45,8 +45,7 @@ void BuiltInDescriptionNames(DescriptionNames *names)
 #undef GENSYN_COPY_NAME
 }
 
-/* Our own keys are whole keys, not prefixes. */
-static int IsKey(const EntryLine &entry, const char *key)
+bool IsDetectionKey(const EntryLine &entry, const char *key)
 {
     return (size_t)entry.keyLength == strlen(key) && LineHasKey(entry.line, key);
 }
@@ -85,16 +84,17 @@ static void StoreTypes(const EntryLine &entry, std::vector<std::string> *types)
 static void SplitNames(const EntryLine &entry, std::vector<std::string> *names)
 {
     names->clear();
-    SplitValue(entry.value, entry.valueLength, ';', [&](const char *item, int32_t length, bool) {
-        int32_t a = 0, b = length;
-        while (a < b && (item[a] == ' ' || item[a] == '\t'))
-            a++;
-        while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
-            b--;
-        if (b > a)
-            names->push_back(std::string(item + a, (size_t)(b - a)));
-        return 0;
-    });
+    SplitValue(entry.value, entry.valueLength, DETECTION_SEPARATOR,
+               [&](const char *item, int32_t length, bool) {
+                   int32_t a = 0, b = length;
+                   while (a < b && (item[a] == ' ' || item[a] == '\t'))
+                       a++;
+                   while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
+                       b--;
+                   if (b > a)
+                       names->push_back(std::string(item + a, (size_t)(b - a)));
+                   return 0;
+               });
 }
 
 void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClaims *claims)
@@ -108,9 +108,9 @@ void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClai
         return 0;
     });
     WalkSection(text, k_detectionSection, [&](const EntryLine &entry) {
-        if (entry.value && IsKey(entry, k_namesKey))
+        if (entry.value && IsDetectionKey(entry, k_namesKey))
             SplitNames(entry, &claims->names);
-        if (entry.value && IsKey(entry, k_interpretersKey))
+        if (entry.value && IsDetectionKey(entry, k_interpretersKey))
             SplitNames(entry, &claims->interpreters);
         return 0;
     });

@@ -31,6 +31,12 @@ void BuiltInDescriptionNames(DescriptionNames *names);
 extern const char k_detectionSection[];
 extern const char k_namesKey[];
 extern const char k_interpretersKey[];
+enum { DETECTION_SEPARATOR = ';' }; /* between the names of a value */
+
+/* Whether the entry's key is key: the tool's keys are whole keys, not
+ * prefixes, for the claims and the linter alike. */
+struct EntryLine;
+bool IsDetectionKey(const EntryLine &entry, const char *key);
 
 /* text ends with a NUL (the first NUL ends it, as for the module). */
 void ReadClaims(const char *text, const DescriptionNames *names, DescriptionClaims *claims);

@@ -493,15 +493,8 @@ TEST_P(Check, Warns)
     folder.Write("lang.INI", ini);
     ToolResult r = Run({"check", "lang.INI"});
     EXPECT_EQ(r.status, 1) << r.err;
-    std::string expected = "lang.INI:" + std::to_string(c.line) + ": warning: ";
-    bool found = false;
-    size_t start = 0;
-    for (size_t nl = r.err.find('\n'); nl != std::string::npos; nl = r.err.find('\n', start)) {
-        std::string line = r.err.substr(start, nl - start);
-        found |= line.rfind(expected, 0) == 0 && line.find(c.warning) != std::string::npos;
-        start = nl + 1;
-    }
-    EXPECT_TRUE(found) << "wanted " << expected << "..." << c.warning << "\ngot:\n" << r.err;
+    EXPECT_TRUE(WarnsAt(r.err, "lang.INI", c.line, c.warning))
+        << "wanted lang.INI:" << c.line << ": warning: ..." << c.warning << "\ngot:\n" << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, Check, ::testing::ValuesIn(kCheckCases),

@@ -104,6 +104,21 @@ inline std::string TokenAt(const std::string &tokens, const std::string &at)
     return tokens.substr(pos, tokens.find('\n', pos) - pos);
 }
 
+// Whether one line of check's messages is FILE:LINE: warning: with text in it.
+inline bool WarnsAt(const std::string &err, const std::string &file, int line,
+                    const std::string &text)
+{
+    std::string expected = file + ":" + std::to_string(line) + ": warning: ";
+    bool found = false;
+    size_t start = 0;
+    for (size_t nl = err.find('\n'); nl != std::string::npos; nl = err.find('\n', start)) {
+        std::string said = err.substr(start, nl - start);
+        found |= said.rfind(expected, 0) == 0 && said.find(text) != std::string::npos;
+        start = nl + 1;
+    }
+    return found;
+}
+
 inline std::string WithoutEscapes(const std::string &text)
 {
     return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
