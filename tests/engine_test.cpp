@@ -130,22 +130,6 @@ TEST_P(TokenizerCase, OneToken)
 INSTANTIATE_TEST_SUITE_P(Cases, TokenizerCase, ::testing::ValuesIn(kTokenCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Walks a line as a host does, state carried from token to token.
-std::string Walk(const std::string &text, int32_t *state, int32_t *index)
-{
-    ExactLine line(text);
-    std::string out;
-    for (int32_t at = 0; at < (int32_t)text.size();) {
-        Token token = {0, line.get(), at, 0};
-        GetToken(&token, state, index);
-        if (token.length <= 0)
-            return out + "<stuck>";
-        out += std::to_string(token.style) + ":" + text.substr(at, token.length) + " ";
-        at += token.length;
-    }
-    return out;
-}
-
 struct WalkCase {
     const char *name;
     const char *line;

@@ -53,21 +53,6 @@ const Language kShadowed = With(CLike(), [](Language *l) {
 });
 const Language kNoEnd = With(CLike(), [](Language *l) { l->stringEnd = {"", "'"}; });
 
-std::string Walk(const std::string &text, int32_t *state, int32_t *index)
-{
-    ExactLine line(text);
-    std::string out;
-    for (int32_t at = 0; at < (int32_t)text.size();) {
-        Token token = {0, line.get(), at, 0};
-        GetToken(&token, state, index);
-        if (token.length <= 0)
-            return out + "<stuck>";
-        out += std::to_string(token.style) + ":" + text.substr(at, token.length) + " ";
-        at += token.length;
-    }
-    return out;
-}
-
 struct WalkCase {
     const char *name;
     Language lang;

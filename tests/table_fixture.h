@@ -105,4 +105,21 @@ class ExactLine {
     TextLine line_;
 };
 
+// Walks a line as a host does, state carried from token to token: each
+// token as "style:text ".
+inline std::string Walk(const std::string &text, int32_t *state, int32_t *index)
+{
+    ExactLine line(text);
+    std::string out;
+    for (int32_t at = 0; at < (int32_t)text.size();) {
+        Token token = {0, line.get(), at, 0};
+        GetToken(&token, state, index);
+        if (token.length <= 0)
+            return out + "<stuck>";
+        out += std::to_string(token.style) + ":" + text.substr(at, token.length) + " ";
+        at += token.length;
+    }
+    return out;
+}
+
 #endif
