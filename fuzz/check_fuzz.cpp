@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../engine/tables.h"
-#include "../host/check_rules.h"
-#include "../host/description_facts.h"
+#include "lint/check_rules.h"
+#include "languages/description_facts.h"
 #include "../loader/reader.h"
 #include "fuzz_support.h"
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../platform/host_os.h"
+#include "os/host_os.h"
 #include "tool_fixture.h"
 
 namespace {

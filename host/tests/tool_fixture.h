@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/host_os.h"
+#include "os/host_os.h"
 #include "tool_run.h"
 
 inline const char kCish[] = "[FileTypes]\n"

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include "../platform/host_os.h"
+#include "os/host_os.h"
 
 static std::string Quote(const std::string &text)
 {

@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <string.h>
 
-#include "../walk.h"
+#include "input/walk.h"
 
 static int Class(unsigned char c)
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../language.h"
+#include "languages/language.h"
 
 // Words, blanks and punctuation runs of up to 1024 bytes; "/*" opens a
 // comment that "*/" closes, searched for as far as the module searches.

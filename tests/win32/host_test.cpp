@@ -743,7 +743,7 @@ TEST(LanguagePack, EveryDescriptionLoadsAndColoursItsSample)
         std::string description = ReadAll(g_languages + "\\" + ini);
         folder.Write(language + ".INI", description);
         // Which comments never close: an empty End entry, or none at all.
-        // A host ends those at the end of their line (as host/walk.cpp does).
+        // A host ends those at the end of their line (as host/input/walk.cpp does).
         std::vector<std::string> ends;
         size_t endLine = description.find("\nEnd=");
         if (endLine != std::string::npos) {

@@ -1,0 +1,50 @@
+/* Messages on standard error, all with the tool's name in front. */
+#include "cli/report.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+const char k_standardInput[] = "(standard input)";
+
+void ReportFile(const char *file, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    fprintf(stderr, "gensyn: %s: ", file);
+    vfprintf(stderr, format, args);
+    fputc('\n', stderr);
+    va_end(args);
+}
+
+void Report(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    fputs("gensyn: ", stderr);
+    vfprintf(stderr, format, args);
+    fputc('\n', stderr);
+    va_end(args);
+}
+
+void ReportUsage(const char *command, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    fputs("gensyn: ", stderr);
+    vfprintf(stderr, format, args);
+    fprintf(stderr, "; see 'gensyn %s --help'\n", command);
+    va_end(args);
+}
+
+void ReportAt(const char *file, int line, const char *kind, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    if (line > 0)
+        fprintf(stderr, "%s:%d: %s: ", file, line, kind);
+    else
+        fprintf(stderr, "%s: %s: ", file, kind);
+    vfprintf(stderr, format, args);
+    fputc('\n', stderr);
+    va_end(args);
+}

@@ -1,0 +1,91 @@
+/* Opening the files named and choosing their languages. */
+#include "input/inputs.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "cli/report.h"
+
+static int IsStandardInput(const char *path) { return path == NULL || strcmp(path, "-") == 0; }
+
+const char *DisplayName(const char *path) { return IsStandardInput(path) ? k_standardInput : path; }
+
+void ReportUnclaimed(const char *path)
+{
+    if (IsStandardInput(path))
+        ReportFile(k_standardInput, "no language named with --language; shown without colour");
+    else
+        ReportFile(path, "no language claims this file; shown without colour");
+}
+
+static int64_t ReadInput(void *context, char *buffer, size_t room)
+{
+    return HostRead(*(HostInput *)context, buffer, room);
+}
+
+int OpenInputFile(InputFile *file, const char *path)
+{
+    file->path = IsStandardInput(path) ? "-" : path;
+    if (HostOpenInput(IsStandardInput(path) ? NULL : path, &file->input) != 0) {
+        ReportFile(DisplayName(path), "%s", strerror(errno));
+        return -1;
+    }
+    if (StartReader(&file->reader, ReadInput, &file->input, WALK_ROOM) != 0) {
+        ReportFile(DisplayName(path), "%s", strerror(errno));
+        HostCloseInput(file->input);
+        return -1;
+    }
+    /* A read error shows at the walk, after what was read. */
+    PeekReader(&file->reader, HEAD_ROOM);
+    return 0;
+}
+
+void CloseInputFile(InputFile *file)
+{
+    EndReader(&file->reader);
+    HostCloseInput(file->input);
+}
+
+const char *InputHead(const InputFile *file, size_t *length)
+{
+    *length = file->reader.end;
+    return file->reader.buffer;
+}
+
+int InputIsBinary(const InputFile *file)
+{
+    return memchr(file->reader.buffer, '\0', file->reader.end) != NULL;
+}
+
+void IdentifyOutput(OutputIdentity *identity, const char *path)
+{
+    identity->known = path ? HostPathIdentity(path, &identity->device, &identity->inode) == 0
+                           : HostFileIdentity(1, &identity->device, &identity->inode) == 0;
+}
+
+int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output)
+{
+    uint64_t device, inode;
+    if (!output->known || HostFileIdentity(file->input, &device, &inode) != 0 ||
+        device != output->device || inode != output->inode)
+        return 0;
+    ReportFile(DisplayName(file->path), "input file is output file");
+    return -1;
+}
+
+const Language *ChooseForFile(LanguageChoice *choice, const InputFile *file, int *refused)
+{
+    size_t headLength;
+    const char *head = InputHead(file, &headLength);
+    const Language *language = ChooseLanguage(choice, file->path, head, headLength);
+    *refused = language == NULL && choice->failed;
+    return language;
+}
+
+int WalkInputFile(InputFile *file, const Language *language, const WalkSink *sink)
+{
+    int result = WalkInput(&file->reader, language, sink);
+    if (result != 0)
+        ReportFile(DisplayName(file->path), "%s", strerror(errno));
+    return result;
+}

@@ -1,0 +1,231 @@
+/* The walk: a large read buffer, lines found in it, each handed to GetToken
+ * a token at a time. A line longer than the buffer is handed over in
+ * windows; a window ends well after the last token measured in it, so that
+ * every token and every delimiter search sees exactly what the whole line
+ * would have shown it. */
+#include "input/walk.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+enum {
+    /* No token, and no search for an End delimiter, looks further ahead
+     * than this plus the longest delimiter. */
+    TOKEN_REACH = 1024,
+};
+
+struct Walk {
+    const Language *language;
+    const WalkSink *sink;
+    int32_t state;
+    int32_t commentIndex;
+    uint64_t line;
+    uint64_t column; /* bytes of the line handed out before this window */
+};
+
+/* The tokens of text[0..length) that start before stop; returns where the
+ * last one ends. */
+static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t stop)
+{
+    TokenView view;
+    view.line = walk->line;
+    if (walk->language == NULL) {
+        view.text = text;
+        view.length = stop;
+        view.style = -1;
+        view.column = walk->column + 1;
+        view.stateBefore = 0;
+        view.state = 0;
+        view.commentIndex = 0;
+        if (stop > 0)
+            walk->sink->token(walk->sink->context, &view);
+        return stop;
+    }
+    TextLine line = {{0, 0}, text, length};
+    Token token;
+    token.line = &line;
+    int32_t at = 0;
+    while (at < stop) {
+        token.start = at;
+        token.style = STYLE_OTHER;
+        token.length = 0;
+        view.stateBefore = walk->state;
+        walk->language->getToken(&token, &walk->state, &walk->commentIndex);
+        /* Whatever a module answers, the walk goes forward within the line. */
+        int32_t n = token.length;
+        if (n <= 0)
+            n = 1;
+        if (n > length - at)
+            n = length - at;
+        view.text = text + at;
+        view.length = n;
+        view.style = token.style;
+        view.column = walk->column + (uint64_t)at + 1;
+        view.state = walk->state;
+        view.commentIndex = walk->commentIndex;
+        walk->sink->token(walk->sink->context, &view);
+        at += n;
+    }
+    return at;
+}
+
+static void EndLine(Walk *walk, const char *lineBreak, int32_t length)
+{
+    walk->sink->lineEnd(walk->sink->context, lineBreak, length);
+    walk->line++;
+    walk->column = 0;
+    /* A comment whose End is empty, and a string that is not multiline,
+     * close at the end of their line. */
+    if (walk->language && walk->state == LEX_IN_COMMENT &&
+        NeverCloses(&walk->language->comments, walk->commentIndex))
+        walk->state = 0;
+    if (walk->language && walk->state == LEX_IN_STRING &&
+        !SpansLines(&walk->language->comments, walk->commentIndex))
+        walk->state = 0;
+}
+
+int StartReader(WalkReader *reader, WalkRead read, void *context, size_t room)
+{
+    reader->read = read;
+    reader->context = context;
+    reader->full = room < 2 ? 2 : room; /* a window holds back a CR */
+    reader->room = reader->full < (size_t)FIRST_ROOM ? reader->full : (size_t)FIRST_ROOM;
+    reader->end = 0;
+    reader->atEnd = 0;
+    reader->failure = 0;
+    reader->buffer = (char *)malloc(reader->room);
+    if (reader->buffer == NULL) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return 0;
+}
+
+void EndReader(WalkReader *reader)
+{
+    free(reader->buffer);
+    reader->buffer = NULL;
+}
+
+/* One read into the free room; 0, or -1 with the failure kept. */
+static int ReadMore(WalkReader *reader)
+{
+    int64_t got = reader->read(reader->context, reader->buffer + reader->end,
+                               reader->room - reader->end);
+    if (got < 0) {
+        reader->failure = errno ? errno : EIO;
+        reader->atEnd = 1;
+        return -1;
+    }
+    if (got == 0)
+        reader->atEnd = 1;
+    reader->end += (size_t)got;
+    return 0;
+}
+
+int PeekReader(WalkReader *reader, size_t want)
+{
+    if (want > reader->room)
+        want = reader->room;
+    while (!reader->atEnd && reader->end < want) {
+        size_t before = reader->end;
+        if (ReadMore(reader) != 0) {
+            errno = reader->failure;
+            return -1;
+        }
+        if (memchr(reader->buffer + before, '\n', reader->end - before))
+            break;
+    }
+    return 0;
+}
+
+/* The walk's room, and for a line window four times what a token may look
+ * ahead. */
+static int MakeRoom(WalkReader *reader, size_t margin)
+{
+    size_t room = 4 * margin < 0x7FFFFFFF ? 4 * margin : 0x7FFFFFFF;
+    if (room < reader->full)
+        room = reader->full;
+    if (reader->room >= room)
+        return 0;
+    char *bigger = (char *)realloc(reader->buffer, room);
+    if (bigger == NULL) {
+        errno = ENOMEM;
+        return -1;
+    }
+    reader->buffer = bigger;
+    reader->room = room;
+    return 0;
+}
+
+int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink)
+{
+    size_t margin = 0;
+    if (language)
+        margin = TOKEN_REACH + (size_t)language->comments.longestDelimiter;
+    if (MakeRoom(reader, margin) != 0)
+        return -1;
+    if (margin >= reader->room / 2)
+        margin = reader->room / 2;
+    char *buffer = reader->buffer;
+
+    Walk walk = {language, sink, 0, 0, 1, 0};
+    size_t begin = 0, searched = 0;
+    for (;;) {
+        size_t end = reader->end;
+        if (searched < begin)
+            searched = begin;
+        const char *newline = (const char *)memchr(buffer + searched, '\n', end - searched);
+        if (newline) {
+            size_t breakAt = (size_t)(newline - buffer);
+            size_t lineEnd = breakAt;
+            if (lineEnd > begin && buffer[lineEnd - 1] == '\r')
+                lineEnd--;
+            int32_t length = (int32_t)(lineEnd - begin);
+            HandOut(&walk, buffer + begin, length, length);
+            EndLine(&walk, buffer + lineEnd, (int32_t)(breakAt + 1 - lineEnd));
+            begin = searched = breakAt + 1;
+            continue;
+        }
+        searched = end;
+        if (reader->atEnd) {
+            /* A line handed out in windows ends here too, even when its last
+             * window took every byte. */
+            if (begin < end || walk.column > 0) {
+                int32_t length = (int32_t)(end - begin);
+                HandOut(&walk, buffer + begin, length, length);
+                EndLine(&walk, "", 0);
+            }
+            break;
+        }
+        sink->waiting(sink->context);
+        if (begin > 0) {
+            memmove(buffer, buffer + begin, end - begin);
+            reader->end = end -= begin;
+            searched -= begin;
+            begin = 0;
+        }
+        if (end < reader->room) {
+            if (sink->stop && *sink->stop)
+                reader->atEnd = 1; /* what is read still ends its line */
+            else
+                ReadMore(reader);
+            continue;
+        }
+        /* A line longer than the buffer: hand out what is safely measured,
+         * keeping a final CR, which may be the first half of a break. */
+        size_t stop = end - margin;
+        if (buffer[stop - 1] == '\r')
+            stop--;
+        int32_t reached = HandOut(&walk, buffer, (int32_t)end, (int32_t)stop);
+        walk.column += (uint64_t)reached;
+        begin = (size_t)reached;
+    }
+    reader->end = 0;
+    if (reader->failure) {
+        errno = reader->failure;
+        return -1;
+    }
+    return 0;
+}

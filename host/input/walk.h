@@ -1,0 +1,74 @@
+/* The walk over an input: line by line, token by token through GetToken,
+ * the lexer state and comment index carried from line to line, as an
+ * editor does it. Memory does not grow with the input or its lines.
+ *
+ * The contract with a sink: every byte of the input reaches it exactly
+ * once, in order, as token text or as a line break; a line break is "\n"
+ * or "\r\n" however the reads cut the input; every line that has any
+ * byte, the last one too, ends with one lineEnd call (with an empty break
+ * when the input ends without one). */
+#ifndef GENSYN_HOST_WALK_H
+#define GENSYN_HOST_WALK_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "languages/language.h"
+
+struct TokenView {
+    const char *text;
+    int32_t length;
+    int32_t style; /* -1 without a language */
+    uint64_t line;   /* from 1 */
+    uint64_t column; /* byte column, from 1 */
+    int32_t stateBefore; /* as handed to GetToken */
+    int32_t state;       /* after the token */
+    int32_t commentIndex;
+};
+
+struct WalkSink {
+    void (*token)(void *context, const TokenView *token);
+    /* After each line: its break as read ("\n", "\r\n", or none at the end). */
+    void (*lineEnd)(void *context, const char *lineBreak, int32_t length);
+    /* Before the walk moves its buffer or waits for more input: the text of
+     * the tokens handed out so far is not to be read after it. */
+    void (*waiting)(void *context);
+    void *context;
+    /* When set and nonzero, the walk reads no more and ends as at the end
+     * of the input: the output failed, or its reader (a pager) has gone. */
+    const int *stop;
+};
+
+/* Bytes read into buffer (at most room), 0 at the end, or -1 with errno. */
+typedef int64_t (*WalkRead)(void *context, char *buffer, size_t room);
+
+/* An input being read: its buffer and what is in it. */
+struct WalkReader {
+    WalkRead read;
+    void *context;
+    char *buffer;
+    size_t room;  /* the buffer's size */
+    size_t full;  /* its size for the walk; the first block needs less */
+    size_t end;   /* bytes in the buffer */
+    int atEnd;
+    int failure;  /* errno of a failed read, or 0 */
+};
+
+enum { WALK_ROOM = 1 << 20, FIRST_ROOM = 1 << 16 };
+
+/* room is the buffer's size (WALK_ROOM for files; tests use small ones);
+ * a language's reach may enlarge it. 0, or -1 with errno set. */
+int StartReader(WalkReader *reader, WalkRead read, void *context, size_t room);
+void EndReader(WalkReader *reader);
+
+/* Reads until the buffer holds want bytes, a line break, or the end: the
+ * first block, to look at before the walk. Its bytes are the first the walk
+ * hands out. 0, or -1 with errno set (what was read stays). */
+int PeekReader(WalkReader *reader, size_t want);
+
+/* Without a language each line comes as one unstyled piece, or several for
+ * a line longer than the buffer. On a read error the bytes read so far are
+ * still handed out and their line ended; then -1 with errno set. */
+int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink);
+
+#endif

@@ -1,0 +1,34 @@
+/* A description file as the module reads it, through the format's own
+ * reader: what the host needs to know that the module does not hand out
+ * (which comment kinds never close, which string kinds end with their
+ * line). */
+#ifndef GENSYN_HOST_DESCRIPTION_H
+#define GENSYN_HOST_DESCRIPTION_H
+
+#include <stdint.h>
+#include <vector>
+
+#include "../../loader/names.h"
+#include "../../platform/platform.h"
+
+/* The comment delimiters in effect, as the module stores them, and the
+ * string kinds' Multiline entries. */
+struct CommentShape {
+    std::vector<unsigned char> endEmpty; /* per End string before the closing
+                                          * one: it is empty */
+    int32_t longestDelimiter;           /* of Beginning and End, strings' too */
+    std::vector<unsigned char> multiline; /* per string kind: "yes" */
+};
+
+/* Reads the description at path; -1 after the reader's message. */
+int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape);
+
+/* A comment of this index never closes inside the module: its End string
+ * is empty or lies past the End list. */
+int NeverCloses(const CommentShape *shape, int32_t commentIndex);
+
+/* A string of this kind may go on past its line: its Multiline entry is
+ * "yes" ('A'-'Z' folded); a missing entry is "no". */
+int SpansLines(const CommentShape *shape, int32_t kind);
+
+#endif

@@ -1,0 +1,99 @@
+/* The languages of the search path: found by their descriptions, chosen by
+ * what those claim (read without loading any module), and only the one
+ * used loaded, through the system's loader, as an editor loads it. */
+#ifndef GENSYN_HOST_LANGUAGE_H
+#define GENSYN_HOST_LANGUAGE_H
+
+#include <stdint.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "../../include/gensyn.h"
+#include "../../platform/platform.h"
+#include "../../loader/names.h"
+#include "languages/description.h"
+#include "languages/description_facts.h"
+#include "os/paths.h"
+#include "languages/search_path.h"
+
+/* A loaded copy of the module. */
+struct Language {
+    char name[256];
+    char modulePath[HOST_PATH_ROOM];      /* what the loader was given */
+    char descriptionPath[HOST_PATH_ROOM]; /* the description as the user knows it */
+    HMODULE module;
+    GetTokenProc getToken;
+    StyleEntry *styles;
+    int32_t styleCount;
+    const char *fileTypes; /* the module's list, or null */
+    CommentShape comments;
+};
+
+/* One description found on the search path. */
+struct LanguageEntry {
+    std::string name;        /* NAME of NAME.INI */
+    std::string description; /* folder/NAME.INI */
+    std::string readyModule; /* folder/NAME plus the module suffix, when there */
+    int folder;              /* index into the set's folders */
+    int overriddenBy;        /* the entry of the same name earlier in the path, or -1 */
+    int claimsRead;          /* 1 read, -1 could not be read */
+    std::string claimsError;
+    DescriptionClaims claims;
+    Language *loaded;
+    int loadFailed; /* tried, said why, and it would not load */
+};
+
+/* A mistake in a folder of the path, said by 'languages' and 'check'. */
+struct FolderNote {
+    std::string path;
+    std::string text;
+};
+
+struct LanguageSet {
+    std::vector<SearchFolder> folders;
+    std::vector<LanguageEntry> entries; /* in search order: by folder, then name */
+    std::vector<FolderNote> notes;
+    std::unordered_map<std::string, int> byName; /* folded name: its first entry */
+    int claimsBuilt;
+    std::unordered_map<std::string, int> byType, byWholeName, byInterpreter;
+    DescriptionNames names; /* the format's, as start-up has them */
+    std::string baseModule;
+    int refused;    /* languages that would not load */
+    int unreadable; /* folders of the path that could not be listed */
+};
+
+/* Scans the search path (the --modules folders given first). 0, or -1
+ * after a message. */
+int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOptions);
+void CloseLanguageSet(LanguageSet *set);
+
+/* Reads what every language claims, once; builds the claim tables. */
+void ReadAllClaims(LanguageSet *set);
+
+/* The entry named name, 'A'-'Z' folded, else the one that claims name as a
+ * file type, whole file name or interpreter; -1 when none. */
+int FindLanguageEntry(LanguageSet *set, const char *name);
+
+/* Up to three language names near name, for "did you mean". */
+std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name);
+
+/* The entry that claims the file: its whole name ([Detection] Names=), its
+ * extension or whole name (Types=), or the interpreter of a "#!" first line
+ * in head ([Detection] Interpreters=). path may be null (standard input);
+ * head may be null. -1 when none does. */
+int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t headLength);
+
+/* Loads the entry's language; null after a message, said once. */
+const Language *LoadEntry(LanguageSet *set, int index);
+
+void UnloadLanguage(Language *language);
+
+/* The name of the interpreter a "#!" line runs ("#!/usr/bin/env python3"
+ * gives "python3"), or "" when the head does not begin with "#!". */
+std::string InterpreterOf(const char *head, size_t headLength);
+
+/* The module next to the pack folder, for check. 0, or -1 after a message. */
+int FindBaseModule(char *path, size_t room);
+
+#endif

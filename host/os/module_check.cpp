@@ -1,0 +1,29 @@
+/* The check a module passes before the system's loader sees it, the same
+ * on every system: a regular file of a size a module can have, whose
+ * headers (read by the system's own file) lie inside it. */
+#include "os/host_os.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+enum { MODULE_SIZE_LIMIT = 256 << 20 };
+
+int HostCheckModule(const char *path, const char **reason)
+{
+    *reason = NULL;
+    int kind = HostKindOf(path);
+    if (kind != HOST_REGULAR) {
+        *reason = kind == HOST_MISSING ? strerror(errno) : "not a regular file";
+        return -1;
+    }
+    char *bytes;
+    size_t size;
+    if (HostReadRegular(path, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
+        *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
+        return -1;
+    }
+    *reason = HostModuleHeadersProblem((const unsigned char *)bytes, size);
+    free(bytes);
+    return *reason ? -1 : 0;
+}

@@ -1,0 +1,57 @@
+/* File-name helpers over the system's separators. */
+#include "os/paths.h"
+
+#include <string.h>
+
+#include "../../loader/bytes.h"
+#include "os/host_os.h"
+
+static int IsSeparator(char c) { return c != '\0' && strchr(HOST_DIR_SEPARATORS, c) != NULL; }
+
+int JoinPath(char *out, size_t room, const char *folder, const char *name, const char *suffix)
+{
+    size_t f = strlen(folder), n = strlen(name), s = suffix ? strlen(suffix) : 0;
+    int needSeparator = f > 0 && !IsSeparator(folder[f - 1]);
+    if (f + needSeparator + n + s + 1 > room)
+        return -1;
+    memcpy(out, folder, f);
+    if (needSeparator)
+        out[f++] = HOST_DIR_SEPARATORS[0];
+    memcpy(out + f, name, n);
+    if (s)
+        memcpy(out + f + n, suffix, s);
+    out[f + n + s] = '\0';
+    for (char *c = out; *c; c++)
+        if (IsSeparator(*c))
+            *c = HOST_DIR_SEPARATORS[0];
+    return 0;
+}
+
+const char *BaseName(const char *path)
+{
+    const char *base = path;
+    for (const char *c = path; *c; c++)
+        if (IsSeparator(*c))
+            base = c + 1;
+    return base;
+}
+
+int StemOf(const char *path, char *stem, size_t room)
+{
+    const char *base = BaseName(path);
+    const char *dot = strrchr(base, '.');
+    size_t length = dot && dot != base ? (size_t)(dot - base) : strlen(base);
+    if (length + 1 > room)
+        return -1;
+    memcpy(stem, base, length);
+    stem[length] = '\0';
+    return 0;
+}
+
+int SameFolded(const char *a, const char *b)
+{
+    for (; *a && *b; a++, b++)
+        if (FoldByte((unsigned char)*a) != FoldByte((unsigned char)*b))
+            return 0;
+    return *a == *b;
+}

@@ -1,0 +1,45 @@
+/* Reading the module's style records: Windows colour values, and which
+ * attributes show on blanks. */
+#ifndef GENSYN_HOST_COLOURS_H
+#define GENSYN_HOST_COLOURS_H
+
+#include <stdint.h>
+
+#include "../../include/gensyn.h"
+
+struct Rgb {
+    unsigned char red, green, blue;
+};
+
+/* 0x00BBGGRR (and the palette-relative 0x02BBGGRR) as a colour; 0 for
+ * CLR_DEFAULT, CLR_NONE and every other value that names no colour. */
+int ColourOf(uint32_t value, Rgb *rgb);
+
+/* The nearest colour of the 256-colour palette's cube and grey ramp. */
+int NearestOf256(Rgb rgb);
+
+int IsBold(const StyleEntry *style);
+
+/* What both renderers need to know of a style to choose one for a token. */
+struct StyleLook {
+    int plain;    /* nothing of its own to draw */
+    int onBlanks; /* blanks look different from plain ones: a background, an
+                   * underline or a strike-out shows on them */
+};
+
+enum { PLAIN_STYLE = -1 };
+
+/* The style a token of tokenStyle is drawn in: PLAIN_STYLE for one outside
+ * the table or with nothing to draw; current for blanks that look the same
+ * in the style they belong to, so no switch is written for them. */
+static inline int DrawnStyle(int32_t tokenStyle, const StyleLook *looks, int32_t count,
+                             int current)
+{
+    if (tokenStyle < 0 || tokenStyle >= count)
+        return PLAIN_STYLE;
+    if (tokenStyle == STYLE_SPACE && !looks[tokenStyle].onBlanks)
+        return current;
+    return looks[tokenStyle].plain ? PLAIN_STYLE : tokenStyle;
+}
+
+#endif

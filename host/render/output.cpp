@@ -1,0 +1,117 @@
+/* The output buffer: blocks handed to stdio unbuffered, failures kept. */
+#include "render/output.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "os/host_os.h"
+#include "cli/report.h"
+
+int OutputOpen(Output *out, const char *path)
+{
+    out->used = 0;
+    out->failed = 0;
+    out->owned = path != NULL;
+    out->target = path;
+    out->temporary[0] = '\0';
+    out->held = 0;
+    if (path && HostIsDevice(path)) { /* /dev/null, a pipe: nothing to replace */
+        out->target = NULL;
+        out->file = fopen(path, "wb");
+    } else
+        out->file = path ? HostCreateBeside(path, out->temporary, sizeof out->temporary) : stdout;
+    if (out->file == NULL)
+        return -1;
+    setvbuf(out->file, NULL, _IONBF, 0);
+    return 0;
+}
+
+static void WriteBlock(Output *out, const char *bytes, size_t count)
+{
+    if (out->failed || count == 0)
+        return;
+    errno = 0;
+    if (fwrite(bytes, 1, count, out->file) != count)
+        out->failed = errno ? errno : EIO;
+}
+
+void OutputRedirect(Output *out, FILE *stream)
+{
+    out->file = stream;
+    setvbuf(stream, NULL, _IONBF, 0);
+}
+
+void OutputFlush(Output *out)
+{
+    if (out->held)
+        return;
+    WriteBlock(out, out->buffer, out->used);
+    out->used = 0;
+}
+
+void OutputWriteSlow(Output *out, const char *bytes, size_t count)
+{
+    if (out->held)
+        out->release(out->releaseContext);
+    OutputFlush(out);
+    if (count >= sizeof out->buffer) {
+        WriteBlock(out, bytes, count);
+        return;
+    }
+    memcpy(out->buffer, bytes, count);
+    out->used = count;
+}
+
+int OutputClose(Output *out, int keep)
+{
+    if (out->held)
+        out->release(out->releaseContext);
+    OutputFlush(out);
+    if (!out->failed && fflush(out->file) != 0)
+        out->failed = errno ? errno : EIO;
+    if (out->owned && fclose(out->file) != 0 && !out->failed)
+        out->failed = errno ? errno : EIO;
+    out->file = NULL;
+    if (out->target) {
+        if (keep && !out->failed && HostReplaceFile(out->temporary, out->target) != 0)
+            out->failed = errno ? errno : EIO;
+        if (!keep || out->failed)
+            HostRemoveFile(out->temporary);
+        out->target = NULL;
+    }
+    if (out->failed) {
+        errno = out->failed;
+        return -1;
+    }
+    return 0;
+}
+
+void OutputNumber(Output *out, unsigned long long value)
+{
+    char digits[24];
+    int n = sizeof digits;
+    do {
+        digits[--n] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value);
+    OutputWrite(out, digits + n, sizeof digits - n);
+}
+
+void OutputSigned(Output *out, long long value)
+{
+    if (value < 0) {
+        OutputByte(out, '-');
+        OutputNumber(out, 0ull - (unsigned long long)value);
+        return;
+    }
+    OutputNumber(out, (unsigned long long)value);
+}
+
+int FinishStandardOutput(void)
+{
+    errno = 0;
+    if (fflush(stdout) == 0 && !ferror(stdout))
+        return 0;
+    Report("writing the output: %s", strerror(errno ? errno : EIO));
+    return -1;
+}

@@ -1,0 +1,108 @@
+/* The theme table and the colour arithmetic themes need. */
+#include "render/themes.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#define RGB(hex) {(unsigned char)((hex) >> 16), (unsigned char)((hex) >> 8 & 0xFF), (unsigned char)((hex)&0xFF)}
+/* A look in an exact colour, with the text's attributes. */
+#define EXACT(hex, bold, italic) {1, RGB(hex), 0, bold, italic, 0, 0, {0, 0, 0}}
+#define PLAIN_LOOK {0, {0, 0, 0}, 0, 0, 0, 0, 0, {0, 0, 0}}
+#define SELECTION(hex) {0, {0, 0, 0}, 0, 0, 0, 0, 1, RGB(hex)}
+
+/* Tagged by style index: Selected text, Space, Comment, Keyword, Other, String. */
+static const Theme k_themes[] = {
+    {"default", "the terminal's own colours: keywords bold blue, comments green", 0, 0,
+     RGB(0xFFFFFF), RGB(0x000000),
+     {{0, {0, 0, 0}, 7, 0, 0, 0, 0, {0, 0, 0}},
+      PLAIN_LOOK,
+      {0, {0, 0, 0}, 32, 0, 1, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 34, 1, 0, 0, 0, {0, 0, 0}},
+      PLAIN_LOOK,
+      {0, {0, 0, 0}, 35, 0, 0, 0, 0, {0, 0, 0}}}},
+    {"editor", "the colours of the module's style table, as an editor shows them", 1, 1,
+     RGB(0xFFFFFF), RGB(0x000000), {PLAIN_LOOK}},
+    {"dark", "exact colours for a dark background", 0, 1, RGB(0x1B1D22), RGB(0xD8DADF),
+     {SELECTION(0x2E4A6B), PLAIN_LOOK, EXACT(0x8CBF7A, 0, 1), EXACT(0x6CB0FF, 1, 0),
+      PLAIN_LOOK, EXACT(0xE0A070, 0, 0)}},
+    {"light", "exact colours for a light background", 0, 1, RGB(0xFDFDFC), RGB(0x1C1E21),
+     {SELECTION(0xC8DCF5), PLAIN_LOOK, EXACT(0x2A7334, 0, 1), EXACT(0x0A4FA8, 1, 0),
+      PLAIN_LOOK, EXACT(0xA3261B, 0, 0)}},
+};
+
+const Theme *FindTheme(const char *name)
+{
+    for (const Theme &theme : k_themes)
+        if (strcmp(theme.name, name) == 0)
+            return &theme;
+    return NULL;
+}
+
+const Theme *ThemeAt(int index)
+{
+    return index >= 0 && index < (int)(sizeof k_themes / sizeof k_themes[0]) ? &k_themes[index]
+                                                                              : NULL;
+}
+
+const Theme *DarkTheme(void) { return FindTheme("dark"); }
+
+ColourDepth TerminalDepth(void)
+{
+    const char *colorterm = getenv("COLORTERM");
+    if (colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0))
+        return DEPTH_24;
+    const char *term = getenv("TERM");
+    if (term && strstr(term, "256color"))
+        return DEPTH_256;
+    return DEPTH_16;
+}
+
+void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLook *look)
+{
+    memset(look, 0, sizeof *look);
+    if (theme->fromModule) {
+        if (entry == NULL)
+            return;
+        look->coloured = ColourOf(entry->textColor, &look->colour);
+        look->hasBackground = ColourOf(entry->backColor, &look->background);
+        look->bold = IsBold(entry);
+        look->italic = entry->italic != 0;
+        look->underline = entry->underline != 0;
+        return;
+    }
+    if (style >= 0 && style < THEME_STYLES)
+        *look = theme->looks[style];
+}
+
+/* By hue, not by distance: a soft green is nearer grey than green in RGB,
+ * yet people see it as green. Greys by lightness; the bright half of the
+ * palette for light colours. */
+int NearestOf16(Rgb rgb)
+{
+    int high = rgb.red > rgb.green ? (rgb.red > rgb.blue ? rgb.red : rgb.blue)
+                                   : (rgb.green > rgb.blue ? rgb.green : rgb.blue);
+    int low = rgb.red < rgb.green ? (rgb.red < rgb.blue ? rgb.red : rgb.blue)
+                                  : (rgb.green < rgb.blue ? rgb.green : rgb.blue);
+    int bright = high > 204;
+    if (high == 0 || (high - low) * 4 < high) { /* saturation below a quarter */
+        if (high < 64)
+            return 30;
+        if (high < 160)
+            return 90;
+        return high < 230 ? 37 : 97;
+    }
+    double hue;
+    int chroma = high - low;
+    if (high == rgb.red)
+        hue = 60.0 * (rgb.green - rgb.blue) / chroma;
+    else if (high == rgb.green)
+        hue = 60.0 * (rgb.blue - rgb.red) / chroma + 120.0;
+    else
+        hue = 60.0 * (rgb.red - rgb.green) / chroma + 240.0;
+    if (hue < 0)
+        hue += 360.0;
+    /* Red, yellow, green, cyan, blue, magenta, each 60 degrees wide. */
+    static const int k_hues[6] = {31, 33, 32, 36, 34, 35};
+    int sector = (int)((hue + 30.0) / 60.0) % 6;
+    return k_hues[sector] + (bright ? 60 : 0);
+}

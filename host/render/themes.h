@@ -1,0 +1,47 @@
+/* Themes: how each of the module's styles looks, on a terminal and on a
+ * page. The default one uses the terminal's own palette, so it reads on
+ * the background the user chose; the others name exact colours. */
+#ifndef GENSYN_HOST_THEMES_H
+#define GENSYN_HOST_THEMES_H
+
+#include "render/colours.h"
+
+enum { THEME_STYLES = 6 }; /* Selected text to String */
+
+/* What a terminal can show, from its own word (COLORTERM, TERM). */
+enum ColourDepth { DEPTH_16, DEPTH_256, DEPTH_24 };
+
+struct ThemeLook {
+    int coloured;      /* colour is set */
+    Rgb colour;        /* the text colour */
+    int palette;       /* the 16-colour theme's SGR colour (30-37, 90-97), or 0 */
+    int bold, italic, underline;
+    int hasBackground; /* background is set (selections) */
+    Rgb background;
+};
+
+struct Theme {
+    const char *name;
+    const char *summary;
+    int fromModule;  /* each style as the module's style table has it */
+    int exact;       /* the colours below are exact, not the terminal's */
+    Rgb background, foreground;
+    ThemeLook looks[THEME_STYLES];
+};
+
+const Theme *FindTheme(const char *name);
+/* The themes in the order --list-themes shows them; null after the last. */
+const Theme *ThemeAt(int index);
+/* The theme a page uses in a dark colour scheme, beside the default one. */
+const Theme *DarkTheme(void);
+
+ColourDepth TerminalDepth(void);
+
+/* The look of a style of the module's table under the theme (nothing for
+ * the editor theme without the table's entry). */
+void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLook *look);
+
+/* The SGR colour (30-37, 90-97) of the 16 nearest the colour. */
+int NearestOf16(Rgb rgb);
+
+#endif
