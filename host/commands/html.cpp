@@ -26,6 +26,8 @@ static const char k_help[] =
     "  --theme NAME        light, dark, editor (the module's own colours) or\n"
     "                      default: light, and dark for readers who prefer it\n"
     "  -n, --number        number the lines, each number a link to its line\n"
+    "  --tabs N            tab stops every N columns (default 8), from the\n"
+    "                      text's first column; the tabs stay in the text\n"
     "  --fragment          only the coloured text and its style sheet, no page\n"
     "  --inline-css        the styles in each element instead of classes\n"
     "  --css-only          write the style sheet of the theme and stop\n"
@@ -50,6 +52,7 @@ enum {
     OPT_THEME,
     OPT_NUMBER,
     OPT_CSS_ONLY,
+    OPT_TABS,
 };
 
 static const OptionDef k_options[] = {
@@ -61,6 +64,7 @@ static const OptionDef k_options[] = {
     {"theme", 0, VALUE_REQUIRED, OPT_THEME},
     {"number", 'n', VALUE_NONE, OPT_NUMBER},
     {"css-only", 0, VALUE_NONE, OPT_CSS_ONLY},
+    {"tabs", 0, VALUE_REQUIRED, OPT_TABS},
     {NULL, 0, 0, 0},
 };
 
@@ -99,6 +103,13 @@ static int HtmlOption(void *context, int id, const char *value)
     case OPT_CSS_ONLY:
         run->cssOnly = 1;
         break;
+    case OPT_TABS: {
+        long tabs;
+        if (OptionNumber("html", "tabs", value, 1, 64, &tabs) != 0)
+            return -1;
+        run->page->tabs = (int)tabs;
+        break;
+    }
     }
     return 0;
 }

@@ -27,7 +27,8 @@ static const char k_help[] =
     "                      --list-themes\n"
     "  --list-themes       list the themes and stop\n"
     "  -n, --number        number the lines\n"
-    "  --tabs N            expand tabs to every N columns (default: leave them)\n"
+    "  --tabs N            expand tabs to every N columns, from the text's first\n"
+    "                      column (default: 8 under -n, else leave them)\n"
     "  --paging WHEN       on a terminal, page output longer than the screen: auto\n"
     "                      (the default), always or never; the pager is\n"
     "                      GENSYN_PAGER, else PAGER, else 'less -R' (LESS=FRX\n"
@@ -167,14 +168,14 @@ int RunShow(int argc, char **argv)
     RenderSettings *settings = &render.settings;
     settings->theme = theme;
     settings->number = options.number;
-    settings->tabs = (int)options.tabs;
+    /* The terminal's own stops would count the gutter. */
+    settings->tabs = options.tabs ? (int)options.tabs : options.number ? 8 : 0;
     settings->colour = WantsColour(common.colour);
     settings->depth = TerminalDepth();
     settings->headers = terminal;
     settings->visibleControls = terminal && common.colour != COLOUR_NEVER && !options.rawControl;
     StartRender(&render, FORMAT_TERMINAL, &s_out);
     BeginDocument(&render);
-    WalkSink paged = PagedSink(&pager, &render.sink);
 
     int status = EXIT_CLEAN;
     for (int i = 0; i < common.operandCount; i++) {
@@ -202,7 +203,7 @@ int RunShow(int argc, char **argv)
         else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
         const Language *walked = BeginFile(&render, DisplayName(path), language);
-        if (WalkInputFile(&file, walked, &paged) != 0)
+        if (WalkInputFile(&file, walked, &render.sink) != 0)
             status = EXIT_PROBLEM;
         EndFile(&render);
         CloseInputFile(&file);

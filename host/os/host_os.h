@@ -120,8 +120,8 @@ int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
  * replaced). */
 int HostIsDevice(const char *path);
 
-/* The terminal's rows, or 0 when unknown. */
-int HostTerminalRows(int descriptor);
+/* The terminal's rows and columns (0 when unknown). 0, or -1. */
+int HostTerminalSize(int descriptor, int *rows, int *columns);
 
 /* A new file beside target (the file it leads to, where a link), for
  * writing, under a name of its own; path receives the name. Its

@@ -208,12 +208,15 @@ int HostIsDevice(const char *path)
     return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-int HostTerminalRows(int descriptor)
+int HostTerminalSize(int descriptor, int *rows, int *columns)
 {
     struct winsize size;
+    *rows = *columns = 0;
     if (ioctl(descriptor, TIOCGWINSZ, &size) != 0)
-        return 0;
-    return size.ws_row;
+        return -1;
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+    return 0;
 }
 
 /* The file a path leads to, through links, so that a link is written

@@ -215,13 +215,16 @@ int HostIsDevice(const char *path)
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
-int HostTerminalRows(int descriptor)
+int HostTerminalSize(int descriptor, int *rows, int *columns)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     HANDLE console = GetStdHandle(descriptor == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    *rows = *columns = 0;
     if (!GetConsoleScreenBufferInfo(console, &info))
-        return 0;
-    return info.srWindow.Bottom - info.srWindow.Top + 1;
+        return -1;
+    *rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    *columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return 0;
 }
 
 FILE *HostCreateBeside(const char *target, char *path, size_t room)

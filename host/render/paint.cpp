@@ -18,7 +18,7 @@ static void WriteTerminalByte(Painter *painter, unsigned char c, int lead)
     }
     char caret[2] = {'^', (char)(c == 0x7F ? '?' : c + '@')};
     OutputWrite(painter->out, caret, 2);
-    painter->column++;
+    painter->column += 2;
 }
 
 static void WriteHtmlByte(Painter *painter, unsigned char c, int)

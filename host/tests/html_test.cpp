@@ -182,17 +182,44 @@ const char kProbe[] =
     "  ' background:' + look('pre.gs-code', 'backgroundColor'));\n"
     "</script>\n";
 
+const char kBrowser[] = "/usr/bin/chromium";
+
+// The page as the headless browser leaves it after its scripts ran, in a
+// light (blink "1") or dark ("0") colour scheme.
+std::string DrawnDom(const TempFolder &folder, const std::string &page, const std::string &name,
+                     const char *blink = "1")
+{
+    std::string file = folder.Write(name + ".html", page);
+    std::string home = folder.path + "/home-" + name + blink;
+    std::string command = "mkdir -p '" + home + "' && env HOME='" + home +
+                          "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
+                          kBrowser +
+                          " --headless --disable-gpu --disable-quic --no-first-run"
+                          " --disable-background-networking --disable-component-update"
+                          " --disable-sync --user-data-dir='" + home + "/profile'" +
+                          (geteuid() == 0 ? " --no-sandbox" : "") +
+                          " --blink-settings=preferredColorScheme=" + blink +
+                          " --dump-dom 'file://" + file + "' 2>/dev/null >'" + home + "/dom'";
+    if (system(command.c_str()) != 0)
+        return "";
+    return ReadFileBytes(home + "/dom");
+}
+
+std::string WithProbe(std::string page, const std::string &script)
+{
+    page.insert(page.find("</body>"), "<script>\n" + script + "</script>\n");
+    return page;
+}
+
 TEST_F(Tool, BrowserDrawsTheThemes)
 {
-    const char *browser = "/usr/bin/chromium";
-    if (access(browser, X_OK) != 0)
-        GTEST_SKIP() << "no " << browser << ": the page is not drawn in a browser here";
+    if (access(kBrowser, X_OK) != 0)
+        GTEST_SKIP() << "no " << kBrowser << ": the page is not drawn in a browser here";
     folder.Write("a.c", "int x; /* note */\n");
     ToolResult r = Run({"html", "-n", "a.c"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string page = r.out;
     page.insert(page.find("</body>"), kProbe);
-    std::string file = folder.Write("probe.html", page);
 
     const struct {
         const char *scheme;
@@ -205,19 +232,7 @@ TEST_F(Tool, BrowserDrawsTheThemes)
         Colour background = RuleColour(css, "pre.gs-code", "background-color");
         ASSERT_NE(keyword.red, -1) << css;
 
-        std::string home = folder.path + "/home-" + scheme.scheme;
-        std::string command = "mkdir -p '" + home + "' && env HOME='" + home +
-                              "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
-                              browser +
-                              " --headless --disable-gpu --disable-quic --no-first-run"
-                              " --disable-background-networking --disable-component-update"
-                              " --disable-sync --user-data-dir='" + home + "/profile'" +
-                              (geteuid() == 0 ? " --no-sandbox" : "") +
-                              " --blink-settings=preferredColorScheme=" + scheme.blink +
-                              " --dump-dom 'file://" + file + "' 2>/dev/null >'" + home +
-                              "/dom'";
-        ASSERT_EQ(system(command.c_str()), 0) << command;
-        std::string dom = ReadFileBytes(home + "/dom");
+        std::string dom = DrawnDom(folder, page, "probe", scheme.blink);
         Colour drawnKeyword = Drawn(dom, "keyword"), drawnComment = Drawn(dom, "comment"),
                drawnBackground = Drawn(dom, "background");
         ASSERT_NE(drawnKeyword.red, -1) << dom;
@@ -226,6 +241,41 @@ TEST_F(Tool, BrowserDrawsTheThemes)
         EXPECT_TRUE(drawnBackground == background) << scheme.scheme;
         EXPECT_GE(Contrast(drawnKeyword, drawnBackground), 4.5) << scheme.scheme;
         EXPECT_GE(Contrast(drawnComment, drawnBackground), 4.5) << scheme.scheme;
+    }
+}
+
+// Under -n a tab reaches the same column as the spaces it stands for, the
+// line numbers apart, and --tabs sets the stops; a copy keeps the tab.
+TEST_F(Tool, BrowserTabStopsFromTheText)
+{
+    if (access(kBrowser, X_OK) != 0)
+        GTEST_SKIP() << "no " << kBrowser;
+    folder.Write("t.c", "\tint a;\n        int b;\n    int c;\n");
+    const char *script =
+        "var k = document.querySelectorAll('pre span');\n"
+        "var x = Array.prototype.map.call(k, function (e) { return e.getBoundingClientRect().left; });\n"
+        "document.body.setAttribute('data-probe', 'tab:' + (x[0] - x[1]) + ' four:' + (x[0] - x[2]));\n";
+    const struct {
+        std::vector<std::string> options;
+        const char *drawn;
+    } cases[] = {
+        {{"-n"}, "^tab:0 four:[1-9]"},
+        {{"-n", "--inline-css"}, "^tab:0 four:[1-9]"},
+        {{"-n", "--tabs=4"}, "four:0$"},
+        {{}, "^tab:0 four:[1-9]"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"html"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("t.c");
+        ToolResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(">\t<span"), std::string::npos) << r.out;
+        std::string dom = DrawnDom(folder, WithProbe(r.out, script), "tabs");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(dom, m, std::regex("data-probe=\"([^\"]*)\""))) << dom;
+        std::string drawn = m[1];
+        EXPECT_TRUE(std::regex_search(drawn, std::regex(c.drawn))) << c.options.size() << " " << drawn;
     }
 }
 

@@ -81,6 +81,13 @@ const LayoutCase kLayoutCases[] = {
      "\x1b[0;2m   1\x1b[0m  x\n"},
     {"Tabs", {"--tabs=4"}, false, "a\tb\n\xc3\xa9\tc\n\t\td\n", "a   b\n\xc3\xa9   c\n        d\n"},
     {"TabsKeptByDefault", {}, false, "a\tb\n", "a\tb\n"},
+    // Under -n the stops count from the text, not from the gutter.
+    {"TabsAfterNumbers", {"-n", "--color=never"}, false, "\tx\nab\ty\n",
+     "   1          x\n   2  ab      y\n"},
+    {"TabsAfterNumbersWidth", {"-n", "--tabs=4", "--color=never"}, false, "\tx\n",
+     "   1      x\n"},
+    {"TabsAfterControls", {"--tabs=4", "--color=always"}, true, "\x01\tx\n\xc2\xa9\ty\n",
+     "^A  x\n\xc2\xa9   y\n"},
     // A file may not drive the terminal: control bytes but tab shown visibly.
     {"ControlVisibleOnTerminal", {"--color=always"}, true, "a\x1b]0;t\x07\tb\x7f\n",
      "a^[]0;t^G\tb^?\n"},
@@ -164,21 +171,37 @@ TEST_F(Tool, PagedThroughThePager)
     EXPECT_EQ(Received(r.out), "FRX\n");
 }
 
-// auto: a pager only for output longer than the screen.
+// auto: a pager only for output that takes more rows than the screen has,
+// counting a long line by the rows it wraps to on 80 columns (the header
+// takes one too).
 TEST_F(Tool, PagedWhenLongerThanTheScreen)
 {
-    folder.Write("short.txt", "a\n");
-    folder.Write("long.txt", "a\nb\nc\nd\n");
-    for (const char *file : {"short.txt", "long.txt"}) {
+    const std::string x80(80, 'x');
+    const struct {
+        std::string text;
+        bool paged;
+    } cases[] = {
+        {"a\n", false},
+        {"a\nb\nc\n", false}, // 4 rows of 5
+        {"a\nb\nc\nd\n", true},
+        {x80 + "\nb\n", false},        // 80 characters take one row
+        {x80 + "x\nb\nc\n", true},    // 81 take two
+        {x80 + x80 + x80 + "\n", false},
+        {std::string(340, 'x') + "\n" + std::string(340, 'y') + "\n", true},
+        {"\t\t\t\t\t\t\t\t\t\t\tz\n", false}, // tabs stop at the edge
+    };
+    for (const auto &c : cases) {
+        folder.Write("f.txt", c.text);
         ToolCall call;
-        call.args = {"show", "--color=never", file};
+        call.args = {"show", "--color=never", "f.txt"};
         call.env = {"GENSYN_MODULES=" + folder.path + "/modules", "GENSYN_PAGER=sed s/^/P:/"};
         call.terminal = true;
-        call.rows = 3;
+        call.rows = 5;
         ToolResult r = RunTool(folder.path, call);
         EXPECT_EQ(r.status, 0) << r.err;
-        bool paged = std::string(file) == "long.txt";
-        EXPECT_EQ(Received(r.out).rfind("P:", 0) == 0, paged) << r.out;
+        std::string shown = Received(r.out);
+        EXPECT_EQ(shown.rfind("P:", 0) == 0, c.paged) << c.text.substr(0, 20) << shown;
+        EXPECT_NE(shown.find(c.text.substr(0, c.text.find('\n'))), std::string::npos) << shown;
     }
 }
 
