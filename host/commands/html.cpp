@@ -23,8 +23,9 @@ static const char k_help[] =
     "  -o, --output OUT    write to OUT instead of standard output; OUT is\n"
     "                      replaced only when everything succeeded\n"
     "  --title TEXT        the page's title (else the files' names)\n"
-    "  --theme NAME        light, dark, editor (the module's own colours) or\n"
-    "                      default: light, and dark for readers who prefer it\n"
+    "  --theme NAME        the colours; default: light, and dark for readers who\n"
+    "                      prefer it; editor: the module's own\n"
+    "  --list-themes       list the themes and stop\n"
     "  -n, --number        number the lines, each number a link to its line\n"
     "  --tabs N            tab stops every N columns (default 8), from the\n"
     "                      text's first column; the tabs stay in the text\n"
@@ -53,6 +54,7 @@ enum {
     OPT_NUMBER,
     OPT_CSS_ONLY,
     OPT_TABS,
+    OPT_LIST_THEMES,
 };
 
 static const OptionDef k_options[] = {
@@ -65,6 +67,7 @@ static const OptionDef k_options[] = {
     {"number", 'n', VALUE_NONE, OPT_NUMBER},
     {"css-only", 0, VALUE_NONE, OPT_CSS_ONLY},
     {"tabs", 0, VALUE_REQUIRED, OPT_TABS},
+    {"list-themes", 0, VALUE_NONE, OPT_LIST_THEMES},
     {NULL, 0, 0, 0},
 };
 
@@ -72,6 +75,7 @@ struct HtmlRun {
     const char *outputPath;
     const char *themeName;
     int cssOnly;
+    int listThemes;
     RenderSettings *page;
 };
 
@@ -102,6 +106,9 @@ static int HtmlOption(void *context, int id, const char *value)
         break;
     case OPT_CSS_ONLY:
         run->cssOnly = 1;
+        break;
+    case OPT_LIST_THEMES:
+        run->listThemes = 1;
         break;
     case OPT_TABS: {
         long tabs;
@@ -136,25 +143,24 @@ int RunHtml(int argc, char **argv)
     static Render render;
     RenderSettings *page = &render.settings;
     page->encoding = "UTF-8";
-    HtmlRun run = {NULL, NULL, 0, page};
+    HtmlRun run = {NULL, NULL, 0, 0, page};
     CommandOptions reading = {"html",    k_help,     TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
                               k_options, HtmlOption, &run};
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+    if (run.listThemes)
+        return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
     if (!IsPageEncoding(page->encoding)) {
         ReportUsage("html", "'%s' is not an encoding name browsers know", page->encoding);
         return EXIT_TROUBLE;
     }
     page->theme = NULL;
     if (run.themeName && strcmp(run.themeName, "default") != 0) {
-        page->theme = FindTheme(run.themeName);
-        if (page->theme == NULL) {
-            ReportUsage("html", "no theme '%s'; the themes are default, light, dark and editor",
-                        run.themeName);
+        page->theme = ChooseTheme("html", run.themeName);
+        if (page->theme == NULL)
             return EXIT_TROUBLE;
-        }
     }
     for (int i = 0; i < common.operandCount; i++)
         page->files.push_back(common.operands[i]);

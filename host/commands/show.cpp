@@ -117,24 +117,6 @@ static int ShowOption(void *context, int id, const char *value)
     return -1;
 }
 
-static void ListThemes(void)
-{
-    for (int i = 0; const Theme *theme = ThemeAt(i); i++)
-        printf("%-8s %s\n", theme->name, theme->summary);
-}
-
-static const Theme *ChosenTheme(const char *name)
-{
-    if (name == NULL) {
-        const char *variable = getenv("GENSYN_THEME");
-        name = variable && variable[0] ? variable : "default";
-    }
-    const Theme *theme = FindTheme(name);
-    if (theme == NULL)
-        ReportUsage("show", "no theme '%s'; see 'gensyn show --list-themes'", name);
-    return theme;
-}
-
 static Output s_out;
 
 int RunShow(int argc, char **argv)
@@ -147,11 +129,9 @@ int RunShow(int argc, char **argv)
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
-    if (options.listThemes) {
-        ListThemes();
-        return FinishStandardOutput() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
-    }
-    const Theme *theme = ChosenTheme(options.theme);
+    if (options.listThemes)
+        return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
+    const Theme *theme = ChooseTheme("show", options.theme);
     if (theme == NULL)
         return EXIT_TROUBLE;
 

@@ -318,9 +318,13 @@ static void NumberDrawnBySheet(Painter *painter)
     char *number = LineNumber(painter->line, 0, end);
     size_t digits = (size_t)(end - number);
     Output *out = painter->out;
-    OutputText(out, "<a class=\"gs-ln\" id=\"L");
+    OutputText(out, "<a class=\"gs-ln\" id=\"");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
-    OutputText(out, "\" href=\"#L");
+    OutputText(out, "\" href=\"#");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
     OutputText(out, "\" data-line=\"");
     OutputWrite(out, number, digits);
@@ -334,9 +338,13 @@ static void NumberAsText(Painter *painter)
     char *number = LineNumber(painter->line, 0, end);
     size_t digits = (size_t)(end - number);
     Output *out = painter->out;
-    OutputText(out, "<a id=\"L");
+    OutputText(out, "<a id=\"");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
-    OutputText(out, "\" href=\"#L");
+    OutputText(out, "\" href=\"#");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
     OutputText(out, "\" style=\"" GUTTER_BOX ";text-decoration:none;color:inherit;opacity:0.6;"
                     "user-select:none;-webkit-user-select:none\">");
@@ -354,16 +362,39 @@ static void StartHtml(Render *render)
         painter->gutter = render->settings.inlineCss ? NumberAsText : NumberDrawnBySheet;
 }
 
-static void BeginPage(Render *render) { WriteHead(render->out, &render->settings); }
+/* A file's name in a page of several: "f2" for the second. */
+static std::string FileAnchor(size_t index) { return "f" + std::to_string(index + 1); }
+
+/* A page of several files starts with a list of them, each a link. */
+static void WriteFileList(Output *out, const RenderSettings *run)
+{
+    OutputText(out, "<nav class=\"gs-files\"><ul>\n");
+    for (size_t i = 0; i < run->files.size(); i++) {
+        OutputText(out, ("<li><a href=\"#" + FileAnchor(i) + "\">").c_str());
+        WriteEscapedText(out, DisplayName(run->files[i]));
+        OutputText(out, "</a></li>\n");
+    }
+    OutputText(out, "</ul></nav>\n");
+}
+
+static void BeginPage(Render *render)
+{
+    WriteHead(render->out, &render->settings);
+    if (render->settings.files.size() > 1)
+        WriteFileList(render->out, &render->settings);
+}
 
 static void BeginHtmlFile(Render *render, const char *name, const Language *language)
 {
     const RenderSettings *run = &render->settings;
     Output *out = render->out;
+    render->painter.anchor.clear();
     if (run->files.size() > 1) {
-        OutputText(out, "<h2 class=\"gs-file\">");
+        std::string anchor = FileAnchor(render->filesBegun);
+        OutputText(out, ("<h2 class=\"gs-file\" id=\"" + anchor + "\">").c_str());
         WriteEscapedText(out, name);
         OutputText(out, "</h2>\n");
+        render->painter.anchor = anchor + "-"; /* ids unique on the page */
     }
     OutputText(out, "<pre class=\"gs-code");
     if (language) {

@@ -83,6 +83,7 @@ void ResetPainter(Painter *painter, int32_t count)
     painter->current = PLAIN_STYLE;
     painter->heldLead = 0;
     painter->runLength = 0;
+    painter->blankLength = 0;
     painter->atLineStart = 1;
     painter->line = 1;
     painter->column = 0;
@@ -209,12 +210,34 @@ static void StartLine(Painter *painter)
         painter->gutter(painter);
 }
 
+/* Held blanks go out after the span, or inside it when it goes on. */
+static void WriteBlanks(Painter *painter, int closing)
+{
+    if (closing) {
+        FlushRun(painter);
+        ReleaseHeld(painter);
+        CloseSpan(painter);
+    }
+    WriteText(painter, painter->blank, painter->blankLength);
+    painter->blankLength = 0;
+}
+
 static void PaintToken(void *context, const TokenView *token)
 {
     Painter *painter = (Painter *)context;
     if (painter->atLineStart)
         StartLine(painter);
     int style = DrawnStyle(token->style, painter->looks, painter->count, painter->current);
+    if (token->style == STYLE_SPACE && style == painter->current && style != PLAIN_STYLE) {
+        if (painter->blankLength && token->text != painter->blank + painter->blankLength)
+            WriteBlanks(painter, 0);
+        if (painter->blankLength == 0)
+            painter->blank = token->text;
+        painter->blankLength += (size_t)token->length;
+        return;
+    }
+    if (painter->blankLength)
+        WriteBlanks(painter, style != painter->current);
     if (style != painter->current) {
         FlushRun(painter);
         ReleaseHeld(painter); /* an escape between the two bytes breaks the control */
@@ -232,6 +255,8 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
     Painter *painter = (Painter *)context;
     if (painter->atLineStart && length > 0)
         StartLine(painter);
+    if (painter->blankLength)
+        WriteBlanks(painter, 1);
     FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);
@@ -243,6 +268,8 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
 static void PaintWaiting(void *context)
 {
     Painter *painter = (Painter *)context;
+    if (painter->blankLength)
+        WriteBlanks(painter, 1); /* their bytes are about to go */
     FlushRun(painter);
     OutputFlush(painter->out);
 }
@@ -254,6 +281,8 @@ WalkSink PaintSink(Painter *painter)
 
 void EndPainting(Painter *painter)
 {
+    if (painter->blankLength)
+        WriteBlanks(painter, 1);
     FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);

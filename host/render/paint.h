@@ -40,11 +40,15 @@ struct Painter {
     unsigned char special[256]; /* the form's, with tab when tabs expand */
     int tabs;            /* expand tabs to this width; 0 leaves them */
     PaintGutter gutter;  /* or null */
-    const char *anchorPrefix; /* for gutters that name their lines */
+    std::string anchor;  /* before a line's number in its name: "f2-" in a page of several files */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
     int heldLead;        /* a lead byte ending the last text, not yet written */
     const char *run;     /* raw text of tokens not yet written, one after another */
     size_t runLength;
+    /* Blanks after a span that look the same outside it: written inside
+     * only if the same style follows, so no span ends in blanks. */
+    const char *blank;
+    size_t blankLength;
     int atLineStart;
     uint64_t line;       /* of the next line end */
     uint64_t column;     /* for tabs: characters of the line's text so far */

@@ -1,10 +1,13 @@
 /* The theme table and the colour arithmetic themes need. */
 #include "render/themes.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "../../resources/strings.h"
+#include "cli/report.h"
+#include "render/output.h"
 
 #define RGB(hex) {(unsigned char)((hex) >> 16), (unsigned char)((hex) >> 8 & 0xFF), (unsigned char)((hex)&0xFF)}
 /* A look in an exact colour, with the text's attributes. */
@@ -44,6 +47,25 @@ const Theme *ThemeAt(int index)
 {
     return index >= 0 && index < (int)(sizeof k_themes / sizeof k_themes[0]) ? &k_themes[index]
                                                                               : NULL;
+}
+
+int ListThemes(void)
+{
+    for (int i = 0; const Theme *theme = ThemeAt(i); i++)
+        printf("%-8s %s\n", theme->name, theme->summary);
+    return FinishStandardOutput();
+}
+
+const Theme *ChooseTheme(const char *command, const char *name)
+{
+    if (name == NULL) {
+        const char *variable = getenv("GENSYN_THEME");
+        name = variable && variable[0] ? variable : "default";
+    }
+    const Theme *theme = FindTheme(name);
+    if (theme == NULL)
+        ReportUsage(command, "no theme '%s' ('gensyn --list-themes' lists them)", name);
+    return theme;
 }
 
 const Theme *DarkTheme(void) { return FindTheme("dark"); }

@@ -32,6 +32,13 @@ struct Theme {
 const Theme *FindTheme(const char *name);
 /* The themes in the order --list-themes shows them; null after the last. */
 const Theme *ThemeAt(int index);
+/* Writes the themes' names and summaries to standard output, for
+ * --list-themes: 0, or -1 after a message. */
+int ListThemes(void);
+/* The theme named (else GENSYN_THEME's, else the default), or null after
+ * a usage message for command. */
+const Theme *ChooseTheme(const char *command, const char *name);
+
 /* The theme a page uses in a dark colour scheme, beside the default one. */
 const Theme *DarkTheme(void);
 

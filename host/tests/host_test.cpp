@@ -330,7 +330,7 @@ TEST_F(Tool, HtmlPage)
         EXPECT_EQ(page.find(rule), std::string::npos) << rule;
     EXPECT_EQ(Count(page, "<span"), Count(page, "</span>"));
     EXPECT_EQ(Count(page, "<pre"), 1u);
-    EXPECT_NE(page.find("<span class=\"gs-keyword\">int </span>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<span class=\"gs-keyword\">int</span> "), std::string::npos) << page;
     EXPECT_NE(page.find("<span class=\"gs-comment\">/* &lt;x&gt; &amp; \xE9 */</span>\n"),
               std::string::npos)
         << page;
@@ -352,7 +352,7 @@ const HtmlCase kHtmlCases[] = {
      {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
     {"InlineCss",
      {"--inline-css"},
-     {"<span style=\"color:#0a4fa8;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"<span style=\"color:#0a4fa8;font-weight:700;\">int</span> ", "<!DOCTYPE html>"},
      {"class=\"gs-keyword\"", "<style>"}},
     {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
 };
@@ -386,7 +386,7 @@ TEST_F(Tool, HtmlSeveralFilesToOutputFile)
     EXPECT_EQ(r.out, "");
     std::string page = ReadFileBytes(folder.path + "/page.html");
     EXPECT_NE(page.find("<title>a.c, b&amp;c.txt</title>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<h2 class=\"gs-file\">b&amp;c.txt</h2>\n<pre class=\"gs-code\">&lt;b&gt;\n"),
+    EXPECT_NE(page.find("<h2 class=\"gs-file\" id=\"f2\">b&amp;c.txt</h2>\n<pre class=\"gs-code\">&lt;b&gt;\n"),
               std::string::npos)
         << page;
     EXPECT_EQ(Count(page, "<pre"), 2u);

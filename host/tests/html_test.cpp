@@ -3,6 +3,7 @@
 #include "tool_fixture.h"
 
 #include <cmath>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +36,12 @@ const PageCase kPageCases[] = {
      {"<title>a.c"}},
     {"ControlPictures", {}, "a\x1b[1m\x01\x7f\n", {"a\xe2\x90\x9b[1m\xe2\x90\x81\xe2\x90\xa1"},
      {"\x1b", "\x01", "\x7f"}},
+    // Blanks that look the same outside a span are not in it, unless the
+    // span goes on after them.
+    {"BlanksOutsideSpans", {}, "int  x; int /* a */ /* b */  \n",
+     {"<span class=\"gs-keyword\">int</span>  x; <span class=\"gs-keyword\">int</span> "
+      "<span class=\"gs-comment\">/* a */ /* b */</span>  \n"},
+     {" </span>"}},
     {"NoRulesForUnusedStyles", {}, "x\n", {".gs-keyword {", ".gs-comment {"},
      {".gs-space", ".gs-other", ".gs-selected-text", ".gs-ln"}},
 };
@@ -294,6 +301,65 @@ TEST_F(Tool, ExactThemesReadable)
             EXPECT_GE(Contrast(colour, background), 4.5) << theme << " " << style;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A page of several numbered files: every id once, every link of the page
+// to an id on it, a list of the files first; the browser finds the second
+// file's line 2 from its address.
+TEST_F(Tool, SeveralFilesOnePage)
+{
+    folder.Write("a.c", "int a;\nint b;\n");
+    folder.Write("b.c", "x\ny\n");
+    for (const char *css : {"", "--inline-css"}) {
+        std::vector<std::string> args = {"html", "-n", "a.c", "b.c"};
+        if (css[0])
+            args.push_back(css);
+        ToolResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::set<std::string> ids;
+        std::regex id("id=\"([^\"]*)\"");
+        for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), id);
+             m != std::sregex_iterator(); ++m)
+            EXPECT_TRUE(ids.insert((*m)[1]).second) << "twice: " << (*m)[1];
+        std::regex href("href=\"#([^\"]*)\"");
+        for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), href);
+             m != std::sregex_iterator(); ++m)
+            EXPECT_EQ(ids.count((*m)[1]), 1u) << "nowhere: " << (*m)[1];
+        for (const char *name : {"f1", "f2", "f1-L2", "f2-L2"})
+            EXPECT_EQ(ids.count(name), 1u) << name;
+        EXPECT_LT(r.out.find("<nav class=\"gs-files\"><ul>\n<li><a href=\"#f1\">a.c</a></li>\n"
+                             "<li><a href=\"#f2\">b.c</a></li>"),
+                  r.out.find("<h2 class=\"gs-file\" id=\"f1\">a.c</h2>"));
+    }
+    // One file keeps the short names.
+    ToolResult one = Run({"html", "-n", "a.c"});
+    EXPECT_NE(one.out.find("id=\"L2\" href=\"#L2\""), std::string::npos);
+    EXPECT_EQ(one.out.find("gs-files"), std::string::npos);
+
+    if (access(kBrowser, X_OK) != 0)
+        GTEST_SKIP() << "no " << kBrowser;
+    ToolResult r = Run({"html", "-n", "a.c", "b.c"});
+    std::string file = folder.Write("several.html",
+                                    WithProbe(r.out, "var t = document.getElementById(location.hash.slice(1));\n"
+                                                     "document.body.setAttribute('data-probe', "
+                                                     "'target:' + (t ? t.id + ' in ' + "
+                                                     "t.closest('pre').previousElementSibling."
+                                                     "textContent : 'none') + ';');\n"));
+    std::string home = folder.path + "/home-several";
+    std::string command = "mkdir -p '" + home + "' && env HOME='" + home + "' XDG_CONFIG_HOME='" +
+                          home + "' XDG_CACHE_HOME='" + home + "' " + kBrowser +
+                          " --headless --disable-gpu --no-first-run --disable-sync"
+                          " --disable-background-networking --disable-component-update"
+                          " --user-data-dir='" + home + "/profile'" +
+                          (geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom 'file://" + file +
+                          "#f2-L2' 2>/dev/null >'" + home + "/dom'";
+    ASSERT_EQ(system(command.c_str()), 0);
+    std::string dom = ReadFileBytes(home + "/dom");
+    EXPECT_NE(dom.find("target:f2-L2 in b.c;"), std::string::npos) << dom.substr(0, 300);
 }
 
 } // namespace

@@ -50,21 +50,32 @@ TEST_P(Themes, Escapes)
     args.push_back("a.c");
     ToolResult r = Run(args, c.env);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, std::string(c.keyword) + "int \x1b[0mx; " + c.comment + "// c\x1b[0m\n");
+    EXPECT_EQ(r.out, std::string(c.keyword) + "int\x1b[0m x; " + c.comment + "// c\x1b[0m\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, Themes, ::testing::ValuesIn(kThemeCases),
                          [](const auto &info) { return info.param.name; });
 
+// Listed by the tool, show and html alike; an unknown one refused with
+// one pointer to the list.
 TEST_F(Tool, ThemesListedAndUnknownRefused)
 {
-    ToolResult r = Run({"show", "--list-themes"});
-    EXPECT_EQ(r.status, 0);
-    for (const char *name : {"default ", "editor ", "dark ", "light "})
-        EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
-    r = Run({"show", "--theme=neon", "x"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("no theme 'neon'"), std::string::npos) << r.err;
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--list-themes"}, {"show", "--list-themes"},
+          {"html", "--list-themes"}}) {
+        ToolResult r = Run(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        for (const char *name : {"default ", "editor ", "dark ", "light "})
+            EXPECT_NE(r.out.find(name), std::string::npos) << args[0] << r.out;
+    }
+    for (const char *command : {"show", "html"}) {
+        ToolResult r = Run({command, "--theme=neon", "x"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("no theme 'neon' ('gensyn --list-themes' lists them)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(Count(r.err, "see"), 1u) << r.err;
+    }
 }
 
 struct LayoutCase {
