@@ -2,6 +2,7 @@
 // pipes: themes, line numbers, tabs, control bytes, binary files, headers,
 // paging, quiet runs, and output that is its own input.
 #include "tool_fixture.h"
+#include "render/themes.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const ThemeCase kThemeCases[] = {
     {"DarkTrueColour", {"--theme=dark"}, {"COLORTERM=truecolor"}, "\x1b[0;1;38;2;108;176;255m",
      "\x1b[0;3;38;2;140;191;122m"},
     {"Dark256", {"--theme=dark"}, {"TERM=xterm-256color"}, "\x1b[0;1;38;5;75m",
-     "\x1b[0;3;38;5;108m"},
+     "\x1b[0;3;38;5;107m"},
     {"LightFromVariable", {}, {"GENSYN_THEME=light", "COLORTERM=24bit"},
      "\x1b[0;1;38;2;10;79;168m", "\x1b[0;3;38;2;42;115;52m"},
     {"OptionOverVariable", {"--theme=default"}, {"GENSYN_THEME=light"}, "\x1b[0;1;34m",
@@ -370,6 +371,40 @@ TEST_F(Tool, RefusedLanguageFails)
         EXPECT_EQ(r.status, 1) << command << r.err;
         EXPECT_NE(r.err, "") << command;
     }
+}
+
+} // namespace
+
+namespace {
+
+// On 256 colours every colour of every theme keeps its hue: the nearest by
+// perceived difference, a grey only for a grey.
+TEST(Colours, Every256ColourKeepsItsHue)
+{
+    for (int t = 0; const Theme *theme = ThemeAt(t); t++)
+        for (const ThemeLook &look : theme->looks)
+            for (int layer = 0; layer < 2; layer++) {
+                if (!(layer ? look.hasBackground : look.coloured))
+                    continue;
+                Rgb colour = layer ? look.background : look.colour;
+                Rgb drawn;
+                PaletteColour256(NearestOf256(colour), &drawn);
+                EXPECT_EQ(IsGrey(drawn), IsGrey(colour)) << theme->name;
+                EXPECT_LT(PerceivedDifference(colour, drawn), 12.0) // the cube is sparse in the dark
+                    << theme->name << " " << int(colour.red) << "," << int(colour.green) << "," << int(colour.blue);
+            }
+    const struct {
+        Rgb colour;
+        int index;
+    } known[] = {
+        {{0x2A, 0x73, 0x34}, 22}, // plain RGB distance made it grey 238
+        {{0xFF, 0x00, 0x00}, 196},
+        {{0x80, 0x80, 0x80}, 244},
+        {{0x00, 0x00, 0x00}, 16},
+        {{0xFF, 0xFF, 0xFF}, 231},
+    };
+    for (const auto &k : known)
+        EXPECT_EQ(NearestOf256(k.colour), k.index) << k.index;
 }
 
 } // namespace
