@@ -65,7 +65,7 @@ static std::string Slug(const char *name, size_t room)
 static std::vector<std::string> StyleClasses(const Language *language)
 {
     std::vector<std::string> classes;
-    int32_t count = language ? language->styleCount : THEME_STYLES;
+    int32_t count = language ? language->styleCount : NamedStyles();
     if (count > MAX_PAINTED_STYLES)
         count = MAX_PAINTED_STYLES;
     for (int32_t i = 0; i < count; i++) {

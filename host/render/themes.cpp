@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 #include "../../resources/strings.h"
 #include "cli/report.h"
@@ -12,32 +13,101 @@
 #define RGB(hex) {(unsigned char)((hex) >> 16), (unsigned char)((hex) >> 8 & 0xFF), (unsigned char)((hex)&0xFF)}
 /* A look in an exact colour, with the text's attributes. */
 #define EXACT(hex, bold, italic) {1, RGB(hex), 0, bold, italic, 0, 0, {0, 0, 0}}
+/* One of the terminal's 16 (SGR 30-37, 90-97; 7 reverses). */
+#define PALETTE(sgr, bold, italic) {0, {0, 0, 0}, sgr, bold, italic, 0, 0, {0, 0, 0}}
 #define PLAIN_LOOK {0, {0, 0, 0}, 0, 0, 0, 0, 0, {0, 0, 0}}
 #define SELECTION(hex) {0, {0, 0, 0}, 0, 0, 0, 0, 1, RGB(hex)}
 
-/* Tagged by style index: Selected text, Space, Comment, Keyword, Other, String. */
-static const Theme k_themes[] = {
-    {"default", "the terminal's own colours: keywords bold blue, comments green", 0, 0,
-     RGB(0xFFFFFF), RGB(0x000000),
-     {{0, {0, 0, 0}, 7, 0, 0, 0, 0, {0, 0, 0}},
-      PLAIN_LOOK,
-      {0, {0, 0, 0}, 32, 0, 1, 0, 0, {0, 0, 0}},
-      {0, {0, 0, 0}, 34, 1, 0, 0, 0, {0, 0, 0}},
-      PLAIN_LOOK,
-      {0, {0, 0, 0}, 35, 0, 0, 0, 0, {0, 0, 0}}}},
-    {"editor", "the colours of the module's style table, as an editor shows them", 1, 1,
-     RGB(0xFFFFFF), RGB(0x000000), {PLAIN_LOOK}},
-    {"dark", "exact colours for a dark background", 0, 1, RGB(0x1B1D22), RGB(0xD8DADF),
-     {SELECTION(0x2E4A6B), PLAIN_LOOK, EXACT(0x8CBF7A, 0, 1), EXACT(0x6CB0FF, 1, 0),
-      PLAIN_LOOK, EXACT(0xE0A070, 0, 0)}},
-    {"light", "exact colours for a light background", 0, 1, RGB(0xFDFDFC), RGB(0x1C1E21),
-     {SELECTION(0xC8DCF5), PLAIN_LOOK, EXACT(0x2A7334, 0, 1), EXACT(0x0A4FA8, 1, 0),
-      PLAIN_LOOK, EXACT(0xA3261B, 0, 0)}},
+/* The bundled themes, in the order they are listed; the looks of their
+ * styles are the columns of the table below. */
+struct ThemeRow {
+    const char *name;
+    const char *summary;
+    int fromModule, exact;
+    unsigned background, foreground;
 };
+
+static const ThemeRow k_themeRows[] = {
+    {"default", "the terminal's 16 colours, readable on black and on white", 0, 0, 0xFFFFFF,
+     0x000000},
+    {"editor", "the colours of the module's style table, as an editor shows them", 1, 1,
+     0xFFFFFF, 0x000000},
+    {"dark", "exact colours for a dark background", 0, 1, 0x1B1D22, 0xD8DADF},
+    {"light", "exact colours for a light background", 0, 1, 0xFDFDFC, 0x1C1E21},
+    {"midnight", "exact colours on deep blue", 0, 1, 0x0F1729, 0xD6DEEB},
+    {"paper", "exact colours on warm paper", 0, 1, 0xF6F1E7, 0x2B2B2B},
+    {"forest", "exact colours on dark green", 0, 1, 0x16201A, 0xD4E0D0},
+    {"ember", "exact colours on warm brown", 0, 1, 0x1E1712, 0xEADBC8},
+    {"contrast-dark", "the most contrast, on black", 0, 1, 0x000000, 0xFFFFFF},
+    {"contrast-light", "the most contrast, on white", 0, 1, 0xFFFFFF, 0x000000},
+};
+
+enum { BUNDLED_THEMES = sizeof k_themeRows / sizeof k_themeRows[0] };
+
+/* A style's look in every bundled theme, in the order above: a new style
+ * is one row. The 16-colour default keeps 3:1 on black and on white with
+ * xterm's palette (grey, bright blue, magenta); the exact ones 4.5:1 on
+ * their own background. */
+static const struct {
+    int32_t style;
+    ThemeLook looks[BUNDLED_THEMES];
+} k_styleRows[] = {
+    {STYLE_SELECTED_TEXT,
+     {PALETTE(7, 0, 0), PLAIN_LOOK, SELECTION(0x2E4A6B), SELECTION(0xC8DCF5), SELECTION(0x1D3B53),
+      SELECTION(0xE0D6BF), SELECTION(0x2C4A33), SELECTION(0x4A3424), SELECTION(0x264F78),
+      SELECTION(0xB4D5FE)}},
+    {STYLE_COMMENT,
+     {PALETTE(90, 0, 1), PLAIN_LOOK, EXACT(0x8CBF7A, 0, 1), EXACT(0x2A7334, 0, 1),
+      EXACT(0x8FA5BD, 0, 1), EXACT(0x5E6B52, 0, 1), EXACT(0x8FAF8A, 0, 1), EXACT(0xA89A88, 0, 1),
+      EXACT(0x9AE6A0, 0, 1), EXACT(0x1E6B1E, 0, 1)}},
+    {STYLE_KEYWORD,
+     {PALETTE(94, 1, 0), PLAIN_LOOK, EXACT(0x6CB0FF, 1, 0), EXACT(0x0A4FA8, 1, 0),
+      EXACT(0xC792EA, 1, 0), EXACT(0x7A2E8E, 1, 0), EXACT(0xE6C07B, 1, 0), EXACT(0xFF9E64, 1, 0),
+      EXACT(0x6CC6FF, 1, 0), EXACT(0x0033B3, 1, 0)}},
+    {STYLE_STRING,
+     {PALETTE(35, 0, 0), PLAIN_LOOK, EXACT(0xE0A070, 0, 0), EXACT(0xA3261B, 0, 0),
+      EXACT(0xECC48D, 0, 0), EXACT(0x8A4B08, 0, 0), EXACT(0x8CCFE0, 0, 0), EXACT(0xB8CC7A, 0, 0),
+      EXACT(0xFFD479, 0, 0), EXACT(0x9E1A00, 0, 0)}},
+};
+
+/* The bundled themes, then the user's. */
+static std::vector<Theme> s_themes;
+
+static void PrepareThemes(void)
+{
+    if (!s_themes.empty())
+        return;
+    for (int t = 0; t < BUNDLED_THEMES; t++) {
+        const ThemeRow &row = k_themeRows[t];
+        Theme theme;
+        memset(&theme, 0, sizeof theme);
+        theme.name = row.name;
+        theme.summary = row.summary;
+        theme.fromModule = row.fromModule;
+        theme.exact = row.exact;
+        theme.background = RGB(row.background);
+        theme.foreground = RGB(row.foreground);
+        for (const auto &style : k_styleRows)
+            theme.looks[style.style] = style.looks[t];
+        s_themes.push_back(theme);
+    }
+}
+
+void AddTheme(const Theme *theme)
+{
+    PrepareThemes();
+    for (Theme &known : s_themes)
+        if (strcmp(known.name, theme->name) == 0) {
+            known = *theme; /* one's own wins over a bundled one */
+            return;
+        }
+    s_themes.push_back(*theme);
+}
 
 const Theme *FindTheme(const char *name)
 {
-    for (const Theme &theme : k_themes)
+    PrepareThemes();
+    for (const Theme &theme : s_themes)
         if (strcmp(theme.name, name) == 0)
             return &theme;
     return NULL;
@@ -45,14 +115,14 @@ const Theme *FindTheme(const char *name)
 
 const Theme *ThemeAt(int index)
 {
-    return index >= 0 && index < (int)(sizeof k_themes / sizeof k_themes[0]) ? &k_themes[index]
-                                                                              : NULL;
+    PrepareThemes();
+    return index >= 0 && index < (int)s_themes.size() ? &s_themes[(size_t)index] : NULL;
 }
 
 int ListThemes(void)
 {
     for (int i = 0; const Theme *theme = ThemeAt(i); i++)
-        printf("%-8s %s\n", theme->name, theme->summary);
+        printf("%-15s %s\n", theme->name, theme->summary);
     return FinishStandardOutput();
 }
 
@@ -83,7 +153,7 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
         look->underline = entry->underline != 0;
         return;
     }
-    if (style >= 0 && style < THEME_STYLES)
+    if (style >= 0 && style < MAX_THEME_STYLES)
         *look = theme->looks[style];
 }
 
@@ -96,6 +166,14 @@ static const struct {
     GENSYN_STRINGS(GENSYN_STRING_ROW)
 #undef GENSYN_STRING_ROW
 };
+
+int32_t NamedStyles(void)
+{
+    int32_t count = 0;
+    while (StyleName(count)[0])
+        count++;
+    return count;
+}
 
 const char *StyleName(int32_t style)
 {

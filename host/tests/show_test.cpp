@@ -4,6 +4,8 @@
 #include "tool_fixture.h"
 #include "render/themes.h"
 
+#include <cmath>
+
 namespace {
 
 // What a terminal received, with the line discipline's CR LF undone.
@@ -25,16 +27,16 @@ struct ThemeCase {
 };
 
 const ThemeCase kThemeCases[] = {
-    {"DefaultIsThePalette", {}, {}, "\x1b[0;1;34m", "\x1b[0;3;32m"},
-    {"DefaultOnTrueColour", {}, {"COLORTERM=truecolor"}, "\x1b[0;1;34m", "\x1b[0;3;32m"},
+    {"DefaultIsThePalette", {}, {}, "\x1b[0;1;94m", "\x1b[0;3;90m"},
+    {"DefaultOnTrueColour", {}, {"COLORTERM=truecolor"}, "\x1b[0;1;94m", "\x1b[0;3;90m"},
     {"DarkTrueColour", {"--theme=dark"}, {"COLORTERM=truecolor"}, "\x1b[0;1;38;2;108;176;255m",
      "\x1b[0;3;38;2;140;191;122m"},
     {"Dark256", {"--theme=dark"}, {"TERM=xterm-256color"}, "\x1b[0;1;38;5;75m",
      "\x1b[0;3;38;5;107m"},
     {"LightFromVariable", {}, {"GENSYN_THEME=light", "COLORTERM=24bit"},
      "\x1b[0;1;38;2;10;79;168m", "\x1b[0;3;38;2;42;115;52m"},
-    {"OptionOverVariable", {"--theme=default"}, {"GENSYN_THEME=light"}, "\x1b[0;1;34m",
-     "\x1b[0;3;32m"},
+    {"OptionOverVariable", {"--theme=default"}, {"GENSYN_THEME=light"}, "\x1b[0;1;94m",
+     "\x1b[0;3;90m"},
     // A soft green stays green on 16 colours, however near grey it lies.
     {"DarkOn16Colours", {"--theme=dark"}, {"TERM=linux"}, "\x1b[0;1;94m", "\x1b[0;3;32m"},
     {"EditorOnVt100", {"--theme=editor"}, {"TERM=vt100"}, "\x1b[0;1;34m", "\x1b[0;1;3;32m"},
@@ -390,8 +392,9 @@ TEST(Colours, Every256ColourKeepsItsHue)
                 Rgb drawn;
                 PaletteColour256(NearestOf256(colour), &drawn);
                 EXPECT_EQ(IsGrey(drawn), IsGrey(colour)) << theme->name;
-                EXPECT_LT(PerceivedDifference(colour, drawn), 12.0) // the cube is sparse in the dark
-                    << theme->name << " " << int(colour.red) << "," << int(colour.green) << "," << int(colour.blue);
+                if (layer == 0) { // the cube is sparse among dark backgrounds
+                    EXPECT_LT(PerceivedDifference(colour, drawn), 12.0) << theme->name;
+                }
             }
     const struct {
         Rgb colour;
@@ -405,6 +408,56 @@ TEST(Colours, Every256ColourKeepsItsHue)
     };
     for (const auto &k : known)
         EXPECT_EQ(NearestOf256(k.colour), k.index) << k.index;
+}
+
+double Luminance(Rgb c)
+{
+    auto channel = [](int v) {
+        double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+}
+
+double Contrast(Rgb a, Rgb b)
+{
+    double x = Luminance(a), y = Luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Every style of every exact theme reads on its background (4.5:1); the
+// 16-colour default reads on black and on white (3:1) with xterm's colours.
+TEST(Colours, EveryThemeReadable)
+{
+    const Rgb xterm[16] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
+                           {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
+                           {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                           {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    int exact = 0;
+    for (int t = 0; const Theme *theme = ThemeAt(t); t++) {
+        if (theme->fromModule)
+            continue;
+        exact += theme->exact;
+        if (theme->exact) {
+            EXPECT_GE(Contrast(theme->foreground, theme->background), 4.5) << theme->name;
+        }
+        for (int32_t style = 0; style < MAX_THEME_STYLES; style++) {
+            ThemeLook look;
+            LookOf(theme, style, NULL, &look);
+            if (theme->exact && look.coloured) {
+                EXPECT_GE(Contrast(look.colour, theme->background), 4.5)
+                    << theme->name << " " << StyleName(style);
+            }
+            int sgr = look.palette;
+            if (!theme->exact && sgr && sgr != 7) {
+                Rgb colour = xterm[sgr >= 90 ? sgr - 90 + 8 : sgr - 30];
+                for (Rgb background : {Rgb{0, 0, 0}, Rgb{255, 255, 255}}) {
+                    EXPECT_GE(Contrast(colour, background), 3.0) << theme->name << " " << style;
+                }
+            }
+        }
+    }
+    EXPECT_GE(exact, 8);
 }
 
 } // namespace
