@@ -158,7 +158,7 @@ int RunHtml(int argc, char **argv)
     }
     page->theme = NULL;
     if (run.themeName && strcmp(run.themeName, "default") != 0) {
-        page->theme = ChooseTheme("html", run.themeName);
+        page->theme = ChooseTheme("html", run.themeName, 0);
         if (page->theme == NULL)
             return EXIT_TROUBLE;
     }

@@ -23,8 +23,9 @@ static const char k_help[] =
     "\n"
     "  --color[=WHEN]      colour always, never or auto (the default): auto colours\n"
     "                      a terminal whose TERM is not dumb, unless NO_COLOR is set\n"
-    "  --theme NAME        the colours (else GENSYN_THEME, else default); see\n"
-    "                      --list-themes\n"
+    "  --theme NAME        the colours (see --list-themes); else GENSYN_THEME;\n"
+    "                      else dark or light as the terminal's background is\n"
+    "                      (COLORFGBG, else the terminal is asked); else default\n"
     "  --list-themes       list the themes and stop\n"
     "  -n, --number        number the lines\n"
     "  --tabs N            expand tabs to every N columns, from the text's first\n"
@@ -131,7 +132,8 @@ int RunShow(int argc, char **argv)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     if (options.listThemes)
         return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
-    const Theme *theme = ChooseTheme("show", options.theme);
+    int colour = WantsColour(common.colour);
+    const Theme *theme = ChooseTheme("show", options.theme, colour && HostIsTerminal(1));
     if (theme == NULL)
         return EXIT_TROUBLE;
 
@@ -150,7 +152,7 @@ int RunShow(int argc, char **argv)
     settings->number = options.number;
     /* The terminal's own stops would count the gutter. */
     settings->tabs = options.tabs ? (int)options.tabs : options.number ? 8 : 0;
-    settings->colour = WantsColour(common.colour);
+    settings->colour = colour;
     settings->depth = TerminalDepth();
     settings->headers = terminal;
     settings->visibleControls = terminal && common.colour != COLOUR_NEVER && !options.rawControl;

@@ -120,6 +120,13 @@ int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
  * replaced). */
 int HostIsDevice(const char *path);
 
+/* Writes query to the terminal on standard output and reads its answer
+ * from standard input (the same terminal), without echo, for at most
+ * milliseconds or until complete says the answer is whole; answer is
+ * NUL-terminated. Its length, or -1 (not a terminal, or not here). */
+int HostAskTerminal(const char *query, char *answer, size_t room, int milliseconds,
+                    int (*complete)(const char *answer, size_t length));
+
 /* The terminal's rows and columns (0 when unknown). 0, or -1. */
 int HostTerminalSize(int descriptor, int *rows, int *columns);
 

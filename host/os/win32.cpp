@@ -215,6 +215,14 @@ int HostIsDevice(const char *path)
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
+int HostAskTerminal(const char *, char *answer, size_t room, int,
+                    int (*)(const char *, size_t))
+{
+    if (room)
+        answer[0] = '\0';
+    return -1; /* the console is not asked */
+}
+
 int HostTerminalSize(int descriptor, int *rows, int *columns)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;

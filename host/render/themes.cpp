@@ -8,6 +8,7 @@
 
 #include "../../resources/strings.h"
 #include "cli/report.h"
+#include "render/background.h"
 #include "render/output.h"
 
 #define RGB(hex) {(unsigned char)((hex) >> 16), (unsigned char)((hex) >> 8 & 0xFF), (unsigned char)((hex)&0xFF)}
@@ -126,11 +127,16 @@ int ListThemes(void)
     return FinishStandardOutput();
 }
 
-const Theme *ChooseTheme(const char *command, const char *name)
+const Theme *ChooseTheme(const char *command, const char *name, int followBackground)
 {
+    const char *variable = getenv("GENSYN_THEME");
+    if (name == NULL && variable && variable[0])
+        name = variable;
     if (name == NULL) {
-        const char *variable = getenv("GENSYN_THEME");
-        name = variable && variable[0] ? variable : "default";
+        Background background = followBackground ? TerminalBackground() : BACKGROUND_UNKNOWN;
+        name = background == BACKGROUND_DARK    ? "dark"
+               : background == BACKGROUND_LIGHT ? "light"
+                                                : "default";
     }
     const Theme *theme = FindTheme(name);
     if (theme == NULL)

@@ -38,9 +38,10 @@ const Theme *ThemeAt(int index);
 /* Writes the themes' names and summaries to standard output, for
  * --list-themes: 0, or -1 after a message. */
 int ListThemes(void);
-/* The theme named (else GENSYN_THEME's, else the default), or null after
- * a usage message for command. */
-const Theme *ChooseTheme(const char *command, const char *name);
+/* The theme named, else GENSYN_THEME's, else dark or light as the
+ * terminal's background is (when followBackground), else the default; or
+ * null after a usage message for command. */
+const Theme *ChooseTheme(const char *command, const char *name, int followBackground);
 
 /* The theme a page uses in a dark colour scheme, beside the default one. */
 const Theme *DarkTheme(void);

@@ -181,7 +181,7 @@ TEST_F(Tool, PagedThroughThePager)
     r = Run({"show", "--paging=always", "a.c"}, {"GENSYN_PAGER=sed s/^/P:/"});
     EXPECT_EQ(r.out, "int\n");
     // LESS=FRX for less, unless the user has a LESS.
-    r = Run({"show", "--paging=always", "a.c"}, {"PAGER=echo $LESS"}, "", true);
+    r = Run({"show", "--color=never", "--paging=always", "a.c"}, {"PAGER=echo $LESS"}, "", true);
     EXPECT_EQ(Received(r.out), "FRX\n");
 }
 
@@ -459,5 +459,64 @@ TEST(Colours, EveryThemeReadable)
     }
     EXPECT_GE(exact, 8);
 }
+
+} // namespace
+
+namespace {
+
+struct BackgroundCase {
+    const char *name;
+    const char *answers; // what the stand-in terminal answers
+    std::vector<std::string> env;
+    std::vector<std::string> options;
+    const char *keyword; // the escape before "int", or "" for none
+    bool asked;          // OSC 11 was sent
+};
+
+const char kDarkKeyword[] = "\x1b[0;1;38;2;108;176;255m";
+const char kLightKeyword[] = "\x1b[0;1;38;2;10;79;168m";
+const char kDefaultKeyword[] = "\x1b[0;1;94m";
+
+const BackgroundCase kBackgroundCases[] = {
+    {"AnsweredDark", "rgb:1c1c/1c1c/1c1c", {}, {}, kDarkKeyword, true},
+    {"AnsweredLight", "rgb:ffff/ffff/f0f0", {}, {}, kLightKeyword, true},
+    {"AnsweredInTwoDigits", "rgb:fd/fd/fc", {}, {}, kLightKeyword, true},
+    {"OscUnknown", "attributes", {}, {}, kDefaultKeyword, true},
+    {"NoAnswerAtAll", "none", {}, {}, kDefaultKeyword, true},
+    {"ColorFgBgDark", "rgb:ffff/ffff/ffff", {"COLORFGBG=15;0"}, {}, kDarkKeyword, false},
+    {"ColorFgBgLight", "rgb:0000/0000/0000", {"COLORFGBG=0;default;15"}, {}, kLightKeyword,
+     false},
+    {"VariableWins", "rgb:0000/0000/0000", {"GENSYN_THEME=light"}, {}, kLightKeyword, false},
+    {"OptionWins", "rgb:0000/0000/0000", {}, {"--theme=default"}, kDefaultKeyword, false},
+    {"NotAskedWithoutColour", "rgb:0000/0000/0000", {}, {"--color=never"}, "", false},
+};
+
+class Backgrounds : public Tool, public ::testing::WithParamInterface<BackgroundCase> {};
+
+// Dark or light as the terminal is, from COLORFGBG, else from its answer;
+// the default where neither says; an explicit theme is never second-guessed.
+TEST_P(Backgrounds, Followed)
+{
+    const BackgroundCase &c = GetParam();
+    folder.Write("a.c", "int x;\n");
+    ToolCall call;
+    call.args = {"show", "--paging=never"};
+    call.args.insert(call.args.end(), c.options.begin(), c.options.end());
+    call.args.push_back("a.c");
+    call.env = c.env;
+    call.env.push_back("GENSYN_MODULES=" + folder.path + "/modules");
+    call.env.push_back("COLORTERM=truecolor");
+    call.answers = c.answers;
+    ToolResult r = RunTool(folder.path, call);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("\x1b]11;?") != std::string::npos, c.asked) << r.out;
+    if (c.keyword[0])
+        EXPECT_NE(r.out.find(std::string(c.keyword) + "int"), std::string::npos) << r.out;
+    else
+        EXPECT_EQ(r.out.find("\x1b[0;1"), r.out.find("\x1b[0;1m")) << r.out; // the header only
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, Backgrounds, ::testing::ValuesIn(kBackgroundCases),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace
