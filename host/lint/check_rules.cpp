@@ -14,7 +14,7 @@
 #include "../../loader/reader.h"
 #include "languages/description_facts.h"
 
-enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
+enum { SHOWN_BYTES = 60 };
 
 struct Rules {
     const char *text;
@@ -475,6 +475,10 @@ static void CheckBeginning(Rules *rules, const Delimiters &beginning)
             Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                             " begins with a blank: it never opens a comment, "
                                             "blanks are Space tokens");
+        } else if (b[j].size() > MAX_TOKEN) {
+            Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
+                                            " " LONGER_THAN_TOKEN ": it never opens a comment");
+            continue;
         } else {
             size_t i = earlier.Prefix(b[j].data(), b[j].size());
             if (i != SIZE_MAX)
@@ -492,10 +496,14 @@ static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimite
         Warn(rules, end.line, "an End list without a Beginning list is never used");
         return;
     }
-    for (const std::string &e : end.entries)
+    for (const std::string &e : end.entries) {
         if (!e.empty() && IsBlank(e[0]))
             Warn(rules, end.line, "the End delimiter " + Quoted(e) +
                                       " begins with a blank: it never closes a comment");
+        else if (e.size() > MAX_TOKEN)
+            Warn(rules, end.line, "the End delimiter " + Quoted(e) +
+                                      " " LONGER_THAN_TOKEN ": it never closes a comment");
+    }
     if (!beginning.line || !end.line)
         return;
     size_t nb = beginning.entries.size(), ne = end.entries.size();
@@ -632,7 +640,7 @@ static const char *NeverMatches(const char *keyword, int32_t length)
                "one kind";
     }
     if (length > MAX_TOKEN)
-        return "is longer than a token can be (1024 characters): it never matches";
+        return LONGER_THAN_TOKEN ": it never matches";
     return NULL;
 }
 

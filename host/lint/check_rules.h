@@ -11,6 +11,11 @@
 
 #include "../../loader/names.h"
 
+/* A token's most bytes: a keyword or delimiter longer than this never
+ * matches, and findings say so in these words. */
+enum { MAX_TOKEN = 1024 };
+#define LONGER_THAN_TOKEN "is longer than a token can be (1024 characters)"
+
 struct Finding {
     int32_t line; /* from 1 */
     std::string text;

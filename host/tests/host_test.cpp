@@ -472,6 +472,11 @@ const CheckCase kCheckCases[] = {
     {"KeywordLeadingBlank", FT "[Keywords]\n  while\n", 4, "begins with a blank"},
     {"KeywordInnerBlank", FT "[Keywords]\nend if\n", 4, "holds a blank"},
     {"KeywordTooLong", nullptr, 4, "longer than a token can be"},
+    // <1025>: 1,025 bytes, one longer than a token.
+    {"BeginningTooLong", FT "[Comments]\nBeginning=<1025>|/*|\nEnd=||\n", 4,
+     "longer than a token can be (1024 characters): it never opens a comment"},
+    {"EndTooLong", FT "[Comments]\nBeginning=/*|\nEnd=<1025>|\n", 5,
+     "longer than a token can be (1024 characters): it never closes a comment"},
     {"KeywordOpensComment", FT "[Comments]\nBeginning=--|\nEnd=|\n[Keywords]\n---\n", 7,
      "begins with the comment delimiter '--'"},
     {"NulByte", FT "[Keywords]\nx\n\0y\n", 5, "a NUL byte ends the text here"},
@@ -490,6 +495,8 @@ TEST_P(Check, Warns)
         ini = std::string(c.ini, sizeof "[FileTypes]\nTypes=*.x\n[Keywords]\nx\n\0y\n" - 1);
     else
         ini = c.ini;
+    for (size_t at; (at = ini.find("<1025>")) != std::string::npos;)
+        ini.replace(at, 6, std::string(1025, 'e'));
     folder.Write("lang.INI", ini);
     ToolResult r = Run({"check", "lang.INI"});
     EXPECT_EQ(r.status, 1) << r.err;
