@@ -103,7 +103,7 @@ int RunAdd(int argc, char **argv)
             continue;
         }
         if (!quiet)
-            printf("%s: added as %s\n", file, installed.c_str());
+            printf("%s: added as %s\n", Visible(file).c_str(), Visible(installed.c_str()).c_str());
     }
     if (fflush(stdout) != 0 || ferror(stdout)) {
         Report("writing the output: %s", strerror(errno));

@@ -162,7 +162,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
     for (const Said &one : said)
         ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
     if (said.empty() && !(flags & CHECK_QUIET))
-        printf("%s: no problems found\n", path);
+        printf("%s: no problems found\n", Visible(path).c_str());
     result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
 }
 

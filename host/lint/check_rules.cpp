@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "../../format/bytes.h"
+#include "cli/report.h"
 #include "languages/description_facts.h"
 
 enum { SHOWN_BYTES = 60 };
@@ -22,19 +23,8 @@ void Warn(Rules *rules, int32_t line, const std::string &text)
 
 std::string QuotedBytes(const char *bytes, size_t length)
 {
-    static const char hex[] = "0123456789abcdef";
-    std::string quoted = "'";
     size_t shown = length > SHOWN_BYTES ? SHOWN_BYTES - 3 : length;
-    for (size_t i = 0; i < shown; i++) {
-        unsigned char c = (unsigned char)bytes[i];
-        if (c < 0x20 || c == 0x7F) {
-            quoted += "\\x";
-            quoted += hex[c >> 4];
-            quoted += hex[c & 15];
-        } else {
-            quoted += (char)c;
-        }
-    }
+    std::string quoted = "'" + Visible(bytes, shown);
     if (shown < length)
         quoted += "...";
     return quoted + "'";
