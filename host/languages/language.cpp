@@ -160,6 +160,30 @@ const Language *LoadEntry(LanguageSet *set, int index)
     return language;
 }
 
+Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
+                           const std::string &text)
+{
+    Refusal refusal;
+    if (FindRefusal(text.c_str(), &set->names, &refusal)) {
+        ReportAt(shownPath, refusal.line, "error", "%s", refusal.text.c_str());
+        return NULL;
+    }
+    if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0)
+        return NULL;
+    std::string module, error;
+    if (TemporaryModuleCopy(set->baseModule.c_str(), name, text.data(), text.size(), &module,
+                            &error) != 0) {
+        ReportFile(shownPath, "cannot make a copy of the module: %s", error.c_str());
+        return NULL;
+    }
+    Language *language = new Language;
+    if (LoadCopy(name, module, DescriptionBeside(module), shownPath, language) != 0) {
+        delete language;
+        return NULL;
+    }
+    return language;
+}
+
 int FindBaseModule(char *path, size_t room)
 {
     std::string found;
