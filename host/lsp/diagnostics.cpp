@@ -9,7 +9,7 @@
 #include "lsp/positions.h"
 #include "os/paths.h"
 
-enum { SEVERITY_ERROR = 1, SEVERITY_WARNING = 2 };
+enum { DIAGNOSTIC_ERROR = 1, DIAGNOSTIC_WARNING = 2 };
 
 int IsDescriptionDocument(const std::string &path, const std::string &text)
 {
@@ -62,10 +62,10 @@ Json DescriptionDiagnostics(const LanguageSet *set, const Document *document,
     Refusal refusal;
     *refused = FindRefusal(text.c_str(), &set->names, &refusal);
     if (*refused)
-        diagnostics.push_back(Diagnostic(document, refusal.line, SEVERITY_ERROR, refusal.text));
+        diagnostics.push_back(Diagnostic(document, refusal.line, DIAGNOSTIC_ERROR, refusal.text));
     std::vector<Finding> findings;
     FindProblems(text.c_str(), text.size(), &set->names, &findings);
     for (const Finding &finding : findings)
-        diagnostics.push_back(Diagnostic(document, finding.line, SEVERITY_WARNING, finding.text));
+        diagnostics.push_back(Diagnostic(document, finding.line, DIAGNOSTIC_WARNING, finding.text));
     return diagnostics;
 }
