@@ -143,8 +143,12 @@ const Language *LoadEntry(LanguageSet *set, int index)
 Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
                            const std::string &text)
 {
+    DescriptionNames names;
+    BuiltInDescriptionNames(&names);
+    std::shared_ptr<const Description> description =
+        ParseDescriptionText(text.data(), text.size(), &names);
     Refusal refusal;
-    if (FindRefusal(text.c_str(), &set->names, &refusal)) {
+    if (FindRefusal(&description->model, &refusal)) {
         ReportAt(shownPath, refusal.line, "error", "%s", refusal.text.c_str());
         return NULL;
     }
@@ -157,7 +161,7 @@ Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shown
         return NULL;
     }
     Language *language = new Language;
-    if (LoadCopy(name, module, DescriptionBeside(module), shownPath, language) != 0) {
+    if (LoadCopy(name, module, shownPath, &description->model, language) != 0) {
         delete language;
         return NULL;
     }

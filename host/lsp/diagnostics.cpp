@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "../../loader/reader.h"
+#include "../../format/reader.h"
 #include "languages/description_facts.h"
 #include "lint/check_rules.h"
 #include "lsp/positions.h"
@@ -55,16 +55,19 @@ static Json Diagnostic(const Document *document, int32_t line, int severity,
                 {"message", text}};
 }
 
-Json DescriptionDiagnostics(const LanguageSet *set, const Document *document,
-                            const std::string &text, int *refused)
+Json DescriptionDiagnostics(const Document *document, const std::string &text, int *refused)
 {
     Json diagnostics = Json::array();
+    DescriptionNames names;
+    BuiltInDescriptionNames(&names);
+    std::shared_ptr<const Description> description =
+        ParseDescriptionText(text.data(), text.size(), &names);
     Refusal refusal;
-    *refused = FindRefusal(text.c_str(), &set->names, &refusal);
+    *refused = FindRefusal(&description->model, &refusal);
     if (*refused)
         diagnostics.push_back(Diagnostic(document, refusal.line, DIAGNOSTIC_ERROR, refusal.text));
     std::vector<Finding> findings;
-    FindProblems(text.c_str(), text.size(), &set->names, &findings);
+    FindProblems(&description->model, text.size(), &findings);
     for (const Finding &finding : findings)
         diagnostics.push_back(Diagnostic(document, finding.line, DIAGNOSTIC_WARNING, finding.text));
     return diagnostics;

@@ -15,7 +15,6 @@ int IsDescriptionDocument(const std::string &path, const std::string &text);
 
 /* The diagnostics of the text, in the document's columns; *refused set
  * when start-up would refuse it. */
-Json DescriptionDiagnostics(const LanguageSet *set, const Document *document,
-                            const std::string &text, int *refused);
+Json DescriptionDiagnostics(const Document *document, const std::string &text, int *refused);
 
 #endif

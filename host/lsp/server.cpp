@@ -9,8 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../loader/bytes.h"
-#include "../../loader/reader.h"
+#include "../../format/bytes.h"
+#include "../../format/reader.h"
 #include "cli/report.h"
 #include "languages/language.h"
 #include "lsp/diagnostics.h"
@@ -298,7 +298,7 @@ static void CheckDescriptionDocument(Server *server, OpenDocument *open, const J
 {
     std::string text = DocumentText(&open->document);
     int refused;
-    Json diagnostics = DescriptionDiagnostics(&server->set, &open->document, text, &refused);
+    Json diagnostics = DescriptionDiagnostics(&open->document, text, &refused);
     Json params = {{"uri", open->uri}, {"diagnostics", diagnostics}};
     if (!version.is_null())
         params["version"] = version;
