@@ -17,14 +17,6 @@ typedef Rules Check;
 
 std::string Q(const std::string &text) { return Quoted(text); }
 
-std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
-
 bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
 
 /* The first entry of tried (folded, as delimiters match) that is a prefix

@@ -11,9 +11,11 @@
 #include <unordered_map>
 
 #include "../../format/bytes.h"
+#include "../../include/gensyn.h"
+#include "cli/text.h"
 #include "languages/description_facts.h"
 
-enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
+enum { SHOWN_BYTES = 60 };
 
 void Warn(Rules *rules, int32_t line, const std::string &text)
 {
@@ -44,8 +46,6 @@ static std::string Quoted(const char *bytes, size_t length) { return QuotedBytes
 
 std::string Quoted(const std::string &text) { return QuotedBytes(text.data(), text.size()); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 static bool StartsFolded(const char *text, size_t length, const std::string &prefix)
 {
     if (prefix.size() > length)
@@ -56,13 +56,6 @@ static bool StartsFolded(const char *text, size_t length, const std::string &pre
     return true;
 }
 
-static std::string Folded(const char *text, size_t length)
-{
-    std::string folded(text, length);
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
 
 static int32_t LineLength(const char *line)
 {
@@ -81,22 +74,6 @@ static void MapLines(Rules *rules)
 
 /* --- Section headers ------------------------------------------------------ */
 
-static size_t Distance(const std::string &a, const std::string &b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); j++)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); i++) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); j++) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32_t number,
                            const std::vector<std::string> &sections)
@@ -131,7 +108,7 @@ static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32
     if (written.size() < 3 || written.size() > 64)
         return;
     for (const std::string &name : sections) {
-        if (Distance(written, Folded(name.data(), name.size())) <= 2) {
+        if (EditDistance(written, Folded(name)) <= 2) {
             Warn(rules, number, header + " is not a section that is read; did you mean [" + name +
                                     "]?");
             return;
@@ -585,7 +562,8 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         return "mixes word and punctuation characters: it never matches, a token is a run of "
                "one kind";
     }
-    if (length > MAX_TOKEN)
+    static_assert(GENSYN_MAX_TOKEN == 1024, "the text below says the cap");
+    if (length > GENSYN_MAX_TOKEN)
         return "is longer than a token can be (1024 characters): it never matches";
     return NULL;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../format/model.h"
+#include "cli/text.h"
 
 struct Finding {
     int32_t line; /* from 1 */
@@ -74,7 +75,5 @@ void Replaces(Rules *rules, int32_t number, DescriptionKey key, int32_t *previou
 
 /* The line's key as written, quoted (the whole line without "="). */
 std::string KeyText(const EntryLine &entry);
-
-bool IsBlank(char c);
 
 #endif
