@@ -356,44 +356,23 @@ static std::string QuotedList(const std::vector<std::string> &items, size_t from
     return text;
 }
 
-/* The Beginning entries by their folded bytes: walking a text down it finds
- * the earliest entry that the text begins with, in time linear in the
- * text, however many entries there are. */
-struct DelimiterTrie {
-    std::unordered_map<uint64_t, uint32_t> edges; /* node << 8 | byte: child */
-    std::vector<size_t> ends;                     /* per node: the earliest entry ending there */
-    DelimiterTrie() : ends(1, SIZE_MAX) {}
+DelimiterTree::DelimiterTree(const std::vector<std::string> &entries, size_t count)
+{
+    std::vector<Delimiter> list;
+    for (size_t i = 0; i < count && i < (size_t)INT32_MAX; i++)
+        list.push_back(Delimiter{entries[i].data(), (int32_t)entries[i].size()});
+    built = BuildPrefixTree(&tree, list.data(), (int32_t)list.size()) == 0;
+}
 
-    void Add(const std::string &entry, size_t index)
-    {
-        uint32_t node = 0;
-        for (unsigned char c : entry) {
-            uint64_t edge = (uint64_t)node << 8 | FoldByte(c);
-            auto known = edges.find(edge);
-            if (known == edges.end()) {
-                known = edges.emplace(edge, (uint32_t)ends.size()).first;
-                ends.push_back(SIZE_MAX);
-            }
-            node = known->second;
-        }
-        ends[node] = std::min(ends[node], index);
-    }
+DelimiterTree::~DelimiterTree() { FreePrefixTree(&tree); }
 
-    /* The earliest entry the text begins with, or SIZE_MAX. */
-    size_t Prefix(const char *text, size_t length) const
-    {
-        size_t best = SIZE_MAX;
-        uint32_t node = 0;
-        for (size_t i = 0; i < length; i++) {
-            auto next = edges.find((uint64_t)node << 8 | FoldByte((unsigned char)text[i]));
-            if (next == edges.end())
-                break;
-            node = next->second;
-            best = std::min(best, ends[node]);
-        }
-        return best;
-    }
-};
+long DelimiterTree::Earliest(const char *text, size_t length) const
+{
+    if (!built || length == 0)
+        return -1;
+    return PrefixMatch(&tree, (const unsigned char *)text,
+                       (int32_t)std::min(length, (size_t)INT32_MAX));
+}
 
 static void CheckBeginning(Rules *rules, const KeyList &beginning)
 {
@@ -408,20 +387,19 @@ static void CheckBeginning(Rules *rules, const KeyList &beginning)
             break;
         }
     }
-    DelimiterTrie earlier;
+    DelimiterTree earlier(b, effective);
     for (size_t j = 0; j < effective; j++) {
         if (IsBlank(b[j][0])) {
             Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                             " begins with a blank: it never opens a comment, "
                                             "blanks are Space tokens");
         } else {
-            size_t i = earlier.Prefix(b[j].data(), b[j].size());
-            if (i != SIZE_MAX)
+            long i = earlier.Earliest(b[j].data(), b[j].size());
+            if (i >= 0 && (size_t)i < j)
                 Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                                 " never opens a comment: the earlier " +
-                                                Quoted(b[i]) + " matches first");
+                                                Quoted(b[(size_t)i]) + " matches first");
         }
-        earlier.Add(b[j], j);
     }
 }
 
@@ -578,9 +556,7 @@ static void CheckKeywords(Rules *rules, const KeyList &beginning)
     size_t effective = beginning.line ? Effective(beginning.entries) : 0;
     /* With case-sensitive keywords only the same bytes are the same keyword. */
     bool exact = KeyIsYes(rules->model, KEY_CASE_SENSITIVE);
-    DelimiterTrie delimiters;
-    for (size_t i = 0; i < effective; i++)
-        delimiters.Add(beginning.entries[i], i);
+    DelimiterTree delimiters(beginning.entries, effective);
     std::unordered_map<std::string, SeenKeyword> seen;
     WalkSaying(rules, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
         const char *keyword = entry.line;
@@ -599,11 +575,11 @@ static void CheckKeywords(Rules *rules, const KeyList &beginning)
         if (never) {
             Warn(rules, number, "the keyword " + shown + " " + never);
         } else {
-            size_t i = delimiters.Prefix(keyword, (size_t)length);
-            if (i != SIZE_MAX)
+            long i = delimiters.Earliest(keyword, (size_t)length);
+            if (i >= 0)
                 Warn(rules, number, "the keyword " + shown +
                                               " begins with the comment delimiter " +
-                                              Quoted(beginning.entries[i]) +
+                                              Quoted(beginning.entries[(size_t)i]) +
                                               ": a comment opens there first");
         }
         std::string text(keyword, (size_t)length);
