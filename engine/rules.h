@@ -11,7 +11,7 @@
  * delimiter longer than this never matches: start-up leaves such Beginnings
  * out of the prefix trees and the End searches skip such Ends, so that no
  * description can make a position cost more than a token's length. */
-enum { MAX_RUN = 1024 };
+enum { MAX_RUN = GENSYN_MAX_TOKEN };
 
 /* Outside a comment or string, after a keyword or after any other token:
  * states of the module's own, beside those a host knows (gensyn.h). */

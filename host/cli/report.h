@@ -3,9 +3,6 @@
 #ifndef GENSYN_HOST_REPORT_H
 #define GENSYN_HOST_REPORT_H
 
-#include <stddef.h>
-#include <string>
-
 enum ExitCode {
     EXIT_CLEAN = 0,
     EXIT_PROBLEM = 1, /* a file not coloured, check found something, an I/O error */
@@ -14,13 +11,6 @@ enum ExitCode {
 
 /* The name shown for standard input. */
 extern const char k_standardInput[];
-
-/* Bytes as the tool shows a name or a quoted text: control bytes (C0, DEL,
- * and the C1 controls U+0080 to U+009F written in UTF-8) as \xNN, so no name
- * can move the cursor, set a title or begin a line of its own. Everything
- * else as it is. */
-std::string Visible(const char *bytes, size_t length);
-std::string Visible(const char *text);
 
 /* "gensyn: FILE: reason", FILE made Visible (as in ReportAt). */
 void ReportFile(const char *file, const char *format, ...)

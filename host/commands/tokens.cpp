@@ -10,6 +10,7 @@
 #include "input/inputs.h"
 #include "render/output.h"
 #include "cli/report.h"
+#include "cli/text.h"
 
 static const char k_help[] =
     "Usage: gensyn tokens [OPTION]... [FILE]...\n"

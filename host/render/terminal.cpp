@@ -7,7 +7,7 @@
 
 #include "os/host_os.h"
 #include "render/formatter.h"
-#include "cli/report.h"
+#include "cli/text.h"
 
 /* Every escape starts with the reset, so one switches from any look. */
 static const char k_reset[] = "\x1b[0m";
