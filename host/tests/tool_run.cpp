@@ -63,6 +63,8 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
         tool += " " + Quote(arg);
     std::string command = "cd " + Quote(folder) + " && ";
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
+    if (call.closedOutput)
+        to = " >&-";
     if (!call.answers.empty())
         command += Quote(GENSYN_ANSWERING_TERMINAL) + " " + Quote(call.answers) + " sh -c " +
                    Quote(tool + " 2>" + Quote(err)) + " <" + Quote(in) + to;
