@@ -32,8 +32,9 @@ static const char k_help[] =
     "  --fragment          only the coloured text and its style sheet, no page\n"
     "  --inline-css        the styles in each element instead of classes\n"
     "  --css-only          write the style sheet of the theme and stop\n"
-    "  --encoding NAME     the encoding the page declares (default UTF-8), a\n"
-    "                      name browsers know; the bytes are written as they are\n"
+    "  --encoding NAME     the encoding the page declares, a name browsers know;\n"
+    "                      the bytes are written as they are (default: UTF-8,\n"
+    "                      a file that is not UTF-8 taken as code page 1252)\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
     "                      'gensyn languages' shows the whole path)\n"
@@ -129,7 +130,8 @@ static int WriteFiles(Render *render, std::vector<InputFile> *inputs)
     const RenderSettings *run = &render->settings;
     BeginDocument(render);
     for (size_t i = 0; i < run->files.size(); i++) {
-        const Language *walked = BeginFile(render, DisplayName(run->files[i]), run->languages[i]);
+        const Language *walked = BeginFile(render, DisplayName(run->files[i]), run->languages[i],
+                                           InputIsUtf8(&(*inputs)[i]));
         if (WalkInputFile(&(*inputs)[i], walked, &render->sink) != 0)
             status = EXIT_PROBLEM;
         EndFile(render);
@@ -142,7 +144,7 @@ int RunHtml(int argc, char **argv)
 {
     static Render render;
     RenderSettings *page = &render.settings;
-    page->encoding = "UTF-8";
+    page->encoding = NULL;
     HtmlRun run = {NULL, NULL, 0, 0, page};
     CommandOptions reading = {"html",    k_help,     TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
                               k_options, HtmlOption, &run};
@@ -152,6 +154,11 @@ int RunHtml(int argc, char **argv)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     if (run.listThemes)
         return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
+    /* Named, the bytes are written as they are; else the page is UTF-8
+     * and text that is not is taken as code page 1252, as the module does. */
+    page->from1252 = page->encoding == NULL;
+    if (page->encoding == NULL)
+        page->encoding = "UTF-8";
     if (!IsPageEncoding(page->encoding)) {
         ReportUsage("html", "'%s' is not an encoding name browsers know", page->encoding);
         return EXIT_TROUBLE;

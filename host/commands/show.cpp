@@ -155,6 +155,7 @@ int RunShow(int argc, char **argv)
     settings->colour = colour;
     settings->depth = TerminalDepth();
     settings->headers = terminal;
+    settings->from1252 = terminal && TerminalIsUtf8();
     settings->visibleControls = terminal && common.colour != COLOUR_NEVER && !options.rawControl;
     StartRender(&render, FORMAT_TERMINAL, &s_out);
     BeginDocument(&render);
@@ -184,7 +185,8 @@ int RunShow(int argc, char **argv)
             status = EXIT_PROBLEM;
         else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
-        const Language *walked = BeginFile(&render, DisplayName(path), language);
+        const Language *walked =
+            BeginFile(&render, DisplayName(path), language, InputIsUtf8(&file));
         if (WalkInputFile(&file, walked, &render.sink) != 0)
             status = EXIT_PROBLEM;
         EndFile(&render);

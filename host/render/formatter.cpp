@@ -15,9 +15,10 @@ void StartRender(Render *render, FormatterKind kind, Output *out)
 
 void BeginDocument(Render *render) { render->formatter->beginDocument(render); }
 
-const Language *BeginFile(Render *render, const char *name, const Language *language)
+const Language *BeginFile(Render *render, const char *name, const Language *language, int utf8)
 {
     render->formatter->beginFile(render, name, language);
+    PaintFrom1252(&render->painter, render->settings.from1252 && !utf8);
     render->filesBegun++;
     return render->painter.count > 0 ? language : NULL;
 }

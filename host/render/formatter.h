@@ -19,6 +19,7 @@ struct RenderSettings {
     const Theme *theme; /* for a page, null: light, and dark for readers who prefer it */
     int number;         /* number the lines */
     int tabs;           /* expand tabs to this width; 0 leaves them */
+    int from1252;       /* text that is not UTF-8 is code page 1252, written as UTF-8 */
     /* The terminal's. */
     int colour;          /* draw the styles at all */
     ColourDepth depth;
@@ -62,8 +63,8 @@ extern const Formatter g_htmlFormatter;
 void StartRender(Render *render, FormatterKind kind, Output *out);
 void BeginDocument(Render *render);
 /* The language to walk the file with (null when styles are not drawn);
- * the walk goes to render->sink. */
-const Language *BeginFile(Render *render, const char *name, const Language *language);
+ * the walk goes to render->sink. utf8: the file's text is UTF-8. */
+const Language *BeginFile(Render *render, const char *name, const Language *language, int utf8);
 void EndFile(Render *render);
 void EndDocument(Render *render);
 
@@ -75,6 +76,8 @@ int IsPageEncoding(const char *name);
 
 /* The terminal's own decisions, before a render starts. */
 int WantsColour(ColourWhen when);
+/* The terminal shows UTF-8, as its locale says. */
+int TerminalIsUtf8(void);
 ColourDepth TerminalDepth(void);
 
 #endif

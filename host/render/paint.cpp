@@ -21,9 +21,22 @@ static void WriteTerminalByte(Painter *painter, unsigned char c, int lead)
     painter->column += 2;
 }
 
-static void WriteHtmlByte(Painter *painter, unsigned char c, int)
+/* As it is; a control of code page 1252 text as its UTF-8 form. */
+static void WriteRawByte(Painter *painter, unsigned char c, int lead)
+{
+    char control[2] = {(char)0xC2, (char)c};
+    OutputWrite(painter->out, lead ? control : control + 1, lead ? 2 : 1);
+    painter->column++;
+}
+
+static void WriteHtmlByte(Painter *painter, unsigned char c, int lead)
 {
     painter->column++;
+    if (lead) {
+        char control[2] = {(char)0xC2, (char)c};
+        OutputWrite(painter->out, control, 2);
+        return;
+    }
     if (c < 0x20 || c == 0x7F) {
         /* The control pictures: U+2400 + c, U+2421 for DEL. */
         unsigned code = c == 0x7F ? 0x2421 : 0x2400 + c;
@@ -42,7 +55,8 @@ static void PrepareForms(void)
 {
     if (s_forms[1].write)
         return;
-    TextForm *terminal = &s_forms[1], *html = &s_forms[2];
+    TextForm *raw = &s_forms[0], *terminal = &s_forms[1], *html = &s_forms[2];
+    raw->write = WriteRawByte;
     terminal->write = WriteTerminalByte;
     html->write = WriteHtmlByte;
     for (int c = 0; c < 0x20; c++)
@@ -58,6 +72,36 @@ const TextForm *const g_rawText = &s_forms[0];
 const TextForm *const g_terminalText = &s_forms[1];
 const TextForm *const g_htmlText = &s_forms[2];
 
+/* Code page 1252's characters for 0x80 to 0x9F; the five it leaves
+ * undefined are the C1 controls of the same value. From 0xA0 it is
+ * Latin-1. */
+static const unsigned short k_from1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+static void Write1252(Painter *painter, unsigned char c)
+{
+    unsigned code = c < 0xA0 ? k_from1252[c - 0x80] : c;
+    if (code < 0xA0) { /* a control there too */
+        painter->form->write(painter, (unsigned char)code, 1);
+        return;
+    }
+    char utf8[3];
+    size_t length = 2;
+    if (code < 0x800) {
+        utf8[0] = (char)(0xC0 | code >> 6);
+        utf8[1] = (char)(0x80 | (code & 0x3F));
+    } else {
+        utf8[0] = (char)(0xE0 | code >> 12);
+        utf8[1] = (char)(0x80 | (code >> 6 & 0x3F));
+        utf8[2] = (char)(0x80 | (code & 0x3F));
+        length = 3;
+    }
+    OutputWrite(painter->out, utf8, length);
+    painter->column++;
+}
+
 /* --- setting up -------------------------------------------------------------------- */
 
 void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
@@ -70,6 +114,14 @@ void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
         painter->special[c] = form->special[c];
     if (tabs > 0)
         painter->special['\t'] = PAINT_SPECIAL;
+    painter->asIs = form == g_rawText && tabs == 0;
+}
+
+void PaintFrom1252(Painter *painter, int on)
+{
+    for (int c = 0x80; c < 0x100; c++)
+        painter->special[c] = on ? (unsigned char)PAINT_1252 : painter->form->special[c];
+    painter->asIs = painter->form == g_rawText && painter->tabs == 0 && !on;
 }
 
 void ResetPainter(Painter *painter, int32_t count)
@@ -135,6 +187,8 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
         plain = i + 1;
         if (c == '\t')
             WriteTab(painter);
+        else if (special[c] == PAINT_1252)
+            Write1252(painter, c);
         else if (special[c] == PAINT_SPECIAL)
             painter->form->write(painter, c, 0);
         else if (i + 1 == length)
@@ -169,7 +223,7 @@ static inline void FlushRun(Painter *painter)
 
 static inline void WriteText(Painter *painter, const char *text, size_t length)
 {
-    if (painter->form == g_rawText && painter->tabs == 0) {
+    if (painter->asIs) {
         if (painter->runLength && text == painter->run + painter->runLength) {
             painter->runLength += length;
             return;

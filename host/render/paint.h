@@ -19,8 +19,9 @@ struct Painter;
 /* A way of writing the text's bytes: those marked in special are handed to
  * write, the others pass as they are. A byte marked with PAINT_LEAD may
  * begin a two-byte control (UTF-8 C1), which write receives as its second
- * byte with lead set. */
-enum { PAINT_SPECIAL = 1, PAINT_LEAD = 2 };
+ * byte with lead set; so does a code page 1252 byte that is a C1 control
+ * there too. */
+enum { PAINT_SPECIAL = 1, PAINT_LEAD = 2, PAINT_1252 = 3 };
 struct TextForm {
     unsigned char special[256];
     void (*write)(Painter *painter, unsigned char c, int lead);
@@ -39,6 +40,7 @@ struct Painter {
     const TextForm *form;
     unsigned char special[256]; /* the form's, with tab when tabs expand */
     int tabs;            /* expand tabs to this width; 0 leaves them */
+    int asIs;            /* no byte is written otherwise: whole runs at a time */
     PaintGutter gutter;  /* or null */
     std::string anchor;  /* before a line's number in its name: "f2-" in a page of several files */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
@@ -63,6 +65,9 @@ extern const TextForm *const g_htmlText;
 
 /* Sets how the painter writes, for every file after. */
 void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs);
+/* From now on the text's bytes from 0x80 are code page 1252 (as the module
+ * reads them), written as UTF-8; or not. */
+void PaintFrom1252(Painter *painter, int on);
 /* Clears the styles: every token plain until SetPaintStyle. */
 void ResetPainter(Painter *painter, int32_t count);
 void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int onBlanks);

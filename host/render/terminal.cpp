@@ -27,6 +27,21 @@ int WantsColour(ColourWhen when)
     return strcmp(term, "dumb") != 0 && HostIsTerminal(1);
 }
 
+int TerminalIsUtf8(void)
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = getenv(name);
+        if (value && value[0]) {
+            std::string folded;
+            for (const char *c = value; *c; c++)
+                folded += (char)(*c >= 'A' && *c <= 'Z' ? *c + 'a' - 'A' : *c);
+            return folded.find("utf-8") != std::string::npos ||
+                   folded.find("utf8") != std::string::npos;
+        }
+    }
+    return 0;
+}
+
 ColourDepth TerminalDepth(void)
 {
     const char *colorterm = getenv("COLORTERM");

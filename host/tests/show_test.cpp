@@ -559,3 +559,42 @@ INSTANTIATE_TEST_SUITE_P(Tool, Backgrounds, ::testing::ValuesIn(kBackgroundCases
                          [](const auto &info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+// Text that is not UTF-8 is code page 1252, as the module reads it: shown
+// as UTF-8 on a UTF-8 terminal, and in the page unless it names its
+// encoding; UTF-8 text and other outputs keep their bytes.
+TEST_F(Tool, Latin1TextShownAsUtf8)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        bool terminal;
+        std::string text, shown;
+    } cases[] = {
+        {{"show"}, {"LANG=C.UTF-8"}, true, "caf\xe9 \x80\x93x\x94\n",
+         "caf\xc3\xa9 \xe2\x82\xac\xe2\x80\x9cx\xe2\x80\x9d\n"},
+        {{"show"}, {"LANG=C.UTF-8"}, true, "caf\xc3\xa9\n", "caf\xc3\xa9\n"},
+        {{"show", "--color=always"}, {"LANG=C.UTF-8"}, true, "\x81\n", "<U+0081>\n"}, // a control there too
+        {{"show"}, {"LANG=C"}, true, "caf\xe9\n", "caf\xe9\n"},
+        {{"show"}, {"LANG=C.UTF-8", "LC_ALL=en_US.ISO-8859-1"}, true, "caf\xe9\n", "caf\xe9\n"},
+        {{"show"}, {"LANG=C.UTF-8"}, false, "caf\xe9\n", "caf\xe9\n"},
+        {{"html", "--fragment"}, {}, false, "caf\xe9\n", "caf\xc3\xa9\n"},
+        {{"html", "--fragment"}, {}, false, "caf\xc3\xa9\n", "caf\xc3\xa9\n"},
+        {{"html", "--fragment", "--encoding=windows-1252"}, {}, false, "caf\xe9\n", "caf\xe9\n"},
+    };
+    for (const auto &c : cases) {
+        folder.Write("l.txt", c.text);
+        std::vector<std::string> args = c.args;
+        if (args[0] == "show")
+            args.insert(args.end(), {"--paging=never", "--theme=default"});
+        args.push_back("l.txt");
+        ToolResult r = Run(args, c.env, "", c.terminal);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string shown = c.terminal ? Received(r.out) : r.out;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << args[0] << " " << c.text << shown;
+    }
+}
+
+} // namespace
