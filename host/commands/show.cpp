@@ -9,6 +9,7 @@
 #include "os/host_os.h"
 #include "cli/cli.h"
 #include "render/formatter.h"
+#include "render/lines.h"
 #include "commands/commands.h"
 #include "input/inputs.h"
 #include "render/output.h"
@@ -37,6 +38,13 @@ static const char k_help[] =
     "  --binary=show       write a file holding NUL bytes to the terminal too\n"
     "  --raw-control-chars on a terminal, write control characters as they are\n"
     "                      (else they are shown as ^[ or <U+009B>; tab stays)\n"
+    "  -r, --line-range A:B show only lines A to B (A:, :B and A too; may be\n"
+    "                      repeated)\n"
+    "  -H, --highlight-line A:B  mark lines A to B (or one, A), reversed\n"
+    "  -A, --show-all      make blanks, tabs, line ends and controls visible\n"
+    "  --style LIST        what goes around the text, parted by commas: plain\n"
+    "                      (nothing), header, numbers, grid; default: header\n"
+    "                      (on a terminal); -n adds numbers\n"
     "  --verbose           say when no language claims a file\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
@@ -59,6 +67,10 @@ enum {
     OPT_BINARY,
     OPT_RAW_CONTROL,
     OPT_VERBOSE,
+    OPT_LINE_RANGE,
+    OPT_HIGHLIGHT,
+    OPT_SHOW_ALL,
+    OPT_STYLE,
 };
 
 static const OptionDef k_options[] = {
@@ -70,6 +82,10 @@ static const OptionDef k_options[] = {
     {"binary", 0, VALUE_REQUIRED, OPT_BINARY},
     {"raw-control-chars", 0, VALUE_NONE, OPT_RAW_CONTROL},
     {"verbose", 0, VALUE_NONE, OPT_VERBOSE},
+    {"line-range", 'r', VALUE_REQUIRED, OPT_LINE_RANGE},
+    {"highlight-line", 'H', VALUE_REQUIRED, OPT_HIGHLIGHT},
+    {"show-all", 'A', VALUE_NONE, OPT_SHOW_ALL},
+    {"style", 0, VALUE_REQUIRED, OPT_STYLE},
     {NULL, 0, 0, 0},
 };
 
@@ -82,7 +98,44 @@ struct ShowOptions {
     int showBinary;
     int rawControl;
     int verbose;
+    std::vector<LineRange> ranges, marked;
+    int showAll;
+    int style; /* STYLE_PARTS bits, or -1 for the default */
 };
+
+enum { PART_HEADER = 1, PART_NUMBERS = 2, PART_GRID = 4 };
+
+/* "header,numbers": 0, or -1 after a usage message. */
+static int ReadStyle(const char *value, int *parts)
+{
+    static const struct {
+        const char *name;
+        int parts;
+    } names[] = {{"plain", 0},
+                 {"header", PART_HEADER},
+                 {"numbers", PART_NUMBERS},
+                 {"grid", PART_GRID},
+                 {"full", PART_HEADER | PART_NUMBERS | PART_GRID}};
+    *parts = 0;
+    for (const char *at = value;;) {
+        size_t length = strcspn(at, ",");
+        int known = 0;
+        for (const auto &name : names)
+            if (strlen(name.name) == length && strncmp(at, name.name, length) == 0) {
+                *parts |= name.parts;
+                known = 1;
+            }
+        if (!known) {
+            ReportUsage("show", "'--style' takes plain, header, numbers, grid or full, parted "
+                                "by commas, not '%s'",
+                        value);
+            return -1;
+        }
+        if (at[length] == '\0')
+            return 0;
+        at += length + 1;
+    }
+}
 
 static int ShowOption(void *context, int id, const char *value)
 {
@@ -114,6 +167,20 @@ static int ShowOption(void *context, int id, const char *value)
     case OPT_VERBOSE:
         options->verbose = 1;
         return 0;
+    case OPT_LINE_RANGE:
+    case OPT_HIGHLIGHT: {
+        LineRange range;
+        if (ReadLineRange("show", id == OPT_LINE_RANGE ? "line-range" : "highlight-line", value,
+                          &range) != 0)
+            return -1;
+        (id == OPT_LINE_RANGE ? options->ranges : options->marked).push_back(range);
+        return 0;
+    }
+    case OPT_SHOW_ALL:
+        options->showAll = 1;
+        return 0;
+    case OPT_STYLE:
+        return ReadStyle(value, &options->style);
     }
     return -1;
 }
@@ -122,7 +189,7 @@ static Output s_out;
 
 int RunShow(int argc, char **argv)
 {
-    ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0};
+    ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0, {}, {}, 0, -1};
     CommandOptions reading = {"show",          k_help,    TAKES_MODULES | TAKES_LANGUAGE |
                                                            TAKES_COLOR | READS_STANDARD_INPUT,
                               k_options,       ShowOption, &options};
@@ -149,12 +216,23 @@ int RunShow(int argc, char **argv)
     static Render render;
     RenderSettings *settings = &render.settings;
     settings->theme = theme;
-    settings->number = options.number;
+    int parts = options.style >= 0 ? options.style : PART_HEADER;
+    if (options.number)
+        parts |= PART_NUMBERS;
+    settings->number = (parts & PART_NUMBERS) != 0;
     /* The terminal's own stops would count the gutter. */
-    settings->tabs = options.tabs ? (int)options.tabs : options.number ? 8 : 0;
+    settings->tabs = options.tabs                          ? (int)options.tabs
+                     : settings->number || options.showAll ? 8
+                                                           : 0;
     settings->colour = colour;
     settings->depth = TerminalDepth();
-    settings->headers = terminal;
+    settings->headers = terminal && (parts & (PART_HEADER | PART_GRID));
+    settings->grid = terminal && (parts & PART_GRID);
+    settings->showAll = options.showAll;
+    settings->marked = options.marked;
+    int rows;
+    if (HostTerminalSize(1, &rows, &settings->columns) != 0 || settings->columns <= 0)
+        settings->columns = 80;
     settings->from1252 = terminal && TerminalIsUtf8();
     settings->visibleControls = terminal && common.colour != COLOUR_NEVER && !options.rawControl;
     StartRender(&render, FORMAT_TERMINAL, &s_out);
@@ -187,7 +265,9 @@ int RunShow(int argc, char **argv)
             ReportUnclaimed(path);
         const Language *walked =
             BeginFile(&render, DisplayName(path), language, InputIsUtf8(&file));
-        if (WalkInputFile(&file, walked, &render.sink) != 0)
+        static LineFilter filter;
+        WalkSink sink = FilteredSink(&filter, &options.ranges, &render.painter.line, &render.sink);
+        if (WalkInputFile(&file, walked, &sink) != 0)
             status = EXIT_PROBLEM;
         EndFile(&render);
         CloseInputFile(&file);

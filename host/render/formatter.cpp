@@ -9,6 +9,8 @@ void StartRender(Render *render, FormatterKind kind, Output *out)
     render->out = out;
     render->filesBegun = 0;
     render->painter.gutter = NULL;
+    render->painter.endLine = NULL;
+    render->painter.owner = render;
     render->formatter->start(render);
     render->sink = PaintSink(&render->painter);
 }

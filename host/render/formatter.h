@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "render/lines.h"
 #include "render/output.h"
 #include "render/paint.h"
 #include "render/themes.h"
@@ -25,6 +26,10 @@ struct RenderSettings {
     ColourDepth depth;
     int headers;         /* the name and language before each file */
     int visibleControls; /* control bytes as ^X and <U+009B> */
+    int showAll;         /* blanks and line ends made visible too */
+    int grid;            /* a rule under each header, one between numbers and text */
+    int columns;         /* of the terminal, for the rule */
+    std::vector<LineRange> marked; /* lines drawn marked (-H) */
     /* The page's. */
     int fragment;  /* the text and its style sheet, no page around them */
     int inlineCss; /* styles in each element, not classes */
@@ -43,6 +48,7 @@ struct Render {
     Painter painter;
     WalkSink sink;
     size_t filesBegun;
+    int32_t stylesAside; /* the painter's styles while a marked line is drawn without them */
 };
 
 struct Formatter {

@@ -48,7 +48,18 @@ static void WriteHtmlByte(Painter *painter, unsigned char c, int lead)
     OutputText(painter->out, c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;");
 }
 
-static TextForm s_forms[3];
+/* A middle dot for a space, else as the terminal form. */
+static void WriteVisibleByte(Painter *painter, unsigned char c, int lead)
+{
+    if (c == ' ' && !lead) {
+        OutputWrite(painter->out, "\xc2\xb7", 2);
+        painter->column++;
+        return;
+    }
+    WriteTerminalByte(painter, c, lead);
+}
+
+static TextForm s_forms[4];
 
 /* Built once, when the first painter starts. */
 static void PrepareForms(void)
@@ -56,6 +67,7 @@ static void PrepareForms(void)
     if (s_forms[1].write)
         return;
     TextForm *raw = &s_forms[0], *terminal = &s_forms[1], *html = &s_forms[2];
+    TextForm *visible = &s_forms[3];
     raw->write = WriteRawByte;
     terminal->write = WriteTerminalByte;
     html->write = WriteHtmlByte;
@@ -66,11 +78,15 @@ static void PrepareForms(void)
     terminal->special[0xC2] = PAINT_LEAD;
     for (unsigned char c : {'&', '<', '>', '"'})
         html->special[c] = PAINT_SPECIAL;
+    *visible = *terminal;
+    visible->write = WriteVisibleByte;
+    visible->special[' '] = PAINT_SPECIAL;
 }
 
 const TextForm *const g_rawText = &s_forms[0];
 const TextForm *const g_terminalText = &s_forms[1];
 const TextForm *const g_htmlText = &s_forms[2];
+const TextForm *const g_visibleText = &s_forms[3];
 
 /* Code page 1252's characters for 0x80 to 0x9F; the five it leaves
  * undefined are the C1 controls of the same value. From 0xA0 it is
@@ -155,7 +171,12 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
 static void WriteTab(Painter *painter)
 {
     int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
-    for (int i = 0; i < n; i++)
+    int i = 0;
+    if (painter->form == g_visibleText) {
+        OutputWrite(painter->out, "\xe2\x86\x92", 3); /* an arrow */
+        i = 1;
+    }
+    for (; i < n; i++)
         OutputByte(painter->out, ' ');
     painter->column += (uint64_t)n;
 }
@@ -314,6 +335,8 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
     FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);
+    if (painter->endLine)
+        painter->endLine(painter, lineBreak, length);
     OutputWrite(painter->out, lineBreak, (size_t)length);
     painter->atLineStart = 1;
     painter->line++;

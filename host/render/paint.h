@@ -42,6 +42,9 @@ struct Painter {
     int tabs;            /* expand tabs to this width; 0 leaves them */
     int asIs;            /* no byte is written otherwise: whole runs at a time */
     PaintGutter gutter;  /* or null */
+    /* Before each line break, after the line's last span closed; or null. */
+    void (*endLine)(Painter *painter, const char *lineBreak, int32_t length);
+    void *owner;         /* the formatter's, for gutter and endLine */
     std::string anchor;  /* before a line's number in its name: "f2-" in a page of several files */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
     int heldLead;        /* a lead byte ending the last text, not yet written */
@@ -62,6 +65,9 @@ struct Painter {
 extern const TextForm *const g_rawText;
 extern const TextForm *const g_terminalText;
 extern const TextForm *const g_htmlText;
+/* The terminal's, with blanks made visible too: a space as a middle dot, a
+ * tab as an arrow in its first column. */
+extern const TextForm *const g_visibleText;
 
 /* Sets how the painter writes, for every file after. */
 void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs);

@@ -598,3 +598,54 @@ TEST_F(Tool, Latin1TextShownAsUtf8)
 }
 
 } // namespace
+
+namespace {
+
+// The reading aids: line ranges, marked lines, everything visible, and
+// what goes around the text.
+TEST_F(Tool, ReadingAids)
+{
+    folder.Write("f.txt", "a\nb b\tc\r\nc\nd\n");
+    const struct {
+        std::vector<std::string> options;
+        bool terminal;
+        std::string shown; // the whole output, CR LF of the terminal undone
+    } cases[] = {
+        {{"-r", "2:3"}, false, "b b\tc\r\nc\n"},
+        {{"-r", ":1", "--line-range=4:"}, false, "a\nd\n"},
+        {{"-r", "3", "-n"}, false, "   3  c\n"},
+        {{"-A", "-r", "2"}, false, "b\xc2\xb7" "b\xe2\x86\x92    c\xe2\x90\x8d\xe2\x90\x8a\r\n"},
+        {{"-H", "3", "-r", "3:4", "--color=always"}, false, "\x1b[0;7mc\x1b[0m\nd\n"},
+        {{"--style=plain", "-r", "1"}, true, "a\n"},
+        {{"--style=numbers", "-r", "1"}, true, "   1  a\n"},
+        {{"--style=header", "-r", "1"}, true, "f.txt\na\n"},
+        {{"--style=grid,numbers", "-r", "1"}, true,
+         "f.txt\n" + [] {
+             std::string rule;
+             for (int i = 0; i < 80; i++)
+                 rule += "\xe2\x94\x80";
+             return rule;
+         }() + "\n   1 \xe2\x94\x82 a\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"show", "--paging=never"};
+        if (c.terminal)
+            args.push_back("--color=never");
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("f.txt");
+        ToolResult r = Run(args, {}, "", c.terminal);
+        ASSERT_EQ(r.status, 0) << c.options[0] << r.err;
+        EXPECT_EQ(c.terminal ? Received(r.out) : r.out, c.shown) << c.options[0];
+    }
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"-r", "0"}, {"-r", "3:2"}, {"-r", "x"}, {"-r", ":"},
+          {"-H", "2:b"}, {"--style=fancy"}, {"--style=header,"}}) {
+        bad.insert(bad.begin(), "show");
+        bad.push_back("f.txt");
+        ToolResult r = Run(bad);
+        EXPECT_EQ(r.status, 2) << bad[1] << " " << bad[2];
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+} // namespace
