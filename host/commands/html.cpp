@@ -38,9 +38,16 @@ static const char k_help[] =
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
     "                      'gensyn languages' shows the whole path)\n"
+    "  --no-config         leave the configuration file unread\n"
     "  -h, --help          show this help\n"
     "\n"
     "Each style has a class 'gs-' and its name ('Selected text': gs-selected-text).\n"
+    "\n"
+    "Options are read first from the configuration file, one a line ('#' begins\n"
+    "a comment; show and html each skip the other's): GENSYN_CONFIG_PATH, else\n"
+    "$XDG_CONFIG_HOME/gensyn/config, else ~/.config/gensyn/config (on Windows\n"
+    "%APPDATA%\\gensyn\\config). The command line wins; a mistake in the file is\n"
+    "a usage error at its line.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be shown or writing failed (OUT\n"
     "is then left as it was), 2 a usage error.\n";
@@ -58,7 +65,7 @@ enum {
     OPT_LIST_THEMES,
 };
 
-static const OptionDef k_options[] = {
+const OptionDef g_htmlOptions[] = {
     {"output", 'o', VALUE_REQUIRED, OPT_OUTPUT},
     {"fragment", 0, VALUE_NONE, OPT_FRAGMENT},
     {"inline-css", 0, VALUE_NONE, OPT_INLINE},
@@ -146,10 +153,14 @@ int RunHtml(int argc, char **argv)
     RenderSettings *page = &render.settings;
     page->encoding = NULL;
     HtmlRun run = {NULL, NULL, 0, 0, page};
-    CommandOptions reading = {"html",    k_help,     TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
-                              k_options, HtmlOption, &run};
+    CommandOptions reading = {"html",
+                              k_help,
+                              TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS | READS_CONFIG,
+                              g_htmlOptions,
+                              HtmlOption,
+                              &run};
     CommonOptions common;
-    int read = ReadOptions(&reading, argc, argv, &common);
+    int read = ReadOptionsAfterConfig(&reading, g_showOptions, argc, argv, &common);
     if (read != OPTIONS_RUN)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     if (run.listThemes)

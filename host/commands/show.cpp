@@ -49,11 +49,18 @@ static const char k_help[] =
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
     "                      'gensyn languages' shows the whole path)\n"
+    "  --no-config         leave the configuration file unread\n"
     "  -h, --help          show this help\n"
     "\n"
     "24-bit colours where COLORTERM is truecolor or 24bit, 256 where TERM names\n"
     "256color, else the 16 of the terminal's palette. On a terminal each file\n"
     "gets a header; into a pipe the files follow each other as they are.\n"
+    "\n"
+    "Options are read first from the configuration file, one a line ('#' begins\n"
+    "a comment; show and html each skip the other's): GENSYN_CONFIG_PATH, else\n"
+    "$XDG_CONFIG_HOME/gensyn/config, else ~/.config/gensyn/config (on Windows\n"
+    "%APPDATA%\\gensyn\\config). The command line wins; a mistake in the file is\n"
+    "a usage error at its line.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be shown (missing, binary, a\n"
     "language refused) or writing failed, 2 a usage error.\n";
@@ -73,7 +80,7 @@ enum {
     OPT_STYLE,
 };
 
-static const OptionDef k_options[] = {
+const OptionDef g_showOptions[] = {
     {"theme", 0, VALUE_REQUIRED, OPT_THEME},
     {"list-themes", 0, VALUE_NONE, OPT_LIST_THEMES},
     {"number", 'n', VALUE_NONE, OPT_NUMBER},
@@ -190,11 +197,15 @@ static Output s_out;
 int RunShow(int argc, char **argv)
 {
     ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0, {}, {}, 0, -1};
-    CommandOptions reading = {"show",          k_help,    TAKES_MODULES | TAKES_LANGUAGE |
-                                                           TAKES_COLOR | READS_STANDARD_INPUT,
-                              k_options,       ShowOption, &options};
+    CommandOptions reading = {"show",
+                              k_help,
+                              TAKES_MODULES | TAKES_LANGUAGE | TAKES_COLOR |
+                                  READS_STANDARD_INPUT | READS_CONFIG,
+                              g_showOptions,
+                              ShowOption,
+                              &options};
     CommonOptions common;
-    int read = ReadOptions(&reading, argc, argv, &common);
+    int read = ReadOptionsAfterConfig(&reading, g_htmlOptions, argc, argv, &common);
     if (read != OPTIONS_RUN)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
     if (options.listThemes)

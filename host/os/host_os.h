@@ -79,8 +79,9 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size);
 int HostResolvePath(const char *path, char *resolved, size_t room);
 
 /* The user's folders: HOST_CACHE_FOLDER for kept copies, HOST_DATA_FOLDER
- * for their own languages. -1 when the system names none. */
-enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1 };
+ * for their own languages, HOST_CONFIG_FOLDER for the configuration and
+ * their own themes. -1 when the system names none. */
+enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1, HOST_CONFIG_FOLDER = 2 };
 int HostUserFolder(int which, char *path, size_t room);
 
 /* Makes the folder and any missing parents; 0 when it is there already. */

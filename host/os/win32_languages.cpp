@@ -129,7 +129,8 @@ int HostResolvePath(const char *path, char *resolved, size_t room)
  * user's languages. */
 int HostUserFolder(int which, char *path, size_t room)
 {
-    const char *variable = which == HOST_CACHE_FOLDER ? "XDG_CACHE_HOME" : "XDG_DATA_HOME";
+    static const char *const variables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    const char *variable = variables[which];
     const char *set = getenv(variable);
     const char *base = set && set[0] ? set : NULL;
     const char *inside = "gensyn";

@@ -649,3 +649,52 @@ TEST_F(Tool, ReadingAids)
 }
 
 } // namespace
+
+namespace {
+
+// The configuration file: its options before the command line's, for show
+// and html alike (each skipping the other's); a mistake named by its line
+// and refused as on the command line; a file that cannot be read named.
+TEST_F(Tool, ConfigurationFile)
+{
+    folder.Write("t.txt", "a\tb\n");
+    ASSERT_EQ(system(("mkdir -p '" + folder.path + "/xdg/gensyn' '" + folder.path + "/folder'").c_str()), 0);
+    folder.Write("xdg/gensyn/config", "# mine\n--tabs 4\n  -n  \n\n--paging=never\n--fragment\n");
+    folder.Write("other", "--tabs=2\n");
+    folder.Write("bad-value", "# fine\n--tabs x\n");
+    folder.Write("unknown", "--frob\n");
+    folder.Write("operand", "t.txt\n");
+    const std::string xdg = "XDG_CONFIG_HOME=" + folder.path + "/xdg";
+    const std::string named = "GENSYN_CONFIG_PATH=" + folder.path + "/";
+    const struct {
+        std::vector<std::string> args;
+        std::string env;
+        int status;
+        std::string out, err; // err: a part of it
+    } cases[] = {
+        {{"show"}, xdg, 0, "   1  a   b\n", ""},
+        {{"show", "--tabs=3"}, xdg, 0, "   1  a  b\n", ""}, // the command line wins
+        {{"show", "--no-config"}, xdg, 0, "a\tb\n", ""},
+        {{"show"}, named + "other", 0, "a b\n", ""},
+        {{"html"}, xdg, 0, "<style>\npre.gs-code {", ""}, // a fragment: no page around
+        {{"html"}, xdg, 0, "tab-size:4;", ""},
+        {{"show"}, named + "bad-value", 2, "", "/bad-value:2: error: '--tabs' takes a number"},
+        {{"html"}, named + "unknown", 2, "", "/unknown:1: error: unknown option '--frob'"},
+        {{"show"}, named + "operand", 2, "", "/operand:1: error: 't.txt' is no option"},
+        {{"show"}, named + "folder", 0, "a\tb\n", "/folder: "},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("t.txt");
+        ToolResult r = Run(args, {c.env});
+        EXPECT_EQ(r.status, c.status) << c.env << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << c.env << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.env << r.err;
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "") << c.env;
+        else
+            EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+    }
+}
+
+} // namespace
