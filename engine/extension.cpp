@@ -96,11 +96,6 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
         StringRest(token, s, 0, avail, &kind, state);
         return;
     }
-    if (IsBlank(s[0])) {
-        token->style = STYLE_SPACE;
-        token->length = SameClassRun(s, limit);
-        return;
-    }
     if (*state == LEX_IN_COMMENT) {
         CommentToken(token, s, avail, state, *commentIndex);
         return;

@@ -12,8 +12,8 @@
 #include <string.h>
 #include <vector>
 
-#include "../../loader/names.h"
-#include "../../loader/reader.h"
+#include "../../format/names.h"
+#include "../../format/reader.h"
 #include "lint/check_rules.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
@@ -86,7 +86,7 @@ static int TryModule(const char *path, const CheckResult *result, DescriptionNam
     fflush(stdout);
     Language trial;
     int loaded = LoadModuleCopy(baseModule, stem, result->text.data(), result->text.size(),
-                                COPY_TEMPORARY, path, &trial);
+                                NULL, COPY_TEMPORARY, path, &trial);
     if (loaded == LOAD_DONE) {
         LoadDescriptionNames(trial.module, names);
         UnloadLanguage(&trial);
@@ -128,8 +128,10 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
         NameShape(path, &said);
     DescriptionNames names;
     BuiltInDescriptionNames(&names);
+    DescriptionModel model;
+    ParseDescription(result->text.c_str(), &names, &model);
     Refusal refusal;
-    if (FindRefusal(result->text.c_str(), &names, &refusal)) {
+    if (FindRefusal(&model, &refusal)) {
         result->refused = 1;
         said.push_back(Said{refusal.line, "error", refusal.text});
     } else {
@@ -143,8 +145,10 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
             said.push_back(Said{0, "error", "the module refused this description"});
         }
     }
+    /* The copy's own names are the ones its start-up read the text with. */
+    ParseDescription(result->text.c_str(), &names, &model);
     std::vector<Finding> findings;
-    FindProblems(result->text.c_str(), result->text.size(), &names, &findings);
+    FindProblems(&model, result->text.size(), &findings);
     for (Finding &finding : findings)
         said.push_back(Said{finding.line, "warning", finding.text});
     std::stable_sort(said.begin(), said.end(),

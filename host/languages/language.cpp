@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../loader/reader.h"
+#include "../../format/reader.h"
 #include "languages/module_cache.h"
 #include "os/host_os.h"
 #include "cli/report.h"
@@ -65,11 +65,11 @@ static int LoadChecked(const std::string &path, int flags, const std::string *ex
     return loader ? LOAD_LOADER : LOAD_REFUSED;
 }
 
-/* modulePath: the copy to load; readPath: the description the module
- * reads there; shownPath: the one the user knows. */
+/* modulePath: the copy to load; shownPath: the description the user
+ * knows, whose model the module read too (a copy of the same bytes). */
 static int LoadCopy(const std::string &name, const std::string &modulePath, int flags,
-                    const std::string *expected, const std::string &readPath,
-                    const std::string &shownPath, Language *language, std::string *why)
+                    const std::string *expected, const std::string &shownPath,
+                    const DescriptionModel *model, Language *language, std::string *why)
 {
     language->module = NULL;
     language->file.handle = -1;
@@ -99,22 +99,9 @@ static int LoadCopy(const std::string &name, const std::string &modulePath, int 
     language->fileTypes = getSyntax(&language->styleCount, &language->styles);
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;
-    if (ReadCommentShape(language->module, readPath.c_str(), &language->comments) != 0) {
-        UnloadLanguage(language);
-        return LOAD_FAILED;
-    }
+    if (model)
+        ReadCommentShape(model, &language->comments);
     return LOAD_DONE;
-}
-
-/* The description beside a module, as the module finds it: its own path
- * with the extension replaced. */
-static std::string DescriptionBeside(const std::string &module)
-{
-    size_t base = module.find_last_of(HOST_DIR_SEPARATORS);
-    size_t dot = module.rfind('.');
-    if (dot == std::string::npos || (base != std::string::npos && dot < base))
-        return module + ".INI";
-    return module.substr(0, dot) + ".INI";
 }
 
 /* Copies of base for the text, tried from the first place on until one
@@ -122,7 +109,8 @@ static std::string DescriptionBeside(const std::string &module)
  * loader's words, and passed over for the rest of the run; a copy that
  * vanished or changed before it was opened is made again elsewhere. */
 int LoadModuleCopy(const char *base, const char *name, const char *text, size_t size,
-                   int firstPlace, const std::string &shownPath, Language *language)
+                   const DescriptionModel *model, int firstPlace, const std::string &shownPath,
+                   Language *language)
 {
     std::string lastError = "no folder to put one in";
     for (int place = firstPlace;; place++) {
@@ -137,8 +125,8 @@ int LoadModuleCopy(const char *base, const char *name, const char *text, size_t 
         }
         if (g_loadStandIn)
             g_loadStandIn(LOAD_CHOSEN, module.c_str());
-        int loaded = LoadCopy(name, module, HOST_OPEN_PRIVATE, &CopiedModuleBytes(),
-                              DescriptionBeside(module), shownPath, language, &why);
+        int loaded = LoadCopy(name, module, HOST_OPEN_PRIVATE, &CopiedModuleBytes(), shownPath,
+                              model, language, &why);
         switch (loaded) {
         case LOAD_DONE:
         case LOAD_FAILED:
@@ -174,16 +162,16 @@ void UnloadLanguage(Language *language)
 
 static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
 {
-    char *text;
-    size_t size;
-    if (HostReadRegular(entry->description.c_str(), DESCRIPTION_SIZE_LIMIT, &text, &size) != 0) {
+    const Description *description = EntryDescription(entry, DESCRIPTION_SIZE_LIMIT);
+    if (description == NULL) {
         ReportFile(entry->description.c_str(), "%s",
                    errno == EFBIG ? "larger than the module can read" : strerror(errno));
         return -1;
     }
+    const char *text = description->text.data();
+    size_t size = description->text.size();
     Refusal refusal;
-    if (FindRefusal(text, &set->names, &refusal)) {
-        free(text);
+    if (FindRefusal(&description->model, &refusal)) {
         ReportAt(entry->description.c_str(), refusal.line, "error", "%s", refusal.text.c_str());
         return -1;
     }
@@ -192,9 +180,8 @@ static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
     std::string base, why;
     int loaded;
     if (!entry->readyModule.empty() && !HostIsLink(entry->readyModule.c_str())) {
-        free(text);
         loaded = LoadCopy(entry->name, entry->readyModule, 0, NULL, entry->description,
-                          entry->description, language, &why);
+                          &description->model, language, &why);
         if (loaded == LOAD_UNREADABLE || loaded == LOAD_BAD_MODULE)
             ReportFile(entry->readyModule.c_str(), "%s; the %s language is not available",
                        why.c_str(), entry->name.c_str());
@@ -206,27 +193,22 @@ static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
             char resolved[HOST_PATH_ROOM];
             if (HostResolvePath(entry->readyModule.c_str(), resolved, sizeof resolved) != 0) {
                 ReportFile(entry->readyModule.c_str(), "%s", strerror(errno));
-                free(text);
                 return -1;
             }
             base = resolved;
         } else {
-            if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0) {
-                free(text);
+            if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0)
                 return -1;
-            }
             base = set->baseModule;
         }
         const char *reason;
         if (HostCheckModule(base.c_str(), &reason) != 0) {
             ReportFile(base.c_str(), "%s; the %s language is not available", reason,
                        entry->name.c_str());
-            free(text);
             return -1;
         }
-        loaded = LoadModuleCopy(base.c_str(), entry->name.c_str(), text, size, COPY_CACHED,
-                                entry->description, language);
-        free(text);
+        loaded = LoadModuleCopy(base.c_str(), entry->name.c_str(), text, size,
+                                &description->model, COPY_CACHED, entry->description, language);
     }
     if (loaded == LOAD_REFUSED)
         ReportFile(entry->description.c_str(), "the module refused this description");

@@ -219,7 +219,7 @@ TEST_P(StandIns, LoadWhatWasChecked)
         s_act = GetParam().act;
         g_loadStandIn = StandIn;
         Language language;
-        ASSERT_EQ(LoadModuleCopy(GENSYN_MODULE, "zed", kZed, strlen(kZed), COPY_CACHED,
+        ASSERT_EQ(LoadModuleCopy(GENSYN_MODULE, "zed", kZed, strlen(kZed), NULL, COPY_CACHED,
                                  Path("mine/zed.INI"), &language),
                   LOAD_DONE)
             << run;
@@ -294,8 +294,8 @@ TEST_P(Noexec, SaidAndPassedOver)
     Mkdir("tmp");
     std::string mounted = Path(GetParam().mounted);
     ToolCall call;
-    call.under = {"unshare", "-rm", "sh", "-c",
-                  "mount -t tmpfs -o noexec tmpfs \"$0\" && exec \"$@\"", mounted};
+    call.wrapper = "unshare -rm sh -c 'mount -t tmpfs -o noexec tmpfs \"$0\" && exec \"$@\"' '" +
+                   mounted + "'";
     call.args = GetParam().args;
     call.env = {"HOME=" + Path("home"), "XDG_CACHE_HOME=" + Path("cache"),
                 "XDG_DATA_HOME=" + Path("data"), "TMPDIR=" + Path("tmp"),

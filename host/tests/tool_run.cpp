@@ -53,11 +53,11 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     std::string in = folder + "/.stdin", out = folder + "/.stdout", err = folder + "/.stderr";
     std::ofstream(in, std::ios::binary) << call.input;
     std::string tool = call.seconds > 0 ? "timeout -k 2 " + std::to_string(call.seconds) + " " : "";
-    for (const std::string &word : call.under)
-        tool += Quote(word) + " ";
     tool += "env -i PATH=/usr/bin:/bin TERM=xterm";
     for (const std::string &setting : call.env)
         tool += " " + Quote(setting);
+    if (!call.wrapper.empty())
+        tool += " " + call.wrapper;
     tool += " " + Quote(GENSYN_TOOL);
     for (const std::string &arg : call.args)
         tool += " " + Quote(arg);
