@@ -233,6 +233,32 @@ const Language *LoadEntry(LanguageSet *set, int index)
     return language;
 }
 
+Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
+                           const std::string &text)
+{
+    DescriptionNames names;
+    BuiltInDescriptionNames(&names);
+    std::shared_ptr<const Description> description =
+        ParseDescriptionText(text.data(), text.size(), &names);
+    Refusal refusal;
+    if (FindRefusal(&description->model, &refusal)) {
+        ReportAt(shownPath, refusal.line, "error", "%s", refusal.text.c_str());
+        return NULL;
+    }
+    if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0)
+        return NULL;
+    Language *language = new Language;
+    int loaded = LoadModuleCopy(set->baseModule.c_str(), name, text.data(), text.size(),
+                                &description->model, COPY_TEMPORARY, shownPath, language);
+    if (loaded == LOAD_REFUSED)
+        ReportFile(shownPath, "the module refused this description");
+    if (loaded != LOAD_DONE) {
+        delete language;
+        return NULL;
+    }
+    return language;
+}
+
 int FindBaseModule(char *path, size_t room)
 {
     std::string found;
