@@ -15,6 +15,7 @@
 #include "os/host_os.h"
 #include "cli/report.h"
 #include "languages/module_cache.h"
+#include "render/output.h"
 #include "languages/search_path.h"
 
 static const char k_help[] =
@@ -162,9 +163,7 @@ int RunAdd(int argc, char **argv)
         if (!quiet)
             printf("%s: %s %s\n", file, k_done[outcome], installed.c_str());
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the output: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
-    }
     return status;
 }

@@ -30,7 +30,7 @@ static int LoadChecked(const std::string &path, int flags, const std::string *ex
 {
     char *bytes;
     size_t size;
-    if (HostOpenModule(path.c_str(), flags, HOST_MODULE_SIZE_LIMIT, &language->file, &bytes,
+    if (HostOpenModule(path.c_str(), flags, MODULE_SIZE_LIMIT, &language->file, &bytes,
                        &size) != 0) {
         *why = errno == EFBIG ? "too large to be a module" : strerror(errno);
         return LOAD_UNREADABLE;

@@ -17,7 +17,7 @@ int HostCheckModule(const char *path, const char **reason)
     }
     char *bytes;
     size_t size;
-    if (HostReadRegular(path, HOST_MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
+    if (HostReadRegular(path, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
         *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
         return -1;
     }
