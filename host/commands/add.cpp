@@ -14,6 +14,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
 #include "languages/module_cache.h"
 #include "render/output.h"
 #include "languages/search_path.h"
@@ -161,7 +162,8 @@ int RunAdd(int argc, char **argv)
         }
         static const char *const k_done[] = {"added as", "replaced", "already installed as"};
         if (!quiet)
-            printf("%s: %s %s\n", file, k_done[outcome], installed.c_str());
+            printf("%s: %s %s\n", Visible(file).c_str(), k_done[outcome],
+                   Visible(installed.c_str()).c_str());
     }
     if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
