@@ -126,10 +126,10 @@ int RunLanguages(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     LanguageSet set;
     if (OpenLanguageSet(&set, common.modules) != 0)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     ReadAllClaims(&set);
 
     for (const FolderNote &note : set.notes)

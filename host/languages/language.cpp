@@ -77,7 +77,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath, int 
     language->styles = NULL;
     language->styleCount = 0;
     language->fileTypes = NULL;
-    language->comments = CommentShape();
+    language->lineEnds = LineEndKinds();
     if (Copy(language->name, sizeof language->name, name) != 0 ||
         Copy(language->modulePath, sizeof language->modulePath, modulePath) != 0 ||
         Copy(language->descriptionPath, sizeof language->descriptionPath, shownPath) != 0) {
@@ -100,7 +100,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath, int 
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;
     if (model)
-        ReadCommentShape(model, &language->comments);
+        ReadLineEndKinds(model, &language->lineEnds);
     return LOAD_DONE;
 }
 

@@ -142,7 +142,7 @@ void (*s_act)(const char *module);
 void Swap(const char *module)
 {
     std::string beside = std::string(module) + ".swap";
-    ASSERT_EQ(HostCopyFile(s_intruder.c_str(), beside.c_str()), 0);
+    ASSERT_EQ(CopyFileBytes(s_intruder, beside), 0);
     ASSERT_EQ(chmod(beside.c_str(), 0755), 0);
     ASSERT_EQ(rename(beside.c_str(), module), 0);
 }
