@@ -41,6 +41,7 @@ struct LanguageEntry {
     int overriddenBy;        /* the entry of the same name earlier in the path, or -1 */
     int claimsRead;          /* 1 read, -1 could not be read */
     std::string claimsError;
+    bool claimsSaid = false; /* claimsError said already */
     DescriptionClaims claims;
     std::shared_ptr<const Description> read; /* the description, read once */
     Language *loaded;
@@ -70,7 +71,8 @@ struct LanguageSet {
 int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOptions);
 void CloseLanguageSet(LanguageSet *set);
 
-/* Reads what every language claims, once; builds the claim tables. */
+/* Reads what every language claims, once; builds the claim tables, and
+ * says which descriptions could not be read. */
 void ReadAllClaims(LanguageSet *set);
 
 /* The entry's description, read the first time it is asked for (at most
