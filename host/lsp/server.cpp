@@ -13,6 +13,7 @@
 #include "../../format/reader.h"
 #include "cli/report.h"
 #include "languages/language.h"
+#include "languages/module_cache.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document.h"
 #include "lsp/message.h"
@@ -290,6 +291,8 @@ static void DropEdited(Server *server, EditedLanguage *edited)
             pair.second.document.language = NULL;
     UnloadLanguage(language);
     delete language;
+    /* Its copy of the module: one a change would otherwise pile up. */
+    ReleaseTemporaryCopies();
 }
 
 /* A description being written: checked, and the documents of its

@@ -218,6 +218,20 @@ async function main() {
     assert.deepStrictEqual((await withTimeout(waitDiagnostics(toyUri), 'toy')).diagnostics, []);
     assert.deepStrictEqual(await keywords(), [0, 6]);
     assert.ok(refreshes > 0, 'the client was asked to refresh');
+    // Each change loads the text being written; the copies of the module
+    // for the texts before it do not pile up.
+    for (let version = 2; version <= 5; version++) {
+        connection.sendNotification(protocol.DidChangeTextDocumentNotification.type, {
+            textDocument: {uri: toyUri, version},
+            contentChanges: [{text: toy(['alpha', 'beta', 'k' + version])}]});
+        await withTimeout(waitDiagnostics(toyUri), 'toy ' + version);
+    }
+    assert.deepStrictEqual(await keywords(), [0, 6]);
+    const copies = (folder) => fs.readdirSync(folder, {withFileTypes: true}).reduce(
+        (n, entry) => n + (entry.isDirectory() ? copies(path.join(folder, entry.name))
+                                               : entry.name.startsWith('toy.') && !entry.name.endsWith('.INI')),
+        0);
+    assert.ok(copies(environment.TMPDIR) <= 1, `${copies(environment.TMPDIR)} copies of the module kept`);
     // Closed, the description on disk stands again; changed there, it is
     // read again.
     connection.sendNotification(protocol.DidCloseTextDocumentNotification.type,
