@@ -127,13 +127,20 @@ async function main() {
         refreshes++;
         return null;
     });
+    const registrations = [];
+    connection.onRequest(protocol.RegistrationRequest.type, (params) => {
+        registrations.push(...params.registrations);
+        return null;
+    });
     connection.listen();
 
     const init = await withTimeout(connection.sendRequest(protocol.InitializeRequest.type, {
         processId: process.pid,
         rootUri: null,
         capabilities: {
-            workspace: {semanticTokens: {refreshSupport: true}},
+            workspace: {semanticTokens: {refreshSupport: true},
+                        didChangeWatchedFiles: {dynamicRegistration: true,
+                                                relativePatternSupport: true}},
             textDocument: {semanticTokens: {requests: {full: {delta: true}, range: true},
                                             tokenTypes: [], tokenModifiers: [], formats: ['relative']}},
         },
@@ -237,7 +244,20 @@ async function main() {
     connection.sendNotification(protocol.DidCloseTextDocumentNotification.type,
                                 {textDocument: {uri: toyUri}});
     assert.deepStrictEqual(await keywords(), [0]);
+    // The server asked to hear of the descriptions of its folders; told of
+    // a change, it asks for the tokens again.
+    const watchers = registrations.filter((r) => r.method === 'workspace/didChangeWatchedFiles')
+        .flatMap((r) => r.registerOptions.watchers);
+    assert.ok(watchers.some((w) => w.globPattern.baseUri.endsWith('/languages') &&
+                                   /INI/.test(w.globPattern.pattern)), JSON.stringify(watchers));
     fs.writeFileSync(toyPath, toy(['gamma']));
+    const before = refreshes;
+    connection.sendNotification(protocol.DidChangeWatchedFilesNotification.type,
+                                {changes: [{uri: toyUri, type: protocol.FileChangeType.Changed}]});
+    for (let waited = 0; refreshes === before; waited += 20) {
+        assert.ok(waited < 30000, 'no refresh after the description changed');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
     const data = (await full(toyDocument)).data;
     assert.deepStrictEqual(data, [0, 11, 5, keywordType, 0]);
 
