@@ -12,6 +12,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
 #include "render/output.h"
 #include "languages/search_path.h"
 
@@ -74,10 +75,10 @@ int RunAdd(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (common.operandCount == 0) {
         ReportUsage("add", "name a description file");
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     std::string folder;
     if (UserLanguagesFolder(&folder) != 0) {
@@ -89,7 +90,7 @@ int RunAdd(int argc, char **argv)
         const char *file = common.operands[i];
         CheckResult result;
         CheckDescription(file, CHECK_QUIET | CHECK_FOR_ADD, &result);
-        if (result.status == EXIT_TROUBLE || (result.status != EXIT_CLEAN && result.text.empty())) {
+        if (result.status == EXIT_USAGE || (result.status != EXIT_CLEAN && result.text.empty())) {
             status = result.status > status ? result.status : status;
             continue;
         }
@@ -104,7 +105,7 @@ int RunAdd(int argc, char **argv)
             continue;
         }
         if (!quiet)
-            printf("%s: added as %s\n", file, installed.c_str());
+            printf("%s: added as %s\n", Visible(file).c_str(), Visible(installed.c_str()).c_str());
     }
     if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;

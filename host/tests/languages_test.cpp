@@ -272,7 +272,7 @@ TEST_F(Languages, WithoutACacheFolderNothingIsLeftBehind)
 TEST_F(Languages, LinkedModuleUsesTheDescriptionBesideTheLink)
 {
     Describe("elsewhere", "real", Lang("*.real", "rkw"));
-    ASSERT_EQ(HostCopyFile(GENSYN_MODULE, Path("elsewhere/real" HOST_MODULE_SUFFIX).c_str()), 0);
+    ASSERT_EQ(CopyFileBytes(GENSYN_MODULE, Path("elsewhere/real" HOST_MODULE_SUFFIX)), 0);
     Describe("mine", "lnk", Lang("*.lnk", "lkw"));
     ASSERT_EQ(symlink(Path("elsewhere/real" HOST_MODULE_SUFFIX).c_str(),
                       Path("mine/lnk" HOST_MODULE_SUFFIX).c_str()),
@@ -326,7 +326,7 @@ class Mistakes : public Languages, public ::testing::WithParamInterface<MistakeC
         } else if (how == FIFO) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         } else {
-            ASSERT_EQ(HostCopyFile(GENSYN_MODULE, path.c_str()), 0);
+            ASSERT_EQ(CopyFileBytes(GENSYN_MODULE, path), 0);
             if (how == CUT_MODULE) {
                 ASSERT_EQ(truncate(path.c_str(), 4096), 0);
             }
