@@ -46,7 +46,8 @@ static void PrintClaim(const std::string &claim, const char *prefix)
 static int SayRefusal(LanguageEntry &entry)
 {
     if (entry.claimsRead < 0) {
-        ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
+        if (!entry.claimsSaid)
+            ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
         return 1;
     }
     const Description *description = EntryDescription(&entry, CLAIMS_SIZE_LIMIT);
