@@ -162,7 +162,7 @@ int RunHtml(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptionsAfterConfig(&reading, g_showOptions, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (run.listThemes)
         return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
     /* Named, the bytes are written as they are; else the page is UTF-8
@@ -172,13 +172,13 @@ int RunHtml(int argc, char **argv)
         page->encoding = "UTF-8";
     if (!IsPageEncoding(page->encoding)) {
         ReportUsage("html", "'%s' is not an encoding name browsers know", page->encoding);
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     page->theme = NULL;
     if (run.themeName && strcmp(run.themeName, "default") != 0) {
         page->theme = ChooseTheme("html", run.themeName, 0);
         if (page->theme == NULL)
-            return EXIT_TROUBLE;
+            return EXIT_USAGE;
     }
     for (int i = 0; i < common.operandCount; i++)
         page->files.push_back(common.operands[i]);
@@ -187,7 +187,7 @@ int RunHtml(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_USAGE;
     /* The style sheet comes first, so every file is opened and its language
      * chosen first; a file that cannot be read stops the page unwritten. */
     OutputIdentity target;
@@ -216,7 +216,7 @@ int RunHtml(int argc, char **argv)
             ReportUsage("html", "the editor theme takes its colours from a language: name one "
                                 "with --language");
             CloseLanguageChoice(&choice);
-            return EXIT_TROUBLE;
+            return EXIT_USAGE;
         }
         page->languages.push_back(choice.named);
     }

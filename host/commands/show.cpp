@@ -207,17 +207,17 @@ int RunShow(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptionsAfterConfig(&reading, g_htmlOptions, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (options.listThemes)
         return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
     int colour = WantsColour(common.colour);
     const Theme *theme = ChooseTheme("show", options.theme, colour && HostIsTerminal(1));
     if (theme == NULL)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_USAGE;
     int terminal = HostIsTerminal(1);
     OutputIdentity target;
     IdentifyOutput(&target, NULL);

@@ -118,15 +118,9 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context)
 int HostMakeTempFolder(char *path, size_t room)
 {
     char base[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof base, base);
-    if (n == 0 || n > sizeof base)
-        return HostFailed();
+    if (HostTemporaryPlace(0, base, sizeof base) != 0)
+        return -1;
     return HostMakeUniqueFolder(base, path, room);
-}
-
-int HostCopyFile(const char *from, const char *to)
-{
-    return CopyFileA(from, to, FALSE) ? 0 : HostFailed();
 }
 
 int HostRemoveFile(const char *path) { return DeleteFileA(path) ? 0 : HostFailed(); }
