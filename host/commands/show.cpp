@@ -45,6 +45,8 @@ static const char k_help[] =
     "  --style LIST        what goes around the text, parted by commas: plain\n"
     "                      (nothing), header, numbers, grid; default: header\n"
     "                      (on a terminal); -n adds numbers\n"
+    "  --wrap WHEN         on a terminal, wrap a long line with its rows under the\n"
+    "                      text, not the numbers: auto (the default) or never\n"
     "  --verbose           say when no language claims a file\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
@@ -78,6 +80,7 @@ enum {
     OPT_HIGHLIGHT,
     OPT_SHOW_ALL,
     OPT_STYLE,
+    OPT_WRAP,
 };
 
 const OptionDef g_showOptions[] = {
@@ -93,6 +96,7 @@ const OptionDef g_showOptions[] = {
     {"highlight-line", 'H', VALUE_REQUIRED, OPT_HIGHLIGHT},
     {"show-all", 'A', VALUE_NONE, OPT_SHOW_ALL},
     {"style", 0, VALUE_REQUIRED, OPT_STYLE},
+    {"wrap", 0, VALUE_REQUIRED, OPT_WRAP},
     {NULL, 0, 0, 0},
 };
 
@@ -108,6 +112,7 @@ struct ShowOptions {
     std::vector<LineRange> ranges, marked;
     int showAll;
     int style; /* STYLE_PARTS bits, or -1 for the default */
+    int wrap;
 };
 
 enum { PART_HEADER = 1, PART_NUMBERS = 2, PART_GRID = 4 };
@@ -188,6 +193,13 @@ static int ShowOption(void *context, int id, const char *value)
         return 0;
     case OPT_STYLE:
         return ReadStyle(value, &options->style);
+    case OPT_WRAP:
+        if (strcmp(value, "auto") != 0 && strcmp(value, "never") != 0) {
+            ReportUsage("show", "'--wrap' takes auto or never, not '%s'", value);
+            return -1;
+        }
+        options->wrap = strcmp(value, "auto") == 0;
+        return 0;
     }
     return -1;
 }
@@ -196,7 +208,7 @@ static Output s_out;
 
 int RunShow(int argc, char **argv)
 {
-    ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0, {}, {}, 0, -1};
+    ShowOptions options = {NULL, 0, 0, 0, PAGING_AUTO, 0, 0, 0, {}, {}, 0, -1, 1};
     CommandOptions reading = {"show",
                               k_help,
                               TAKES_MODULES | TAKES_LANGUAGE | TAKES_COLOR |
@@ -240,6 +252,7 @@ int RunShow(int argc, char **argv)
     settings->headers = terminal && (parts & (PART_HEADER | PART_GRID));
     settings->grid = terminal && (parts & PART_GRID);
     settings->showAll = options.showAll;
+    settings->wrap = terminal && options.wrap;
     settings->marked = options.marked;
     int rows;
     if (HostTerminalSize(1, &rows, &settings->columns) != 0 || settings->columns <= 0)

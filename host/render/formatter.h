@@ -28,7 +28,8 @@ struct RenderSettings {
     int visibleControls; /* control bytes as ^X and <U+009B> */
     int showAll;         /* blanks and line ends made visible too */
     int grid;            /* a rule under each header, one between numbers and text */
-    int columns;         /* of the terminal, for the rule */
+    int columns;         /* of the terminal, for the rule and wrapping */
+    int wrap;            /* wrap long lines under the gutter, not under the numbers */
     std::vector<LineRange> marked; /* lines drawn marked (-H) */
     /* The page's. */
     int fragment;  /* the text and its style sheet, no page around them */

@@ -118,6 +118,12 @@ static void Write1252(Painter *painter, unsigned char c)
     painter->column++;
 }
 
+static void UpdateAsIs(Painter *painter)
+{
+    painter->asIs = painter->form == g_rawText && painter->tabs == 0 && painter->wrapAt == 0 &&
+                    painter->special[0x80] != PAINT_1252;
+}
+
 /* --- setting up -------------------------------------------------------------------- */
 
 void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
@@ -130,14 +136,22 @@ void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
         painter->special[c] = form->special[c];
     if (tabs > 0)
         painter->special['\t'] = PAINT_SPECIAL;
-    painter->asIs = form == g_rawText && tabs == 0;
+    painter->wrapAt = 0;
+    UpdateAsIs(painter);
 }
 
 void PaintFrom1252(Painter *painter, int on)
 {
     for (int c = 0x80; c < 0x100; c++)
         painter->special[c] = on ? (unsigned char)PAINT_1252 : painter->form->special[c];
-    painter->asIs = painter->form == g_rawText && painter->tabs == 0 && !on;
+    UpdateAsIs(painter);
+}
+
+void PaintWrapped(Painter *painter, uint64_t columns, const std::string &indent)
+{
+    painter->wrapAt = columns;
+    painter->wrapIndent = indent;
+    UpdateAsIs(painter);
 }
 
 void ResetPainter(Painter *painter, int32_t count)
@@ -181,6 +195,14 @@ static void WriteTab(Painter *painter)
     painter->column += (uint64_t)n;
 }
 
+/* A continuation row, under the line's text. */
+static void Wrap(Painter *painter)
+{
+    OutputByte(painter->out, '\n');
+    OutputWrite(painter->out, painter->wrapIndent.data(), painter->wrapIndent.size());
+    painter->column = 0;
+}
+
 /* Kept out of line: the sink's common path stays small. */
 static void __attribute__((noinline)) WriteChangedText(Painter *painter, const char *text,
                                                        size_t length)
@@ -199,9 +221,14 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
     }
     for (; i < length; i++) {
         unsigned char c = (unsigned char)text[i];
+        int starts = (c & 0xC0) != 0x80; /* a character, not a UTF-8 continuation */
+        if (painter->wrapAt && starts && painter->column >= painter->wrapAt) {
+            OutputWrite(painter->out, text + plain, i - plain);
+            plain = i;
+            Wrap(painter);
+        }
         if (!special[c]) {
-            /* Columns count characters: UTF-8 continuation bytes add none. */
-            painter->column += (c & 0xC0) != 0x80;
+            painter->column += starts;
             continue;
         }
         OutputWrite(painter->out, text + plain, i - plain);

@@ -41,6 +41,8 @@ struct Painter {
     unsigned char special[256]; /* the form's, with tab when tabs expand */
     int tabs;            /* expand tabs to this width; 0 leaves them */
     int asIs;            /* no byte is written otherwise: whole runs at a time */
+    uint64_t wrapAt;     /* a line's text wraps after this many columns; 0 never */
+    std::string wrapIndent; /* what starts each continuation row, under the gutter */
     PaintGutter gutter;  /* or null */
     /* Before each line break, after the line's last span closed; or null. */
     void (*endLine)(Painter *painter, const char *lineBreak, int32_t length);
@@ -71,6 +73,9 @@ extern const TextForm *const g_visibleText;
 
 /* Sets how the painter writes, for every file after. */
 void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs);
+/* Wraps the text after columns, each continuation row starting with
+ * indent (0: no wrapping). */
+void PaintWrapped(Painter *painter, uint64_t columns, const std::string &indent);
 /* From now on the text's bytes from 0x80 are code page 1252 (as the module
  * reads them), written as UTF-8; or not. */
 void PaintFrom1252(Painter *painter, int on);

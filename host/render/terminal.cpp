@@ -172,6 +172,12 @@ static void StartTerminal(Render *render)
     if (settings->number || (settings->colour && !settings->marked.empty()))
         painter->gutter = TerminalGutter;
     painter->endLine = TerminalLineEnd;
+    /* The gutter's width: "   1  ", or "   1 │ " with the grid. */
+    int gutter = settings->number ? 6 + settings->grid : 0;
+    if (settings->wrap && gutter && settings->columns > gutter + 8)
+        PaintWrapped(painter, (uint64_t)(settings->columns - gutter),
+                     std::string(4, ' ') + (settings->grid ? std::string(" ") + k_pillar + " "
+                                                           : std::string("  ")));
 }
 
 /* The name and language of a file, before it on a terminal. */

@@ -698,3 +698,41 @@ TEST_F(Tool, ConfigurationFile)
 }
 
 } // namespace
+
+namespace {
+
+// On 80 columns a long numbered line wraps with its rows under the text;
+// never leaves it to the terminal, and a pipe is never wrapped.
+TEST_F(Tool, LongLinesWrapUnderTheText)
+{
+    folder.Write("w.txt", std::string(150, 'x') + "\n");
+    const std::string x74(74, 'x'), x73(73, 'x'), pillar = " \xe2\x94\x82 ";
+    const struct {
+        std::vector<std::string> options;
+        bool terminal;
+        std::string shown;
+    } cases[] = {
+        {{"-n"}, true, "   1  " + x74 + "\n      " + x74 + "\n      xx\n"},
+        {{"--style=grid,numbers"}, true,
+         "   1" + pillar + x73 + "\n    " + pillar + x73 + "\n    " + pillar + "xxxx\n"},
+        {{"-n", "--wrap=never"}, true, "   1  " + std::string(150, 'x') + "\n"},
+        {{"-n"}, false, "   1  " + std::string(150, 'x') + "\n"},
+    };
+    for (const auto &c : cases) {
+        ToolCall call;
+        call.args = {"show", "--paging=never", "--color=never"};
+        call.args.insert(call.args.end(), c.options.begin(), c.options.end());
+        call.args.push_back("w.txt");
+        call.terminal = c.terminal;
+        call.rows = c.terminal ? 24 : 0;
+        ToolResult r = RunTool(folder.path, call);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string shown = c.terminal ? Received(r.out) : r.out;
+        EXPECT_EQ(shown.substr(shown.size() < c.shown.size() ? 0 : shown.size() - c.shown.size()),
+                  c.shown)
+            << c.options.back();
+    }
+    EXPECT_EQ(Run({"show", "--wrap=sometimes", "w.txt"}).status, 2);
+}
+
+} // namespace
