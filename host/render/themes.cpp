@@ -4,12 +4,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <vector>
+#include <deque>
 
 #include "../../resources/strings.h"
 #include "cli/report.h"
 #include "render/background.h"
 #include "render/output.h"
+#include "render/theme_file.h"
 
 #define RGB(hex) {(unsigned char)((hex) >> 16), (unsigned char)((hex) >> 8 & 0xFF), (unsigned char)((hex)&0xFF)}
 /* A look in an exact colour, with the text's attributes. */
@@ -72,7 +73,7 @@ static const struct {
 };
 
 /* The bundled themes, then the user's. */
-static std::vector<Theme> s_themes;
+static std::deque<Theme> s_themes; /* a deque: a theme found stays where it is */
 
 static void PrepareThemes(void)
 {
@@ -122,6 +123,7 @@ const Theme *ThemeAt(int index)
 
 int ListThemes(void)
 {
+    LoadOwnThemes();
     for (int i = 0; const Theme *theme = ThemeAt(i); i++)
         printf("%-15s %s\n", theme->name, theme->summary);
     return FinishStandardOutput();
@@ -129,6 +131,7 @@ int ListThemes(void)
 
 const Theme *ChooseTheme(const char *command, const char *name, int followBackground)
 {
+    LoadOwnThemes();
     const char *variable = getenv("GENSYN_THEME");
     if (name == NULL && variable && variable[0])
         name = variable;

@@ -736,3 +736,51 @@ TEST_F(Tool, LongLinesWrapUnderTheText)
 }
 
 } // namespace
+
+namespace {
+
+// Themes of one's own, from the configuration folder: listed, chosen, over
+// a bundled one of the same name; one with a mistake refused whole, each
+// mistake named at its line, by show and by check alike.
+TEST_F(Tool, ThemesOfOnesOwn)
+{
+    ASSERT_EQ(system(("mkdir -p '" + folder.path + "/xdg/gensyn/themes'").c_str()), 0);
+    folder.Write("xdg/gensyn/themes/mine.theme",
+                 "# a comment\n[Theme]\nSummary=my own\nBackground=#101010\n"
+                 "[Styles]\nKeyword=#88aaff bold\nSelected text=background #334455\n");
+    folder.Write("xdg/gensyn/themes/dark.theme", "[Styles]\nKeyword=#ff0000\n");
+    folder.Write("xdg/gensyn/themes/broken.theme",
+                 "[Theme]\nBackground=#10101\n[Styles]\nComnent=#888888\nKeyword=#88aaff shiny\n"
+                 "[Colours]\n");
+    folder.Write("a.c", "int x;\n");
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + folder.path + "/xdg",
+                                          "COLORTERM=truecolor"};
+    const std::string mistakes = "broken.theme:2: error: '#10101' is no colour (#rrggbb)\n";
+    ToolResult r = Run({"--list-themes"}, env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\nmine            my own\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("broken"), std::string::npos);
+    EXPECT_NE(r.err.find(mistakes), std::string::npos) << r.err;
+
+    r = Run({"show", "--color=always", "--theme=mine", "a.c"}, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\x1b[0;1;38;2;136;170;255mint\x1b[0m x;\n");
+    r = Run({"show", "--color=always", "--theme=dark", "a.c"}, env);
+    EXPECT_EQ(r.out, "\x1b[0;38;2;255;0;0mint\x1b[0m x;\n");
+    r = Run({"show", "--theme=broken", "a.c"}, env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no theme 'broken'"), std::string::npos) << r.err;
+
+    r = Run({"check", folder.path + "/xdg/gensyn/themes/broken.theme"});
+    EXPECT_EQ(r.status, 1);
+    for (const char *line : {"broken.theme:2: error: '#10101' is no colour",
+                             "broken.theme:4: error: unknown style 'Comnent'",
+                             "broken.theme:5: error: 'shiny' is no colour",
+                             "broken.theme:6: error: unknown section [Colours]"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    r = Run({"check", folder.path + "/xdg/gensyn/themes/mine.theme"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("mine.theme: no problems found"), std::string::npos);
+}
+
+} // namespace
