@@ -45,7 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(refusal.line >= 0 && refusal.line <= lines && !refusal.text.empty());
         if (refusal.line > 0) {
             const char *line = LineStart(text.c_str(), refusal.line);
-            FUZZ_CHECK(LineHasKey(line, names.beginning) || LineHasKey(line, names.end));
+            const char *const keys[] = {names.beginning,      names.end,
+                                        names.escape,         names.multiline,
+                                        names.nested,         names.length,
+                                        names.digitSeparators, names.wordCharacters,
+                                        names.directives,     names.definitions};
+            bool atKey = false;
+            for (const char *key : keys)
+                atKey = atKey || LineHasKey(line, key);
+            FUZZ_CHECK(atKey);
         }
     } else {
         DescriptionClaims claims;

@@ -117,6 +117,25 @@ static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, cha
     return 0;
 }
 
+/* Nested, the second part's key under [Comments]: refused with its name. */
+static int BuildNested(Startup *run, const EntryLine &entry)
+{
+    int32_t entries;
+    char *copy = CopyBarList(entry.value, entry.valueLength, &entries);
+    if (copy == NULL)
+        return NoMemory(run);
+    if (!EndsWithBar(entry.value, entry.valueLength)) {
+        SYSCALL(ListFree)(copy);
+        ShowMessage2(run->instance, NULL, NULL, IDS_BAD_COMMENT_LIST, run->names.nested,
+                     run->path, MB_ICONERROR);
+        return -1;
+    }
+    SYSCALL(ListFree)(g_syntax.commentNested);
+    g_syntax.commentNested = copy;
+    g_syntax.commentNestedCount = entries;
+    return 0;
+}
+
 static int LoadComments(Startup *run)
 {
     g_syntax.commentBeginning = NULL;
@@ -132,6 +151,9 @@ static int LoadComments(Startup *run)
         if (LineHasKey(entry.line, run->names.end) &&
             BuildDelimiters(run, entry, IDS_BAD_END, &g_syntax.commentEnd,
                             &g_syntax.commentEndCount) != 0)
+            return -1;
+        if (LineHasKey(entry.line, run->names.nested) &&
+            BuildNested(run, entry) != 0)
             return -1;
         return 0;
     });

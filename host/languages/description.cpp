@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "../../include/gensyn.h"
 #include "../../loader/reader.h"
 
 /* Every "|" ends one delimiter. */
@@ -90,7 +91,8 @@ int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape)
 
 int NeverCloses(const CommentShape *shape, int32_t commentIndex)
 {
-    int32_t i = commentIndex < 0 ? 0 : commentIndex;
+    /* A nested comment's depth stands above its kind. */
+    int32_t i = commentIndex < 0 ? 0 : commentIndex & LEX_KIND_MASK;
     return (size_t)i >= shape->endEmpty.size() || shape->endEmpty[(size_t)i];
 }
 

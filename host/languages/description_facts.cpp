@@ -137,24 +137,28 @@ int FindRefusal(const char *text, const DescriptionNames *names, Refusal *refusa
                              "first header: save it without one)";
         return 1;
     }
-    /* The lists of [Comments], then those of [Strings], in start-up's order. */
-    const char *const comments[] = {names->beginning, names->end};
+    /* The lists of [Comments], then those of [Strings] and [Options], in
+     * start-up's order. */
+    const char *const comments[] = {names->beginning, names->end, names->nested};
     const char *const strings[] = {names->beginning, names->end, names->escape,
-                                   names->multiline};
+                                   names->multiline, names->length};
+    const char *const options[] = {names->digitSeparators, names->wordCharacters,
+                                   names->directives, names->definitions};
     const struct {
         const char *section;
         const char *const *keys;
         size_t count;
         const char *where;
-    } lists[] = {{names->comments, comments, 2, ""},
-                 {names->strings, strings, 4, " in [Strings]"}};
+    } lists[] = {{names->comments, comments, 3, ""},
+                 {names->strings, strings, 5, " in [Strings]"},
+                 {names->options, options, 4, " in [Options]"}};
     const char *start = text;
     for (const auto &list : lists) {
         if (list.section[0] == '\0')
             continue;
         int found = WalkSection(text, list.section, [&](const EntryLine &entry) {
             for (size_t k = 0; k < list.count; k++) {
-                if (!LineHasKey(entry.line, list.keys[k]))
+                if (list.keys[k][0] == '\0' || !LineHasKey(entry.line, list.keys[k]))
                     continue;
                 if (entry.value && entry.valueLength > 0 &&
                     entry.value[entry.valueLength - 1] == DELIMITER_END)

@@ -6,6 +6,7 @@
  * format's reader, as start-up finds them. */
 #include "lint/check_extension.h"
 
+#include <stdlib.h>
 #include <string.h>
 #include <unordered_map>
 
@@ -202,14 +203,41 @@ void CheckBeginnings(const Check *check, const KeyList &beginning,
     }
 }
 
+/* A Length entry: a number of characters from 1 to MAX_LITERAL, or empty. */
+void CheckLengths(const Check *check, const KeyList &beginning, const KeyList &length,
+                  const KeyList &multiline)
+{
+    for (size_t i = 0; i < length.entries.size(); i++) {
+        const std::string &n = length.entries[i];
+        if (n.empty())
+            continue;
+        std::string open = i < beginning.entries.size() ? beginning.entries[i] : "";
+        if (n.find_first_not_of("0123456789") != std::string::npos || n.size() > 6 ||
+            atoi(n.c_str()) == 0) {
+            Warn(check, length.line, "the Length entry " + Q(n) + " is not a number of characters "
+                                     "from 1 to " + std::to_string(MAX_LITERAL) +
+                                     ": strings opened by " + Q(open) + " have any length");
+            continue;
+        }
+        if (atoi(n.c_str()) > MAX_LITERAL)
+            Warn(check, length.line, "the Length entry " + Q(n) + " is more than " +
+                                     std::to_string(MAX_LITERAL) + ": it is read as " +
+                                     std::to_string(MAX_LITERAL));
+        if (i < multiline.entries.size() && IsYes(multiline.entries[i], check->names->yes))
+            Warn(check, length.line, "strings opened by " + Q(open) + " have a Length, so they "
+                                     "never go on past their line, though Multiline says yes");
+    }
+}
+
 void CheckKinds(const Check *check, const KeyList &beginning, const KeyList &end,
-                const KeyList &escape, const KeyList &multiline)
+                const KeyList &escape, const KeyList &multiline, const KeyList &length)
 {
     const DescriptionNames *names = check->names;
     size_t kinds = Effective(beginning.entries);
-    const KeyList *const lists[3] = {&end, &escape, &multiline};
-    const char *const keys[3] = {names->end, names->escape, names->multiline};
-    for (int l = 0; l < 3; l++)
+    CheckLengths(check, beginning, length, multiline);
+    const KeyList *const lists[4] = {&end, &escape, &multiline, &length};
+    const char *const keys[4] = {names->end, names->escape, names->multiline, names->length};
+    for (int l = 0; l < 4; l++)
         if (lists[l]->line && lists[l]->entries.size() > beginning.entries.size())
             Warn(check, lists[l]->line, "the " + std::string(keys[l]) + " list has " +
                                             std::to_string(lists[l]->entries.size()) +
@@ -220,7 +248,8 @@ void CheckKinds(const Check *check, const KeyList &beginning, const KeyList &end
         const std::string &open = beginning.entries[i];
         std::string close = i < end.entries.size() ? end.entries[i] : "";
         bool spans = i < multiline.entries.size() && IsYes(multiline.entries[i], names->yes);
-        if (close.empty())
+        bool literal = i < length.entries.size() && atoi(length.entries[i].c_str()) > 0;
+        if (close.empty() && !literal)
             Warn(check, end.line ? end.line : beginning.line,
                  "strings opened by " + Q(open) + " have no End delimiter: " +
                      (spans ? "they never end" : "they end only with their line"));
@@ -248,15 +277,24 @@ struct Options {
 Options CheckOptions(const Check *check)
 {
     const DescriptionNames *names = check->names;
-    const char *const keys[2] = {names->caseSensitive, names->splitPunctuation};
-    int32_t previous[2] = {0, 0};
+    /* The switches, then the second part's lists (check_constructs.cpp
+     * reads their entries). */
+    enum { SWITCHES = 4, KEYS = 8 };
+    const char *const keys[KEYS] = {names->caseSensitive,   names->splitPunctuation,
+                                    names->numbers,         names->functions,
+                                    names->digitSeparators, names->wordCharacters,
+                                    names->directives,      names->definitions};
+    int keyCount = names->numbers[0] ? KEYS : 2;
+    int32_t previous[KEYS] = {0};
     Options options;
     WalkLines(check, names->options, [&](const EntryLine &entry, int32_t number) {
-        int k = KeyIndex(check, entry, number, names->options, keys, 2);
+        int k = KeyIndex(check, entry, number, names->options, keys, keyCount);
         if (k < 0)
             return;
         Replaces(check, number, keys[k], previous[k]);
         previous[k] = number;
+        if (k >= SWITCHES)
+            return;
         std::string value = entry.value ? std::string(entry.value, (size_t)entry.valueLength) : "";
         if (!IsYes(value, names->yes) && Folded(value) != "no")
             Warn(check, number, "the value " + Q(value) + " of '" + keys[k] +
@@ -345,10 +383,12 @@ void CheckExtension(const char *text, const DescriptionNames *names,
     std::vector<std::string> commentBeginnings = CommentBeginnings(&check);
     CheckHeaders(&check);
     Options options = CheckOptions(&check);
-    const char *const keys[4] = {names->beginning, names->end, names->escape, names->multiline};
-    KeyList lists[4];
+    const char *const keys[5] = {names->beginning, names->end, names->escape, names->multiline,
+                                 names->length};
+    KeyList lists[5];
+    int keyCount = names->length[0] ? 5 : 4;
     bool strings = WalkLines(&check, names->strings, [&](const EntryLine &entry, int32_t number) {
-        int k = KeyIndex(&check, entry, number, names->strings, keys, 4);
+        int k = KeyIndex(&check, entry, number, names->strings, keys, keyCount);
         if (k < 0)
             return;
         Replaces(&check, number, keys[k], lists[k].line);
@@ -358,14 +398,14 @@ void CheckExtension(const char *text, const DescriptionNames *names,
         return;
     const KeyList &beginning = lists[0];
     if (lists[0].line == 0) {
-        for (int k = 1; k < 4; k++)
+        for (int k = 1; k < keyCount; k++)
             if (lists[k].line)
                 Warn(&check, lists[k].line, "a string " + std::string(keys[k]) +
                                                 " list without a Beginning list is never used");
         return;
     }
     CheckBeginnings(&check, beginning, commentBeginnings);
-    CheckKinds(&check, beginning, lists[1], lists[2], lists[3]);
+    CheckKinds(&check, beginning, lists[1], lists[2], lists[3], lists[4]);
     PrefixSet opens(beginning.entries, Effective(beginning.entries));
     WalkLines(&check, names->keywords, [&](const EntryLine &entry, int32_t number) {
         std::string keyword(entry.line, (size_t)entry.keyLength);

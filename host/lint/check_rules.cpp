@@ -3,6 +3,7 @@
  * are found with the format's reader, as start-up finds them. */
 #include "lint/check_rules.h"
 
+#include "lint/check_constructs.h"
 #include "lint/check_extension.h"
 
 #include <algorithm>
@@ -171,10 +172,12 @@ static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32
 static void CheckHeaders(Rules *rules)
 {
     const DescriptionNames *names = rules->names;
-    const char *const sections[3] = {names->fileTypes, names->comments, names->keywords};
-    std::vector<std::string> known(sections, sections + 3);
+    /* The word groups' sections are read as [Keywords] is. */
+    const char *const sections[6] = {names->fileTypes, names->comments,  names->keywords,
+                                     names->typeWords, names->constants, names->builtins};
+    std::vector<std::string> known(sections, sections + 6);
     known.insert(known.end(), std::begin(k_hostSections), std::end(k_hostSections));
-    int32_t first[3] = {0, 0, 0};
+    int32_t first[6] = {0, 0, 0, 0, 0, 0};
     bool headerSeen = false;
     for (size_t i = 0; i < rules->lineStarts.size(); i++) {
         const char *line = rules->text + rules->lineStarts[i];
@@ -185,8 +188,9 @@ static void CheckHeaders(Rules *rules)
         if (line[0] == '[') {
             headerSeen = true;
             int matched = -1;
-            for (int s = 0; s < 3 && matched < 0; s++) {
-                if (IsSectionHeader(line, length, sections[s], (int32_t)strlen(sections[s])))
+            for (int s = 0; s < 6 && matched < 0; s++) {
+                if (sections[s][0] &&
+                    IsSectionHeader(line, length, sections[s], (int32_t)strlen(sections[s])))
                     matched = s;
             }
             if (matched < 0) {
@@ -582,10 +586,16 @@ static void CheckComments(Rules *rules, Delimiters *beginning)
     Delimiters end;
     end.line = 0;
     beginning->line = 0;
-    int32_t previousBeginning = 0, previousEnd = 0;
+    int32_t previousBeginning = 0, previousEnd = 0, previousNested = 0;
     WalkSection(rules, names->comments, [&](const Entry &entry) {
         bool isBeginning = LineHasKey(entry.line, names->beginning);
         bool isEnd = LineHasKey(entry.line, names->end);
+        /* Its entries are the second part's rule's (check_constructs.cpp). */
+        if (!isBeginning && !isEnd && names->nested[0] && LineHasKey(entry.line, names->nested)) {
+            KeyShape(rules, entry, names->nested, "");
+            Replaces(rules, entry, names->nested, &previousNested);
+            return;
+        }
         if (!isBeginning && !isEnd) {
             UnknownKey(rules, entry, names->comments);
             return;
@@ -606,7 +616,7 @@ static void CheckComments(Rules *rules, Delimiters *beginning)
 /* --- Keywords -------------------------------------------------------------- */
 
 /* Why the keyword can never be a whole token, or null. */
-static const char *NeverMatches(const char *keyword, int32_t length)
+const char *KeywordNeverMatches(const char *keyword, int32_t length, const WordBytes &words)
 {
     if (IsBlank(keyword[0]))
         return "begins with a blank: it never matches, blanks are Space tokens";
@@ -614,7 +624,7 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         return "ends in blanks, which belong to it: it never matches";
     bool word = false, punctuation = false;
     for (int32_t i = 0; i < length; i++) {
-        CharClass cls = ByteClass((unsigned char)keyword[i]);
+        CharClass cls = words.Class((unsigned char)keyword[i]);
         if (cls == CLASS_BLANK)
             return "holds a blank: it never matches, no token holds one";
         word |= cls == CLASS_WORD;
@@ -623,7 +633,7 @@ static const char *NeverMatches(const char *keyword, int32_t length)
     if (word && punctuation) {
         for (int32_t i = 0; i < length; i++) {
             unsigned char c = (unsigned char)keyword[i];
-            if (c >= 0x80 && ByteClass(c) == CLASS_PUNCTUATION)
+            if (c >= 0x80 && words.Class(c) == CLASS_PUNCTUATION)
                 return "holds non-ASCII bytes, which the module reads one by one, not as "
                        "characters: some of them are punctuation characters to it, so the "
                        "keyword mixes word and punctuation characters and never matches";
@@ -646,6 +656,7 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
     size_t effective = beginning.line ? Effective(beginning) : 0;
     /* With case-sensitive keywords only the same bytes are the same keyword. */
     bool exact = KeywordsCaseSensitive(rules->text, rules->names);
+    WordBytes words(rules->text, rules->names);
     DelimiterTrie delimiters;
     for (size_t i = 0; i < effective; i++)
         delimiters.Add(beginning.entries[i], i);
@@ -663,7 +674,7 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
             Warn(rules, entry.number, "the keyword line " +
                                           Quoted(entry.line, (size_t)LineLength(entry.line)) +
                                           " is cut at '=': the keyword is " + shown);
-        const char *never = NeverMatches(keyword, length);
+        const char *never = KeywordNeverMatches(keyword, length, words);
         if (never) {
             Warn(rules, entry.number, "the keyword " + shown + " " + never);
         } else {
@@ -724,7 +735,8 @@ static void CheckDetection(Rules *rules)
 
 /* Rules of the sections outside the three, each in its file; null ends. */
 static const SectionRule k_sectionRules[] = {
-    CheckExtension, /* [Strings] and [Options]: check_extension.cpp */
+    CheckExtension,  /* [Strings] and [Options]: check_extension.cpp */
+    CheckConstructs, /* the second part's keys and word groups: check_constructs.cpp */
     NULL,
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../../loader/bytes.h"
 #include "../../loader/names.h"
 
 struct Finding {
@@ -30,5 +31,16 @@ void FindProblems(const char *text, size_t fileSize, const DescriptionNames *nam
 /* The bytes as a finding shows them: quoted, control bytes as \xNN, long
  * ones cut. */
 std::string QuotedBytes(const char *bytes, size_t length);
+
+/* The class of each byte for the description: code page 1252's, with the
+ * bytes its [Options] WordCharacters adds to the words. */
+struct WordBytes {
+    bool added[256];
+    WordBytes(const char *text, const DescriptionNames *names);
+    CharClass Class(unsigned char c) const;
+};
+
+/* Why a keyword (or a group's word) can never be a whole token, or null. */
+const char *KeywordNeverMatches(const char *keyword, int32_t length, const WordBytes &words);
 
 #endif
