@@ -109,7 +109,19 @@ bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t av
 }
 
 /* ---- Directive lines: from a mark that is its line's first non-blank
- * byte to the line's end, which a '\' as its last byte puts off. */
+ * byte to the line's end, which a '\' as its last byte but blanks puts
+ * off. The module ends the line itself: blanks are measured before the
+ * rules are chosen, so the last token that is not blanks ends it. */
+
+bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail)
+{
+    if (avail > MAX_RUN)
+        return false;
+    for (int32_t i = length; i < avail; i++)
+        if (!IsBlank(s[i]))
+            return false;
+    return true;
+}
 
 static bool LineStartsAt(const Token *token)
 {
@@ -172,8 +184,8 @@ bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t
     if (index->markCount > 0 &&
         (*state == LEX_IN_DIRECTIVE || OpensDirective(token, s, avail))) {
         token->style = STYLE_PREPROCESSOR;
-        bool last = token->length == avail;
-        *state = last && s[avail - 1] != '\\' ? LEX_AFTER_OTHER : LEX_IN_DIRECTIVE;
+        bool last = LastOnLine(s, token->length, avail);
+        *state = last && s[token->length - 1] != '\\' ? LEX_AFTER_OTHER : LEX_IN_DIRECTIVE;
         return true;
     }
     if (g_syntax.numbers && StartsNumber(s, avail)) {

@@ -120,7 +120,7 @@ static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t av
     }
     if (!OpensString(token, s, avail, state, commentIndex))
         return false;
-    if (directive && *state == LEX_AFTER_OTHER && token->length < avail)
+    if (directive && *state == LEX_AFTER_OTHER && !LastOnLine(s, token->length, avail))
         *state = LEX_IN_DIRECTIVE;
     return true;
 }
@@ -134,14 +134,6 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
     if (*state == LEX_IN_STRING && index->stringCount > 0) {
         StringKind kind = KindOf(*commentIndex < 0 ? 0 : *commentIndex);
         StringRest(token, s, 0, avail, &kind, state);
-        return;
-    }
-    if (IsBlank(s[0])) {
-        token->style = STYLE_SPACE;
-        token->length = SameClassRun(s, limit);
-        /* Blanks that end a directive's line end it. */
-        if (*state == LEX_IN_DIRECTIVE && index->markCount > 0 && token->length == avail)
-            *state = LEX_AFTER_OTHER;
         return;
     }
     if (*state == LEX_IN_COMMENT) {
@@ -175,11 +167,6 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
     if (*state == LEX_IN_STRING && index->stringCount > 0) {
         StringKind kind = KindOf(*commentIndex < 0 ? 0 : *commentIndex);
         StringRest(token, s, 0, avail, &kind, state);
-        return;
-    }
-    if (IsBlank(s[0])) {
-        token->style = STYLE_SPACE;
-        token->length = SameClassRun(s, limit);
         return;
     }
     if (*state == LEX_IN_COMMENT) {

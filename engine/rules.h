@@ -108,7 +108,8 @@ static inline bool OpensComment(Token *token, const unsigned char *s, int32_t av
 }
 
 /* The extension's rules, for a description that uses it: the token at s
- * of the non-empty rest of a line. */
+ * of the non-empty rest of a line, where s[0] is no blank outside a string
+ * (GetToken measures those). */
 void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                    int32_t *commentIndex);
 

@@ -208,6 +208,16 @@ static void Nested(Token *token, const unsigned char *s, int32_t avail, int32_t 
     *commentIndex = kind + (depth - 1) * 65536;
 }
 
+/* Only blanks after the token's n bytes, and the line's end within the
+ * reach of a token from its start. */
+static bool LineEndsAfter(const unsigned char *s, int32_t n, int32_t avail)
+{
+    bool blanks = true;
+    for (int32_t i = n; i < avail; i++)
+        blanks = blanks && Blank(s[i]);
+    return blanks && avail <= LIMIT;
+}
+
 static bool DirectiveAt(const Token *token, const unsigned char *s, int32_t avail)
 {
     if (Entries(g_syntax.directives) == 0)
@@ -289,8 +299,6 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
             n++;
         token->style = STYLE_SPACE;
         token->length = n;
-        if (directive && n == avail)
-            *state = 4;
         return;
     }
     if (*state == LEX_IN_COMMENT) {
@@ -368,14 +376,14 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
         }
         if (opened) {
             *commentIndex = i;
-            if (directive && *state == 4 && token->length < avail)
+            if (directive && *state == 4 && !LineEndsAfter(s, token->length, avail))
                 *state = LEX_IN_DIRECTIVE;
             return;
         }
     }
     if (directive || (marks && DirectiveAt(token, s, avail))) {
         token->style = STYLE_PREPROCESSOR;
-        *state = n == avail && s[avail - 1] != '\\' ? 4 : LEX_IN_DIRECTIVE;
+        *state = LineEndsAfter(s, n, avail) && s[n - 1] != '\\' ? 4 : LEX_IN_DIRECTIVE;
         return;
     }
     if (g_syntax.numbers && (Digit(s[0]) || (s[0] == '.' && avail > 1 && Digit(s[1])))) {

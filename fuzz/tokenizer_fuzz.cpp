@@ -90,9 +90,7 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     }
     FUZZ_CHECK(before != LEX_IN_STRING || !strings);
     if (token.style == STYLE_SPACE) {
-        /* Blanks that end a directive's line end it. */
-        bool ended = directive && *state == 4 && token.length == avail;
-        FUZZ_CHECK((*state == before || ended) && *index == indexBefore && token.length <= MAX_RUN);
+        FUZZ_CHECK(*state == before && *index == indexBefore && token.length <= MAX_RUN);
         for (int32_t i = 0; i < token.length; i++)
             FUZZ_CHECK(line->text[start + i] == ' ' || line->text[start + i] == '\t');
         return token.length;
@@ -107,7 +105,7 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
         FUZZ_CHECK(*index == indexBefore ||
                    (constructs && (*index & LEX_KIND_MASK) == (indexBefore < 0 ? 0 : indexBefore & LEX_KIND_MASK)));
     } else if (token.style == STYLE_PREPROCESSOR) {
-        FUZZ_CHECK(*state == LEX_IN_DIRECTIVE || (*state == 4 && token.length == avail));
+        FUZZ_CHECK(*state == LEX_IN_DIRECTIVE || (*state == 4 && avail <= MAX_RUN));
         FUZZ_CHECK(*index == indexBefore);
     } else {
         FUZZ_CHECK(token.style == STYLE_COMMENT || *state == token.style);

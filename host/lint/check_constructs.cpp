@@ -1,36 +1,13 @@
-/* The second part's rules of check. Lists are read as start-up reads them:
- * the last line of a key, its entries up to the first empty one where the
- * tokenizer stops there; word groups as [Keywords] is read. */
+/* The second part's rules of check, over the description's model: the
+ * last line of each key, its entries up to the first empty one where the
+ * tokenizer stops there; word groups read as [Keywords] is. */
 #include "lint/check_constructs.h"
 
 #include <string.h>
 #include <string>
 #include <unordered_map>
 
-#include "../../loader/bytes.h"
-#include "../../loader/reader.h"
-#include "lint/check_extension.h"
-
 namespace {
-
-struct Check {
-    const char *text;
-    const DescriptionNames *names;
-    std::vector<Finding> *findings;
-};
-
-/* The last line of a key and its entries. */
-struct KeyList {
-    int32_t line = 0;
-    std::vector<std::string> entries;
-};
-
-void Warn(const Check *check, int32_t line, const std::string &text)
-{
-    check->findings->push_back(Finding{line, text});
-}
-
-std::string Q(const std::string &text) { return QuotedBytes(text.data(), text.size()); }
 
 std::string Folded(const std::string &text)
 {
@@ -40,69 +17,16 @@ std::string Folded(const std::string &text)
     return folded;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int32_t LineNumberAt(const char *text, const char *at)
+std::vector<std::string> Used(const KeyList &list)
 {
-    int32_t line = 1;
-    for (const char *p = text; p < at; p++)
-        line += *p == '\n';
-    return line;
-}
-
-/* visit(entry, number) for each line of the first section name. */
-template <typename Visit>
-void WalkLines(const char *text, const char *name, Visit visit)
-{
-    int32_t offset;
-    if (name[0] == '\0' || FindSection(NULL, NULL, NULL, name, 0, text, &offset) != 0)
-        return;
-    int32_t number = LineNumberAt(text, text + offset);
-    WalkEntries(text + offset, [&](const EntryLine &entry) {
-        if (entry.keyLength > 0 || entry.value != NULL)
-            visit(entry, number);
-        number++;
-        return 0;
-    });
-}
-
-/* The last line of key in section, split at its bars. */
-KeyList ReadList(const char *text, const char *section, const char *key)
-{
-    KeyList list;
-    if (key[0] == '\0')
-        return list;
-    WalkLines(text, section, [&](const EntryLine &entry, int32_t number) {
-        if (!LineHasKey(entry.line, key) || entry.value == NULL)
-            return;
-        list.line = number;
-        list.entries.clear();
-        SplitValue(entry.value, entry.valueLength, DELIMITER_END,
-                   [&](const char *item, int32_t length, bool ended) {
-                       if (ended)
-                           list.entries.push_back(std::string(item, (size_t)length));
-                       return 0;
-                   });
-    });
-    return list;
-}
-
-/* The entries the tokenizer uses: those before the first empty one. */
-std::vector<std::string> Effective(const KeyList &list)
-{
-    std::vector<std::string> used;
-    for (const std::string &e : list.entries) {
-        if (e.empty())
-            break;
-        used.push_back(e);
-    }
-    return used;
+    return std::vector<std::string>(list.entries.begin(),
+                                    list.entries.begin() + (long)Effective(list.entries));
 }
 
 bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
 
-/* The first of the delimiters that text begins with, or that begins with
- * text: where a comment opens before the other thing can. */
+/* The first delimiter that text begins with, or that begins with text:
+ * where a comment opens before the other thing can. */
 const std::string *Overlap(const std::vector<std::string> &delimiters, const std::string &text)
 {
     for (const std::string &d : delimiters) {
@@ -115,144 +39,125 @@ const std::string *Overlap(const std::vector<std::string> &delimiters, const std
 
 struct SeenWord {
     int32_t line;
-    std::string section;
+    DescriptionSection section;
 };
 
-void CheckGroups(const Check *check, const WordBytes &words)
+void CheckGroups(Rules *rules, const WordBytes &words)
 {
-    const DescriptionNames *names = check->names;
-    bool exact = KeywordsCaseSensitive(check->text, names);
+    const DescriptionNames *names = rules->names;
+    bool exact = KeyIsYes(rules->model, KEY_CASE_SENSITIVE);
     std::unordered_map<std::string, SeenWord> seen;
-    WalkLines(check->text, names->keywords, [&](const EntryLine &entry, int32_t number) {
+    WalkSaying(rules, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
         std::string word(entry.line, (size_t)entry.keyLength);
         if (!word.empty())
-            seen.emplace(exact ? word : Folded(word), SeenWord{number, names->keywords});
+            seen.emplace(exact ? word : Folded(word), SeenWord{number, SECTION_KEYWORDS});
     });
-    const char *const sections[3] = {names->typeWords, names->constants, names->builtins};
-    for (const char *section : sections) {
-        WalkLines(check->text, section, [&](const EntryLine &entry, int32_t number) {
+    for (DescriptionSection section : {SECTION_TYPE_WORDS, SECTION_CONSTANTS, SECTION_BUILTINS}) {
+        std::string name = SectionName(names, section);
+        WalkSaying(rules, section, [&](const EntryLine &entry, int32_t number) {
             std::string word(entry.line, (size_t)entry.keyLength);
             if (word.empty()) {
-                Warn(check, number, "the line adds no word to [" + std::string(section) +
+                Warn(rules, number, "the line adds no word to [" + name +
                                         "]: nothing stands before its '='");
                 return;
             }
             if (entry.value)
-                Warn(check, number, "the line is cut at '=': the word is " + Q(word));
+                Warn(rules, number, "the line is cut at '=': the word is " + Quoted(word));
             const char *never = KeywordNeverMatches(word.data(), (int32_t)word.size(), words);
             if (never)
-                Warn(check, number, "the word " + Q(word) + " " + never);
-            auto known = seen.find(exact ? word : Folded(word));
+                Warn(rules, number, "the word " + Quoted(word) + " " + never);
+            std::string key = exact ? word : Folded(word);
+            auto known = seen.find(key);
             if (known == seen.end()) {
-                seen.emplace(exact ? word : Folded(word), SeenWord{number, section});
+                seen.emplace(key, SeenWord{number, section});
                 return;
             }
             std::string where = " at line " + std::to_string(known->second.line);
             if (known->second.section == section)
-                Warn(check, number, "the word " + Q(word) + " is a duplicate of the one" + where);
+                Warn(rules, number, "the word " + Quoted(word) + " is a duplicate of the one" + where);
             else
-                Warn(check, number, "the word " + Q(word) + " is also in [" +
-                                        known->second.section + "]" + where +
+                Warn(rules, number, "the word " + Quoted(word) + " is also in [" +
+                                        SectionName(names, known->second.section) + "]" + where +
                                         ", which is read first: it takes that style");
         });
     }
 }
 
-void CheckNested(const Check *check, const std::vector<std::string> &beginnings,
-                 const KeyList &ends)
+void CheckNested(Rules *rules, const std::vector<std::string> &beginnings)
 {
-    const DescriptionNames *names = check->names;
-    KeyList nested = ReadList(check->text, names->comments, names->nested);
+    const DescriptionNames *names = rules->names;
+    KeyList nested = ListOf(rules, KEY_COMMENT_NESTED);
+    KeyList ends = ListOf(rules, KEY_COMMENT_END);
     for (size_t i = 0; i < nested.entries.size(); i++) {
         const std::string &n = nested.entries[i];
         if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
-            Warn(check, nested.line, "the Nested entry " + Q(n) + " is neither yes nor no: it is "
-                                     "read as no");
+            Warn(rules, nested.line, "the Nested entry " + Quoted(n) +
+                                         " is neither yes nor no: it is read as no");
             continue;
         }
         if (!IsYes(n, names->yes))
             continue;
         if (i >= beginnings.size()) {
-            Warn(check, nested.line, "the Nested entry " + std::to_string(i + 1) +
+            Warn(rules, nested.line, "the Nested entry " + std::to_string(i + 1) +
                                          " belongs to no comment Beginning entry: it is never used");
             break;
         }
         if (i >= ends.entries.size() || ends.entries[i].empty())
-            Warn(check, nested.line, "comments opened by " + Q(beginnings[i]) +
+            Warn(rules, nested.line, "comments opened by " + Quoted(beginnings[i]) +
                                          " nest, yet have no End: they end only with their line");
     }
 }
 
-void CheckDirectives(const Check *check, const std::vector<std::string> &beginnings)
+void CheckDirectives(Rules *rules, const std::vector<std::string> &beginnings)
 {
-    const DescriptionNames *names = check->names;
-    KeyList marks = ReadList(check->text, names->options, names->directives);
-    for (const std::string &mark : Effective(marks)) {
+    KeyList marks = ListOf(rules, KEY_DIRECTIVES);
+    for (const std::string &mark : Used(marks)) {
         if (IsBlank(mark[0])) {
-            Warn(check, marks.line, "the directive mark " + Q(mark) + " begins with a blank: "
+            Warn(rules, marks.line, "the directive mark " + Quoted(mark) + " begins with a blank: "
                                     "it never opens a directive, blanks are Space tokens");
             continue;
         }
         const std::string *comment = Overlap(beginnings, mark);
         if (comment)
-            Warn(check, marks.line, "the directive mark " + Q(mark) + " meets the comment "
-                                    "delimiter " + Q(*comment) + ", which is tried first: "
+            Warn(rules, marks.line, "the directive mark " + Quoted(mark) + " meets the comment "
+                                    "delimiter " + Quoted(*comment) + ", which is tried first: "
                                     "a comment opens there, not a directive");
     }
 }
 
-void CheckWordLists(const Check *check, const WordBytes &words)
+void CheckWordLists(Rules *rules, const WordBytes &words)
 {
-    const DescriptionNames *names = check->names;
-    KeyList separators = ReadList(check->text, names->options, names->digitSeparators);
-    for (const std::string &s : Effective(separators))
+    KeyList separators = ListOf(rules, KEY_DIGIT_SEPARATORS);
+    for (const std::string &s : Used(separators))
         if (s.size() > 1)
-            Warn(check, separators.line, "the digit separator " + Q(s) + " is not one character: "
-                                         "only " + Q(s.substr(0, 1)) + " separates digits");
-    KeyList added = ReadList(check->text, names->options, names->wordCharacters);
-    for (const std::string &w : Effective(added))
+            Warn(rules, separators.line, "the digit separator " + Quoted(s) + " is not one "
+                                         "character: only " + Quoted(s.substr(0, 1)) +
+                                         " separates digits");
+    KeyList added = ListOf(rules, KEY_WORD_CHARACTERS);
+    for (const std::string &w : Used(added))
         if (w.find_first_of(" \t") != std::string::npos)
-            Warn(check, added.line, "the word characters " + Q(w) + " hold a blank, which "
+            Warn(rules, added.line, "the word characters " + Quoted(w) + " hold a blank, which "
                                     "stays a blank: it parts every token");
-    KeyList definitions = ReadList(check->text, names->options, names->definitions);
-    for (const std::string &d : Effective(definitions)) {
+    KeyList definitions = ListOf(rules, KEY_DEFINITIONS);
+    for (const std::string &d : Used(definitions)) {
         const char *never = KeywordNeverMatches(d.data(), (int32_t)d.size(), words);
         if (!never && words.Class((unsigned char)d[0]) != CLASS_WORD)
             never = "is not a word: a function's name follows only a word";
         if (never)
-            Warn(check, definitions.line, "the definition word " + Q(d) + " " + never);
+            Warn(rules, definitions.line, "the definition word " + Quoted(d) + " " + never);
     }
 }
 
 } // namespace
 
-WordBytes::WordBytes(const char *text, const DescriptionNames *names)
+void CheckConstructs(Rules *rules)
 {
-    memset(added, 0, sizeof added);
-    KeyList list = ReadList(text, names->options, names->wordCharacters);
-    for (const std::string &entry : Effective(list))
-        for (char c : entry)
-            if (!IsBlank(c))
-                added[(unsigned char)c] = true;
-}
-
-CharClass WordBytes::Class(unsigned char c) const
-{
-    return added[c] ? CLASS_WORD : ByteClass(c);
-}
-
-void CheckConstructs(const char *text, const DescriptionNames *names,
-                     std::vector<Finding> *findings)
-{
-    if (names->numbers[0] == '\0')
+    if (rules->names->numbers[0] == '\0')
         return; /* a module without the second part's names reads none of it */
-    Check check = {text, names, findings};
-    WordBytes words(text, names);
-    KeyList beginning = ReadList(text, names->comments, names->beginning);
-    KeyList end = ReadList(text, names->comments, names->end);
-    std::vector<std::string> beginnings = Effective(beginning);
-    CheckGroups(&check, words);
-    CheckNested(&check, beginnings, end);
-    CheckDirectives(&check, beginnings);
-    CheckWordLists(&check, words);
+    WordBytes words(rules);
+    std::vector<std::string> beginnings = Used(ListOf(rules, KEY_COMMENT_BEGINNING));
+    CheckGroups(rules, words);
+    CheckNested(rules, beginnings);
+    CheckDirectives(rules, beginnings);
+    CheckWordLists(rules, words);
 }

@@ -4,14 +4,9 @@
 #ifndef GENSYN_HOST_CHECK_CONSTRUCTS_H
 #define GENSYN_HOST_CHECK_CONSTRUCTS_H
 
-#include <vector>
-
-#include "../../loader/names.h"
 #include "lint/check_rules.h"
 
-/* Findings in the second part's keys and sections of text: a SectionRule
- * of check. */
-void CheckConstructs(const char *text, const DescriptionNames *names,
-                     std::vector<Finding> *findings);
+/* A SectionCheck of check. */
+void CheckConstructs(Rules *rules);
 
 #endif
