@@ -140,6 +140,34 @@ const Language *LoadEntry(LanguageSet *set, int index)
     return language;
 }
 
+Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
+                           const std::string &text)
+{
+    DescriptionNames names;
+    BuiltInDescriptionNames(&names);
+    std::shared_ptr<const Description> description =
+        ParseDescriptionText(text.data(), text.size(), &names);
+    Refusal refusal;
+    if (FindRefusal(&description->model, &refusal)) {
+        ReportAt(shownPath, refusal.line, "error", "%s", refusal.text.c_str());
+        return NULL;
+    }
+    if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0)
+        return NULL;
+    std::string module, error;
+    if (TemporaryModuleCopy(set->baseModule.c_str(), name, text.data(), text.size(), &module,
+                            &error) != 0) {
+        ReportFile(shownPath, "cannot make a copy of the module: %s", error.c_str());
+        return NULL;
+    }
+    Language *language = new Language;
+    if (LoadCopy(name, module, shownPath, &description->model, language) != 0) {
+        delete language;
+        return NULL;
+    }
+    return language;
+}
+
 int FindBaseModule(char *path, size_t room)
 {
     std::string found;

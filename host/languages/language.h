@@ -93,6 +93,12 @@ const Language *LoadEntry(LanguageSet *set, int index);
 
 void UnloadLanguage(Language *language);
 
+/* A language loaded from a description's text that is not on disk (one
+ * being edited), through a temporary copy of the module; null after a
+ * message (shown as shownPath). The caller unloads and deletes it. */
+Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
+                           const std::string &text);
+
 /* The name of the interpreter a "#!" line runs ("#!/usr/bin/env python3"
  * gives "python3"), or "" when the head does not begin with "#!". */
 std::string InterpreterOf(const char *head, size_t headLength);

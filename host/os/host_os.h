@@ -95,8 +95,12 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 int HostModifiedTime(const char *path, int64_t *seconds);
 int HostTouch(const char *path);
 
+/* The largest file taken for a module: ours is a small fraction of it. */
+enum { MODULE_SIZE_LIMIT = 256 << 20 };
+
 /* Whether the file can be handed to the system's loader: a regular file
- * whose headers all lie inside it. 0, or -1 with *reason set. */
+ * of at most MODULE_SIZE_LIMIT bytes whose headers all lie inside it. 0,
+ * or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
 
 /* Why a module's whole bytes cannot be handed to the system's loader (made
