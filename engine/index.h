@@ -16,21 +16,6 @@
 #else
 #define GS_ALWAYS_INLINE inline
 #define GS_NOINLINE
-/* The style the word at s gives: STYLE_KEYWORD, a group's style, or 0 when
- * it is none of them. */
-static GS_ALWAYS_INLINE int32_t WordStyleInIndex(const unsigned char *s, int32_t length,
-                                                 bool exact)
-{
-    const ListIndex *index = &g_syntax.index;
-    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
-    if (!(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
-        return 0;
-    uint32_t slot = index->slots[FindSlot(s, length, KeywordHash(s, length, exact), exact)];
-    if (slot == 0)
-        return 0;
-    return index->wordStyles ? index->wordStyles[slot - 1] : STYLE_KEYWORD;
-}
-
 #endif
 
 /* Builds g_syntax.index from the lists as they stand (after any earlier one
@@ -39,12 +24,18 @@ int BuildIndex(void);
 
 void FreeIndex(void);
 
-/* FNV-1a, of the bytes as they are or ASCII-folded. */
+/* FNV-1a from the load's seed, of the bytes as they are or ASCII-folded,
+ * then mixed so that the low bits, which choose the slot, depend on all of
+ * it: a keyword list cannot be made to crowd one run of slots without the
+ * seed. */
 static inline uint32_t KeywordHash(const unsigned char *s, int32_t length, bool exact)
 {
-    uint32_t h = 2166136261u;
+    uint32_t h = g_syntax.index.hashSeed;
     for (int32_t i = 0; i < length; i++)
         h = (h ^ (exact ? s[i] : FoldByte(s[i]))) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
     return h;
 }
 

@@ -12,6 +12,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
 #include "render/output.h"
 #include "languages/search_path.h"
 
@@ -104,7 +105,7 @@ int RunAdd(int argc, char **argv)
             continue;
         }
         if (!quiet)
-            printf("%s: added as %s\n", file, installed.c_str());
+            printf("%s: added as %s\n", Visible(file).c_str(), Visible(installed.c_str()).c_str());
     }
     if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;

@@ -23,6 +23,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
 #include "render/output.h"
 
 static const char k_help[] =
@@ -163,7 +164,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
     for (const Said &one : said)
         ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
     if (said.empty() && !(flags & CHECK_QUIET))
-        printf("%s: no problems found\n", path);
+        printf("%s: no problems found\n", Visible(path).c_str());
     result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
 }
 

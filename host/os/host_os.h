@@ -111,7 +111,9 @@ const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t size);
 /* --- for reading and writing the files shown ------------------------------- */
 
 /* Descriptors 0 to 2 that are closed at start are opened on the null device,
- * so no file opened later takes their place. */
+ * so no file opened later takes their place; standard output and error
+ * read-only, so that what is written there fails as on a closed descriptor
+ * (output lost is an error, as for cat), never vanishing in silence. */
 void HostOpenStandardDescriptors(void);
 
 /* The identity of an open file (a descriptor, 0 to 2 or a HostInput): 0 when

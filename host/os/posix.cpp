@@ -171,7 +171,8 @@ void HostOpenStandardDescriptors(void)
 {
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            /* Read-only for all three: no write to a closed output succeeds. */
+            int opened = open("/dev/null", O_RDONLY);
             if (opened >= 0 && opened != fd) /* a lower one was closed too */
                 close(opened);
         }

@@ -63,6 +63,8 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
         tool += " " + Quote(arg);
     std::string command = "cd " + Quote(folder) + " && ";
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
+    if (call.closedOutput)
+        to = " >&-";
     if (call.terminal) // script gives the tool a terminal and passes on its status
         command += "script -qefc " +
                    Quote((call.rows ? "stty rows " + std::to_string(call.rows) + " cols 80; " : "") +
