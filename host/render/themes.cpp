@@ -48,8 +48,8 @@ enum { BUNDLED_THEMES = sizeof k_themeRows / sizeof k_themeRows[0] };
 
 /* A style's look in every bundled theme, in the order above: a new style
  * is one row. The 16-colour default keeps 3:1 on black and on white with
- * xterm's palette (grey, bright blue, magenta); the exact ones 4.5:1 on
- * their own background. */
+ * xterm's palette (its grey, red, magenta, bright blue, red and magenta
+ * only); the exact ones 4.5:1 on their own background. */
 static const struct {
     int32_t style;
     ThemeLook looks[BUNDLED_THEMES];
@@ -64,12 +64,36 @@ static const struct {
       EXACT(0x9AE6A0, 0, 1), EXACT(0x1E6B1E, 0, 1)}},
     {STYLE_KEYWORD,
      {PALETTE(94, 1, 0), PLAIN_LOOK, EXACT(0x6CB0FF, 1, 0), EXACT(0x0A4FA8, 1, 0),
-      EXACT(0xC792EA, 1, 0), EXACT(0x7A2E8E, 1, 0), EXACT(0xE6C07B, 1, 0), EXACT(0xFF9E64, 1, 0),
+      EXACT(0xC8A0F0, 1, 0), EXACT(0x7A2E8E, 1, 0), EXACT(0xE6C07B, 1, 0), EXACT(0xFF9E64, 1, 0),
       EXACT(0x6CC6FF, 1, 0), EXACT(0x0033B3, 1, 0)}},
     {STYLE_STRING,
      {PALETTE(35, 0, 0), PLAIN_LOOK, EXACT(0xE0A070, 0, 0), EXACT(0xA3261B, 0, 0),
-      EXACT(0xECC48D, 0, 0), EXACT(0x8A4B08, 0, 0), EXACT(0x8CCFE0, 0, 0), EXACT(0xB8CC7A, 0, 0),
+      EXACT(0xF0C890, 0, 0), EXACT(0x8A4B08, 0, 0), EXACT(0x8CCFE0, 0, 0), EXACT(0xB8CC7A, 0, 0),
       EXACT(0xFFD479, 0, 0), EXACT(0x9E1A00, 0, 0)}},
+    {STYLE_NUMBER,
+     {PALETTE(31, 0, 0), PLAIN_LOOK, EXACT(0xE5C07B, 0, 0), EXACT(0x8A5A00, 0, 0),
+      EXACT(0xF0A070, 0, 0), EXACT(0x8B3A62, 0, 0), EXACT(0xE0A080, 0, 0), EXACT(0xF2B36B, 0, 0),
+      EXACT(0xFFB070, 0, 0), EXACT(0x8A4000, 0, 0)}},
+    {STYLE_TYPE,
+     {PALETTE(94, 0, 0), PLAIN_LOOK, EXACT(0x4EC9B0, 0, 0), EXACT(0x146B6B, 0, 0),
+      EXACT(0xF5D080, 0, 0), EXACT(0x1F5F8B, 0, 0), EXACT(0xA8D8B0, 0, 0), EXACT(0x8FC8C8, 0, 0),
+      EXACT(0x80E0F0, 0, 0), EXACT(0x005A70, 0, 0)}},
+    {STYLE_CONSTANT,
+     {PALETTE(95, 0, 0), PLAIN_LOOK, EXACT(0xD89BE6, 0, 0), EXACT(0x7A2E8C, 0, 0),
+      EXACT(0xF08890, 0, 0), EXACT(0x7B2D26, 0, 0), EXACT(0xF0B0C0, 0, 0), EXACT(0xE89AAA, 0, 0),
+      EXACT(0xFF88CC, 0, 0), EXACT(0x8A0050, 0, 0)}},
+    {STYLE_BUILTIN,
+     {PALETTE(91, 0, 0), PLAIN_LOOK, EXACT(0x7FD3E8, 0, 0), EXACT(0x005F87, 0, 0),
+      EXACT(0x90B8FF, 0, 0), EXACT(0x2D5F2E, 0, 0), EXACT(0xB0C8F0, 0, 0), EXACT(0xA8B8F0, 0, 0),
+      EXACT(0x70F090, 0, 0), EXACT(0x1A5E00, 0, 0)}},
+    {STYLE_PREPROCESSOR,
+     {PALETTE(35, 1, 0), PLAIN_LOOK, EXACT(0xE890A8, 0, 0), EXACT(0x9C2550, 0, 0),
+      EXACT(0xB8E098, 0, 0), EXACT(0x6A4C93, 0, 0), EXACT(0xD8C890, 0, 0), EXACT(0xD0A8E0, 0, 0),
+      EXACT(0xC8A8FF, 0, 0), EXACT(0x5A2D91, 0, 0)}},
+    {STYLE_FUNCTION,
+     {PALETTE(0, 1, 0), PLAIN_LOOK, EXACT(0xF0C8A0, 0, 0), EXACT(0x6B3E00, 0, 0),
+      EXACT(0x98E0F0, 0, 0), EXACT(0x3B3B8F, 0, 0), EXACT(0xE8E0A8, 0, 0), EXACT(0xF0D8A0, 0, 0),
+      EXACT(0xF0F080, 0, 0), EXACT(0x00408A, 0, 0)}},
 };
 
 /* The bundled themes, then the user's. */

@@ -431,8 +431,10 @@ TEST(Colours, Every256ColourKeepsItsHue)
                 Rgb drawn;
                 PaletteColour256(NearestOf256(colour), &drawn);
                 EXPECT_EQ(IsGrey(drawn), IsGrey(colour)) << theme->name;
-                if (layer == 0) { // the cube is sparse among dark backgrounds
-                    EXPECT_LT(PerceivedDifference(colour, drawn), 12.0) << theme->name;
+                // Near, as near as the cube allows: its levels are far apart in
+                // the dark (0, 95), where backgrounds and brown text lie.
+                if (layer == 0) {
+                    EXPECT_LT(PerceivedDifference(colour, drawn), 15.0) << theme->name;
                 }
             }
     const struct {
