@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "../engine/tables.h"
-#include "../loader/names.h"
-#include "../loader/reader.h"
+#include "../format/names.h"
+#include "../format/reader.h"
 #include "corpus.h"
 #include "floor.h"
 
@@ -207,7 +207,7 @@ std::vector<bool> EntriesOf(const std::string &description, const char *section,
 {
     std::vector<bool> entries;
     int32_t offset;
-    if (FindSection(NULL, NULL, NULL, section, 0, description.c_str(), &offset) != 0)
+    if (FindSection(section, description.c_str(), &offset) != 0)
         return entries;
     WalkEntries(description.c_str() + offset, [&](const EntryLine &entry) {
         if (!LineHasKey(entry.line, key))

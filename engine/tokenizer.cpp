@@ -7,31 +7,16 @@
 #include "../platform/platform.h"
 #include "rules.h"
 
-extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *commentIndex)
+/* A word, a run of punctuation, or a comment's next piece. Its own
+ * function, so that GetToken saves no registers before it has chosen. */
+static GS_NOINLINE void PlainToken(Token *token, const unsigned char *s, int32_t avail,
+                                   int32_t *state, int32_t *commentIndex)
 {
-    const TextLine *line = token->line;
-    /* Nothing to measure: an empty line, or a start outside it. */
-    if (token->start < 0 || token->start >= line->length)
-        return;
-    const unsigned char *s = (const unsigned char *)line->text + token->start;
-    int32_t avail = line->length - token->start;
-    if (g_syntax.index.extended) {
-        ExtendedToken(token, s, avail, state, commentIndex);
-        return;
-    }
-    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
-
-    if (IsBlank(s[0])) {
-        token->style = STYLE_SPACE;
-        token->length = SameClassRun(s, limit);
-        return;
-    }
     if (*state == LEX_IN_COMMENT) {
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    /* A word, or a run of punctuation. */
-    token->length = SameClassRun(s, limit);
+    token->length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
 
     if (OpensComment(token, s, avail, state, commentIndex))
         return;
@@ -42,4 +27,24 @@ extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *comm
     }
     token->style = STYLE_OTHER;
     *state = LEX_AFTER_OTHER;
+}
+
+extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *commentIndex)
+{
+    const TextLine *line = token->line;
+    /* Nothing to measure: an empty line, or a start outside it. */
+    if (token->start < 0 || token->start >= line->length)
+        return;
+    const unsigned char *s = (const unsigned char *)line->text + token->start;
+    int32_t avail = line->length - token->start;
+    /* Blanks are the same on both paths, but inside a string. */
+    if (IsBlank(s[0]) && (*state != LEX_IN_STRING || g_syntax.index.stringCount == 0)) {
+        token->style = STYLE_SPACE;
+        token->length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+        return;
+    }
+    if (g_syntax.index.extended)
+        ExtendedToken(token, s, avail, state, commentIndex);
+    else
+        PlainToken(token, s, avail, state, commentIndex);
 }

@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "cli/format_help.h"
 #include "cli/report.h"
+#include "render/output.h"
 
 struct Command {
     const char *name;
@@ -23,6 +24,7 @@ static const Command k_commands[] = {
     {"check", RunCheck, "load a description and warn about what it silently does"},
     {"languages", RunLanguages, "list the languages, where each comes from, what each claims"},
     {"add", RunAdd, "check a description and install it among your languages"},
+    {"lsp", RunLsp, "serve editors as a language server: semantic tokens, live checks"},
 };
 
 static void Usage(FILE *to)
@@ -51,10 +53,8 @@ static const Command *FindCommand(const char *name)
     return NULL;
 }
 
-int main(int argc, char **argv)
+static int Dispatch(int argc, char **argv)
 {
-    HostOpenStandardDescriptors();
-    HostBinaryStdio();
     if (argc < 2) {
         Usage(stderr);
         return EXIT_TROUBLE;
@@ -83,4 +83,16 @@ int main(int argc, char **argv)
         return EXIT_TROUBLE;
     }
     return asking ? command->run(1, helpArgs) : command->run(argc - 2, argv + 2);
+}
+
+int main(int argc, char **argv)
+{
+    HostOpenStandardDescriptors();
+    HostBinaryStdio();
+    int status = Dispatch(argc, argv);
+    /* Whatever printed with stdio (help, the version) and succeeded is
+     * still in the buffer: losing it is a failure too. */
+    if (status == EXIT_CLEAN && FinishStandardOutput() != 0)
+        status = EXIT_PROBLEM;
+    return status;
 }

@@ -12,7 +12,7 @@ enum ExitCode {
 /* The name shown for standard input. */
 extern const char k_standardInput[];
 
-/* "gensyn: FILE: reason" */
+/* "gensyn: FILE: reason", FILE made Visible (as in ReportAt). */
 void ReportFile(const char *file, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
 /* "FILE:LINE: kind: message" (no line when it is 0), as compilers write

@@ -12,6 +12,8 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
+#include "render/output.h"
 #include "languages/search_path.h"
 
 static const char k_help[] =
@@ -103,11 +105,9 @@ int RunAdd(int argc, char **argv)
             continue;
         }
         if (!quiet)
-            printf("%s: added as %s\n", file, installed.c_str());
+            printf("%s: added as %s\n", Visible(file).c_str(), Visible(installed.c_str()).c_str());
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the output: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
-    }
     return status;
 }

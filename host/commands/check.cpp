@@ -12,8 +12,8 @@
 #include <string.h>
 #include <vector>
 
-#include "../../loader/names.h"
-#include "../../loader/reader.h"
+#include "../../format/names.h"
+#include "../../format/reader.h"
 #include "lint/check_rules.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
@@ -23,6 +23,8 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
+#include "render/output.h"
 
 static const char k_help[] =
     "Usage: gensyn check [OPTION]... [LANG.INI]...\n"
@@ -134,8 +136,10 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
         NameShape(path, &said);
     DescriptionNames names;
     BuiltInDescriptionNames(&names);
+    DescriptionModel model;
+    ParseDescription(result->text.c_str(), &names, &model);
     Refusal refusal;
-    if (FindRefusal(result->text.c_str(), &names, &refusal)) {
+    if (FindRefusal(&model, &refusal)) {
         result->refused = 1;
         said.push_back(Said{refusal.line, "error", refusal.text});
     } else {
@@ -149,8 +153,10 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
             said.push_back(Said{0, "error", "the module refused this description"});
         }
     }
+    /* The copy's own names are the ones its start-up read the text with. */
+    ParseDescription(result->text.c_str(), &names, &model);
     std::vector<Finding> findings;
-    FindProblems(result->text.c_str(), result->text.size(), &names, &findings);
+    FindProblems(&model, result->text.size(), &findings);
     for (Finding &finding : findings)
         said.push_back(Said{finding.line, "warning", finding.text});
     std::stable_sort(said.begin(), said.end(),
@@ -158,7 +164,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
     for (const Said &one : said)
         ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
     if (said.empty() && !(flags & CHECK_QUIET))
-        printf("%s: no problems found\n", path);
+        printf("%s: no problems found\n", Visible(path).c_str());
     result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
 }
 
@@ -207,9 +213,7 @@ int RunCheck(int argc, char **argv)
         CheckDescription(file, quiet ? CHECK_QUIET : 0, &result);
         status = std::max(status, result.status);
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the output: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         status = std::max(status, (int)EXIT_PROBLEM);
-    }
     return status;
 }

@@ -9,13 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../../loader/bytes.h"
+#include "../../format/bytes.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
 #include "languages/language.h"
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
+#include "render/output.h"
 
 static const char k_help[] =
     "Usage: gensyn languages [OPTION]...\n"
@@ -34,34 +36,23 @@ static const char k_help[] =
     "Exit status: 0, or 1 when a language would not load, a folder could not\n"
     "be read or the list could not be written, 2 a usage error.\n";
 
-static std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
-
 static void PrintClaim(const std::string &claim, const char *prefix)
 {
     int quoted = claim.find_first_of(" \t") != std::string::npos;
-    printf(quoted ? " '%s%s'" : " %s%s", prefix, claim.c_str());
+    printf(quoted ? " '%s%s'" : " %s%s", prefix, Visible(claim.c_str()).c_str());
 }
 
 /* What stops the language from loading, said as the loader would meet it. */
-static int SayRefusal(const LanguageSet *set, const LanguageEntry &entry)
+static int SayRefusal(LanguageEntry &entry)
 {
     if (entry.claimsRead < 0) {
         ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
         return 1;
     }
-    char *text;
-    size_t size;
-    if (HostReadRegular(entry.description.c_str(), CLAIMS_SIZE_LIMIT, &text, &size) == 0) {
+    const Description *description = EntryDescription(&entry, CLAIMS_SIZE_LIMIT);
+    if (description) {
         Refusal refusal;
-        int refused = FindRefusal(text, &set->names, &refusal);
-        free(text);
-        if (refused) {
+        if (FindRefusal(&description->model, &refusal)) {
             ReportAt(entry.description.c_str(), refusal.line, "error", "%s",
                      refusal.text.c_str());
             return 1;
@@ -85,10 +76,10 @@ struct Claims {
 static void PrintEntry(LanguageSet *set, int index, Claims *claims)
 {
     const LanguageEntry &entry = set->entries[(size_t)index];
-    printf("  %-12s", entry.name.c_str());
+    printf("  %-12s", Visible(entry.name.c_str()).c_str());
     if (entry.overriddenBy >= 0) {
         printf(" (overridden by %s)\n",
-               set->entries[(size_t)entry.overriddenBy].description.c_str());
+               Visible(set->entries[(size_t)entry.overriddenBy].description.c_str()).c_str());
         return;
     }
     const DescriptionClaims &c = entry.claims;
@@ -111,10 +102,11 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
             const LanguageEntry &first = set->entries[(size_t)known.first->second];
             if (first.folder == entry.folder)
                 Report("warning: '%s%s' is claimed by %s and %s; %s is used", group.prefix,
-                       claim.c_str(), first.name.c_str(), entry.name.c_str(),
-                       first.name.c_str());
+                       Visible(claim.c_str()).c_str(), Visible(first.name.c_str()).c_str(),
+                       Visible(entry.name.c_str()).c_str(), Visible(first.name.c_str()).c_str());
             else
-                taken.push_back(group.prefix + claim + " goes to " + first.name);
+                taken.push_back(group.prefix + Visible(claim.c_str()) + " goes to " +
+                                Visible(first.name.c_str()));
         }
     }
     std::vector<std::string> overrides;
@@ -122,7 +114,7 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
         if (&other != &entry && other.overriddenBy == index)
             overrides.push_back(other.description);
     for (const std::string &path : overrides)
-        printf(" (overrides %s)", path.c_str());
+        printf(" (overrides %s)", Visible(path.c_str()).c_str());
     for (size_t i = 0; i < taken.size(); i++)
         printf(i == 0 ? " (%s" : ", %s", taken[i].c_str());
     printf(taken.empty() ? "\n" : ")\n");
@@ -143,16 +135,17 @@ int RunLanguages(int argc, char **argv)
     for (const FolderNote &note : set.notes)
         ReportFile(note.path.c_str(), "%s", note.text.c_str());
     int refused = 0;
-    for (const LanguageEntry &entry : set.entries)
+    for (LanguageEntry &entry : set.entries)
         if (entry.overriddenBy < 0)
-            refused += SayRefusal(&set, entry);
+            refused += SayRefusal(entry);
 
     Claims claims;
     size_t next = 0;
     for (size_t f = 0; f < set.folders.size(); f++) {
         if (HostKindOf(set.folders[f].path.c_str()) != HOST_FOLDER)
             continue;
-        printf("%s (%s):\n", set.folders[f].path.c_str(), RoleName(set.folders[f].role));
+        printf("%s (%s):\n", Visible(set.folders[f].path.c_str()).c_str(),
+               RoleName(set.folders[f].role));
         size_t first = next;
         for (; next < set.entries.size() && set.entries[next].folder == (int)f; next++)
             PrintEntry(&set, (int)next, &claims);
@@ -162,9 +155,7 @@ int RunLanguages(int argc, char **argv)
     if (set.folders.empty())
         printf("(no folders to search: name one with --modules or GENSYN_PATH)\n");
     CloseLanguageSet(&set);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the list: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         return EXIT_PROBLEM;
-    }
     return refused || set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
 }

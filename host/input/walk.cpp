@@ -12,7 +12,7 @@
 enum {
     /* No token, and no search for an End delimiter, looks further ahead
      * than this plus the longest delimiter. */
-    TOKEN_REACH = 1024,
+    TOKEN_REACH = GENSYN_MAX_TOKEN,
 };
 
 struct Walk {
@@ -23,6 +23,36 @@ struct Walk {
     uint64_t line;
     uint64_t column; /* bytes of the line handed out before this window */
 };
+
+int32_t MeasureToken(const Language *language, const char *text, int32_t length, int32_t at,
+                     int32_t *style, int32_t *state, int32_t *commentIndex)
+{
+    TextLine line = {{0, 0}, text, length};
+    Token token;
+    token.line = &line;
+    token.start = at;
+    token.style = STYLE_OTHER;
+    token.length = 0;
+    language->getToken(&token, state, commentIndex);
+    *style = token.style;
+    /* Whatever a module answers, the walk goes forward within the line. */
+    int32_t n = token.length;
+    if (n <= 0)
+        n = 1;
+    if (n > length - at)
+        n = length - at;
+    return n;
+}
+
+void EndLineState(const Language *language, int32_t *state, int32_t *commentIndex)
+{
+    /* A comment whose End is empty, and a string that is not multiline,
+     * close at the end of their line. */
+    if (*state == LEX_IN_COMMENT && NeverCloses(&language->comments, *commentIndex))
+        *state = 0;
+    if (*state == LEX_IN_STRING && !SpansLines(&language->comments, *commentIndex))
+        *state = 0;
+}
 
 /* The tokens of text[0..length) that start before stop; returns where the
  * last one ends. */
@@ -42,25 +72,13 @@ static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t sto
             walk->sink->token(walk->sink->context, &view);
         return stop;
     }
-    TextLine line = {{0, 0}, text, length};
-    Token token;
-    token.line = &line;
     int32_t at = 0;
     while (at < stop) {
-        token.start = at;
-        token.style = STYLE_OTHER;
-        token.length = 0;
         view.stateBefore = walk->state;
-        walk->language->getToken(&token, &walk->state, &walk->commentIndex);
-        /* Whatever a module answers, the walk goes forward within the line. */
-        int32_t n = token.length;
-        if (n <= 0)
-            n = 1;
-        if (n > length - at)
-            n = length - at;
+        int32_t n = MeasureToken(walk->language, text, length, at, &view.style, &walk->state,
+                                 &walk->commentIndex);
         view.text = text + at;
         view.length = n;
-        view.style = token.style;
         view.column = walk->column + (uint64_t)at + 1;
         view.state = walk->state;
         view.commentIndex = walk->commentIndex;
@@ -75,14 +93,8 @@ static void EndLine(Walk *walk, const char *lineBreak, int32_t length)
     walk->sink->lineEnd(walk->sink->context, lineBreak, length);
     walk->line++;
     walk->column = 0;
-    /* A comment whose End is empty, and a string that is not multiline,
-     * close at the end of their line. */
-    if (walk->language && walk->state == LEX_IN_COMMENT &&
-        NeverCloses(&walk->language->comments, walk->commentIndex))
-        walk->state = 0;
-    if (walk->language && walk->state == LEX_IN_STRING &&
-        !SpansLines(&walk->language->comments, walk->commentIndex))
-        walk->state = 0;
+    if (walk->language)
+        EndLineState(walk->language, &walk->state, &walk->commentIndex);
 }
 
 int StartReader(WalkReader *reader, WalkRead read, void *context, size_t room)

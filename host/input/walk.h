@@ -71,4 +71,12 @@ int PeekReader(WalkReader *reader, size_t want);
  * still handed out and their line ended; then -1 with errno set. */
 int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink);
 
+/* The walk's two steps, for a host that keeps its lines itself: the token
+ * at `at` of the line text[0..length), measured through the module (its
+ * length, at least 1 and within the line, is returned; its style goes to
+ * *style), and what the state becomes at the end of a line. */
+int32_t MeasureToken(const Language *language, const char *text, int32_t length, int32_t at,
+                     int32_t *style, int32_t *state, int32_t *commentIndex);
+void EndLineState(const Language *language, int32_t *state, int32_t *commentIndex);
+
 #endif

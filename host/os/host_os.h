@@ -95,8 +95,12 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 int HostModifiedTime(const char *path, int64_t *seconds);
 int HostTouch(const char *path);
 
+/* The largest file taken for a module: ours is a small fraction of it. */
+enum { MODULE_SIZE_LIMIT = 256 << 20 };
+
 /* Whether the file can be handed to the system's loader: a regular file
- * whose headers all lie inside it. 0, or -1 with *reason set. */
+ * of at most MODULE_SIZE_LIMIT bytes whose headers all lie inside it. 0,
+ * or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
 
 /* Why a module's whole bytes cannot be handed to the system's loader (made
@@ -107,7 +111,9 @@ const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t size);
 /* --- for reading and writing the files shown ------------------------------- */
 
 /* Descriptors 0 to 2 that are closed at start are opened on the null device,
- * so no file opened later takes their place. */
+ * so no file opened later takes their place; standard output and error
+ * read-only, so that what is written there fails as on a closed descriptor
+ * (output lost is an error, as for cat), never vanishing in silence. */
 void HostOpenStandardDescriptors(void);
 
 /* The identity of an open file (a descriptor, 0 to 2 or a HostInput): 0 when
@@ -134,8 +140,9 @@ int HostReplaceFile(const char *from, const char *target);
  * returned; a write to it fails (and does not end the tool) once the
  * command has ended. Null with errno set. */
 FILE *HostStartPager(const char *command);
-/* Waits for the command to end. */
-void HostEndPager(FILE *pager);
+/* Waits for the command to end: its exit status (128 + the signal that
+ * ended it), or -1. */
+int HostEndPager(FILE *pager);
 /* Sets the variable unless it is set. */
 void HostDefaultVariable(const char *name, const char *value);
 

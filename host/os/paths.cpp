@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "../../loader/bytes.h"
+#include "../../format/bytes.h"
 #include "os/host_os.h"
 
 static int IsSeparator(char c) { return c != '\0' && strchr(HOST_DIR_SEPARATORS, c) != NULL; }
@@ -54,4 +54,12 @@ int SameFolded(const char *a, const char *b)
         if (FoldByte((unsigned char)*a) != FoldByte((unsigned char)*b))
             return 0;
     return *a == *b;
+}
+
+std::string Join(const std::string &folder, const std::string &name, const char *suffix)
+{
+    char joined[HOST_PATH_ROOM];
+    if (JoinPath(joined, sizeof joined, folder.c_str(), name.c_str(), suffix) != 0)
+        return std::string();
+    return joined;
 }

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 void HostBinaryStdio(void) {}
@@ -170,7 +171,8 @@ void HostOpenStandardDescriptors(void)
 {
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            /* Read-only for all three: no write to a closed output succeeds. */
+            int opened = open("/dev/null", O_RDONLY);
             if (opened >= 0 && opened != fd) /* a lower one was closed too */
                 close(opened);
         }
@@ -266,6 +268,12 @@ FILE *HostStartPager(const char *command)
     return popen(command, "w");
 }
 
-void HostEndPager(FILE *pager) { pclose(pager); }
+int HostEndPager(FILE *pager)
+{
+    int status = pclose(pager);
+    if (status == -1)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 void HostDefaultVariable(const char *name, const char *value) { setenv(name, value, 0); }

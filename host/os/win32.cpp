@@ -166,7 +166,8 @@ void HostOpenStandardDescriptors(void)
 {
     for (int fd = 0; fd <= 2; fd++)
         if (_get_osfhandle(fd) == -1) {
-            int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+            /* Read-only for all three: no write to a closed output succeeds. */
+            int opened = _open("NUL", _O_RDONLY);
             if (opened >= 0 && opened != fd) {
                 _dup2(opened, fd);
                 _close(opened);
@@ -250,7 +251,7 @@ int HostReplaceFile(const char *from, const char *target)
 
 FILE *HostStartPager(const char *command) { return _popen(command, "wb"); }
 
-void HostEndPager(FILE *pager) { _pclose(pager); }
+int HostEndPager(FILE *pager) { return _pclose(pager); }
 
 void HostDefaultVariable(const char *name, const char *value)
 {

@@ -191,6 +191,33 @@ TEST_F(Tool, PagerQuittingEarlyIsQuiet)
     EXPECT_EQ(r.err, "");
 }
 
+// A pager that cannot start or dies at once: the text is shown directly,
+// all of it, small or larger than a pipe holds, and the run succeeds.
+TEST_F(Tool, FailingPagerLeavesTheTextShown)
+{
+    std::string big;
+    for (int i = 0; i < 30000; i++)
+        big += "line " + std::to_string(i) + "\n";
+    folder.Write("small.txt", "only\n");
+    folder.Write("big.txt", big);
+    for (const char *pager : {"nosuchpager", "false", "exit 3"})
+        for (const char *paging : {"--paging=always", "--paging=auto"})
+            for (const char *file : {"small.txt", "big.txt"}) {
+                ToolCall call;
+                call.args = {"show", "--color=never", paging, file};
+                call.env = {std::string("GENSYN_PAGER=") + pager};
+                call.terminal = true;
+                call.rows = 1; // auto pages both
+                ToolResult r = RunTool(folder.path, call);
+                std::string shown = Received(r.out);
+                std::string expected = std::string(file) + "\n" +
+                                       (file[0] == 's' ? std::string("only\n") : big);
+                EXPECT_EQ(r.status, 0) << pager << " " << paging << " " << file << r.err;
+                EXPECT_TRUE(shown == expected) << pager << " " << paging << " " << file
+                                               << ": " << shown.substr(0, 200);
+            }
+}
+
 // As a LESSOPEN filter: nothing on standard error for an ordinary file, a
 // folder reported once.
 TEST_F(Tool, QuietInPipes)
@@ -296,6 +323,45 @@ TEST_F(Tool, WriteErrorsFail)
         EXPECT_EQ(r.status, 1) << command;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     }
+}
+
+// Output lost is a failure whatever printed it, and a closed standard
+// output is lost output (as for cat), not a write to nowhere.
+TEST_F(Tool, LostOutputFails)
+{
+    folder.Write("a.c", "int\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool closed;
+        const char *error;
+    } cases[] = {
+        {{"--help"}, false, "No space left on device"},
+        {{"show", "--help"}, false, "No space left on device"},
+        {{"help", "tokens"}, false, "No space left on device"},
+        {{"--version"}, false, "No space left on device"},
+        {{"help", "format"}, false, "No space left on device"},
+        {{"show", "a.c"}, true, "Bad file descriptor"},
+        {{"tokens", "a.c"}, true, "Bad file descriptor"},
+        {{"--help"}, true, "Bad file descriptor"},
+    };
+    for (const Case &c : cases) {
+        ToolCall call;
+        call.args = c.args;
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+        if (c.closed)
+            call.closedOutput = true;
+        else
+            call.appendTo = "/dev/full";
+        ToolResult r = RunTool(folder.path, call);
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.closed;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+    // Nothing written to it, nothing lost: a page into its file.
+    ToolCall call;
+    call.args = {"html", "-o", "page.html", "a.c"};
+    call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+    call.closedOutput = true;
+    EXPECT_EQ(RunTool(folder.path, call).status, 0);
 }
 
 // A language whose module refuses its description: the file is not

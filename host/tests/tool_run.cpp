@@ -56,11 +56,15 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     tool += "env -i PATH=/usr/bin:/bin TERM=xterm";
     for (const std::string &setting : call.env)
         tool += " " + Quote(setting);
+    if (!call.wrapper.empty())
+        tool += " " + call.wrapper;
     tool += " " + Quote(GENSYN_TOOL);
     for (const std::string &arg : call.args)
         tool += " " + Quote(arg);
     std::string command = "cd " + Quote(folder) + " && ";
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
+    if (call.closedOutput)
+        to = " >&-";
     if (call.terminal) // script gives the tool a terminal and passes on its status
         command += "script -qefc " +
                    Quote((call.rows ? "stty rows " + std::to_string(call.rows) + " cols 80; " : "") +
