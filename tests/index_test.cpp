@@ -13,7 +13,7 @@
 #include "../fuzz/token_model.h"
 #include "../engine/startup.h"
 #include "../resources/strings.h"
-#include "system_calls.h"
+#include "system_call_overrides.h"
 #include "table_fixture.h"
 #include "temp_dir.h"
 

@@ -57,7 +57,7 @@ static int Dispatch(int argc, char **argv)
 {
     if (argc < 2) {
         Usage(stderr);
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     const char *name = argv[1];
     if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0 ||
@@ -80,7 +80,7 @@ static int Dispatch(int argc, char **argv)
     const Command *command = FindCommand(name);
     if (command == NULL) {
         Report("unknown command '%s'; see 'gensyn --help'", name);
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     return asking ? command->run(1, helpArgs) : command->run(argc - 2, argv + 2);
 }

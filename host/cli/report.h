@@ -6,7 +6,7 @@
 enum ExitCode {
     EXIT_CLEAN = 0,
     EXIT_PROBLEM = 1, /* a file not coloured, check found something, an I/O error */
-    EXIT_TROUBLE = 2, /* a usage error */
+    EXIT_USAGE = 2,   /* a usage error: the command could not run as asked */
 };
 
 /* The name shown for standard input. */

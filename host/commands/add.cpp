@@ -75,10 +75,10 @@ int RunAdd(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (common.operandCount == 0) {
         ReportUsage("add", "name a description file");
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     std::string folder;
     if (UserLanguagesFolder(&folder) != 0) {
@@ -90,7 +90,7 @@ int RunAdd(int argc, char **argv)
         const char *file = common.operands[i];
         CheckResult result;
         CheckDescription(file, CHECK_QUIET | CHECK_FOR_ADD, &result);
-        if (result.status == EXIT_TROUBLE || (result.status != EXIT_CLEAN && result.text.empty())) {
+        if (result.status == EXIT_USAGE || (result.status != EXIT_CLEAN && result.text.empty())) {
             status = result.status > status ? result.status : status;
             continue;
         }

@@ -17,7 +17,7 @@
 #include "lint/check_rules.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 #include "languages/language.h"
 #include "languages/module_cache.h"
 #include "os/paths.h"
@@ -125,7 +125,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
                                                   : "not a regular file")
                    : errno == EFBIG ? "larger than the module can read (2 GiB)"
                                     : strerror(errno));
-        result->status = notFile ? EXIT_TROUBLE : EXIT_PROBLEM;
+        result->status = notFile ? EXIT_USAGE : EXIT_PROBLEM;
         return;
     }
     result->text.assign(bytes, size);
@@ -173,7 +173,7 @@ static int CheckSearchPath(const std::vector<std::string> &modules, int quiet)
 {
     LanguageSet set;
     if (OpenLanguageSet(&set, modules) != 0)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     int status = set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
     for (const FolderNote &note : set.notes) {
         ReportAt(note.path.c_str(), 0, "warning", "%s", note.text.c_str());
@@ -203,7 +203,7 @@ int RunCheck(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     int status = EXIT_CLEAN;
     if (common.operandCount == 0)
         status = CheckSearchPath(common.modules, quiet);

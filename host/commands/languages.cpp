@@ -46,7 +46,8 @@ static void PrintClaim(const std::string &claim, const char *prefix)
 static int SayRefusal(LanguageEntry &entry)
 {
     if (entry.claimsRead < 0) {
-        ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
+        if (!entry.claimsSaid)
+            ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
         return 1;
     }
     const Description *description = EntryDescription(&entry, CLAIMS_SIZE_LIMIT);
@@ -126,10 +127,10 @@ int RunLanguages(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     LanguageSet set;
     if (OpenLanguageSet(&set, common.modules) != 0)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     ReadAllClaims(&set);
 
     for (const FolderNote &note : set.notes)

@@ -360,11 +360,11 @@ int RunTokens(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_USAGE;
     OutputIdentity target;
     IdentifyOutput(&target, NULL);
     OutputOpen(&s_out, NULL);

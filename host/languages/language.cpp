@@ -32,7 +32,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath,
     language->styles = NULL;
     language->styleCount = 0;
     language->fileTypes = NULL;
-    language->comments = CommentShape();
+    language->lineEnds = LineEndKinds();
     if (Copy(language->name, sizeof language->name, name) != 0 ||
         Copy(language->modulePath, sizeof language->modulePath, modulePath) != 0 ||
         Copy(language->descriptionPath, sizeof language->descriptionPath, shownPath) != 0) {
@@ -62,7 +62,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath,
     language->fileTypes = getSyntax(&language->styleCount, &language->styles);
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;
-    ReadCommentShape(model, &language->comments);
+    ReadLineEndKinds(model, &language->lineEnds);
     return 0;
 }
 

@@ -12,8 +12,8 @@
 
 #include "../../include/gensyn.h"
 #include "../../platform/platform.h"
-#include "languages/description.h"
-#include "languages/description_facts.h"
+#include "languages/line_ends.h"
+#include "languages/description_file.h"
 #include "os/paths.h"
 #include "languages/search_path.h"
 
@@ -27,7 +27,7 @@ struct Language {
     StyleEntry *styles;
     int32_t styleCount;
     const char *fileTypes; /* the module's list, or null */
-    CommentShape comments;
+    LineEndKinds lineEnds; /* where its comments and strings end with a line */
 };
 
 /* One description found on the search path. */
@@ -39,6 +39,7 @@ struct LanguageEntry {
     int overriddenBy;        /* the entry of the same name earlier in the path, or -1 */
     int claimsRead;          /* 1 read, -1 could not be read */
     std::string claimsError;
+    bool claimsSaid = false; /* claimsError said already */
     DescriptionClaims claims;
     std::shared_ptr<const Description> read; /* the description, read once */
     Language *loaded;
@@ -68,7 +69,8 @@ struct LanguageSet {
 int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOptions);
 void CloseLanguageSet(LanguageSet *set);
 
-/* Reads what every language claims, once; builds the claim tables. */
+/* Reads what every language claims, once; builds the claim tables, and
+ * says which descriptions could not be read. */
 void ReadAllClaims(LanguageSet *set);
 
 /* The entry's description, read the first time it is asked for (at most
@@ -83,7 +85,7 @@ int FindLanguageEntry(LanguageSet *set, const char *name);
 std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name);
 
 /* The entry that claims the file: its whole name ([Detection] Names=), its
- * extension or whole name (Types=), or the interpreter of a "#!" first line
+ * suffix or whole name (Types=), or the interpreter of a "#!" first line
  * in head ([Detection] Interpreters=). path may be null (standard input);
  * head may be null. -1 when none does. */
 int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t headLength);

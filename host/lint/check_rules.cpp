@@ -13,7 +13,7 @@
 #include "../../format/bytes.h"
 #include "../../include/gensyn.h"
 #include "cli/text.h"
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 
 enum { SHOWN_BYTES = 60 };
 

@@ -48,7 +48,6 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context);
 
 /* A new, empty folder of the system's temporary files; path receives it. */
 int HostMakeTempFolder(char *path, size_t room);
-int HostCopyFile(const char *from, const char *to);
 int HostRemoveFile(const char *path);
 int HostRemoveFolder(const char *path);
 

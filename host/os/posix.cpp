@@ -75,59 +75,6 @@ int HostMakeTempFolder(char *path, size_t room)
     return mkdtemp(path) ? 0 : -1;
 }
 
-static int WriteAll(int fd, const char *bytes, ssize_t count)
-{
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, (size_t)count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        bytes += n;
-        count -= n;
-    }
-    return 0;
-}
-
-/* A real copy, mode bits included: the system shares one instance of a
- * module among links to it. */
-int HostCopyFile(const char *from, const char *to)
-{
-    int in = open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return -1;
-    struct stat info;
-    if (fstat(in, &info) != 0) {
-        close(in);
-        return -1;
-    }
-    int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
-    if (out < 0) {
-        close(in);
-        return -1;
-    }
-    char buffer[65536];
-    int result = 0;
-    for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            break;
-        if (n < 0 || WriteAll(out, buffer, n) != 0) {
-            result = -1;
-            break;
-        }
-    }
-    int saved = errno;
-    if (close(out) != 0 && result == 0)
-        result = -1;
-    else
-        errno = saved;
-    close(in);
-    return result;
-}
-
 int HostRemoveFile(const char *path) { return unlink(path); }
 
 int HostRemoveFolder(const char *path) { return rmdir(path); }

@@ -124,11 +124,6 @@ int HostMakeTempFolder(char *path, size_t room)
     return HostMakeUniqueFolder(base, path, room);
 }
 
-int HostCopyFile(const char *from, const char *to)
-{
-    return CopyFileA(from, to, FALSE) ? 0 : HostFailed();
-}
-
 int HostRemoveFile(const char *path) { return DeleteFileA(path) ? 0 : HostFailed(); }
 
 int HostRemoveFolder(const char *path) { return RemoveDirectoryA(path) ? 0 : HostFailed(); }

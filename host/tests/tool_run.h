@@ -35,6 +35,10 @@ struct TempFolder {
 
 std::string ReadFileBytes(const std::string &path);
 
+// A real copy of the file, its mode bits too (the system shares one
+// instance of a module among links to it). 0, or -1.
+int CopyFileBytes(const std::string &from, const std::string &to);
+
 ToolResult RunTool(const std::string &folder, const ToolCall &call);
 
 // A modules folder in folder/modules: the module copied under name, its

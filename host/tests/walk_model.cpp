@@ -63,8 +63,8 @@ const Language *ModelLanguage(void)
         language.styles = NULL;
         language.styleCount = 0;
         language.fileTypes = NULL;
-        language.comments.endEmpty = {0};
-        language.comments.longestDelimiter = 2;
+        language.lineEnds.endEmpty = {0};
+        language.lineEnds.longestDelimiter = 2;
     }
     return &language;
 }
