@@ -85,23 +85,17 @@ static int TryModule(const char *path, const CheckResult *result, DescriptionNam
     char stem[256];
     if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0')
         strcpy(stem, "description");
-    std::string module, error;
-    if (TemporaryModuleCopy(baseModule, stem, result->text.data(), result->text.size(), &module,
-                            &error) != 0) {
-        ReportFile(path, "cannot make a copy of the module to try it: %s", error.c_str());
-        *troubled = 1;
-        return -1;
-    }
     fflush(stdout);
-    HMODULE copy = LoadLibraryA(module.c_str());
-    if (copy == NULL) {
-        ReleaseTemporaryCopies();
-        return -1;
+    Language trial;
+    int loaded = LoadModuleCopy(baseModule, stem, result->text.data(), result->text.size(),
+                                NULL, COPY_TEMPORARY, path, &trial);
+    if (loaded == LOAD_DONE) {
+        LoadDescriptionNames(trial.module, names);
+        UnloadLanguage(&trial);
     }
-    LoadDescriptionNames(copy, names);
-    FreeLibrary(copy);
     ReleaseTemporaryCopies();
-    return 0;
+    *troubled = loaded == LOAD_FAILED;
+    return loaded == LOAD_DONE ? 0 : -1;
 }
 
 void CheckDescription(const char *path, int flags, CheckResult *result)

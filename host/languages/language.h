@@ -14,6 +14,7 @@
 #include "../../platform/platform.h"
 #include "languages/line_ends.h"
 #include "languages/description_file.h"
+#include "os/host_os.h"
 #include "os/paths.h"
 #include "languages/search_path.h"
 
@@ -23,6 +24,7 @@ struct Language {
     char modulePath[HOST_PATH_ROOM];      /* what the loader was given */
     char descriptionPath[HOST_PATH_ROOM]; /* the description as the user knows it */
     HMODULE module;
+    HostModuleFile file; /* open while loaded: what the loader was given */
     GetTokenProc getToken;
     StyleEntry *styles;
     int32_t styleCount;
@@ -94,6 +96,31 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
 const Language *LoadEntry(LanguageSet *set, int index);
 
 void UnloadLanguage(Language *language);
+
+/* How a load ended. */
+enum LoadOutcome {
+    LOAD_DONE = 0,
+    LOAD_FAILED,     /* said */
+    LOAD_REFUSED,    /* the module declined the description at its start */
+    LOAD_LOADER,     /* the system's loader would not */
+    LOAD_UNREADABLE, /* the file could not be opened and read */
+    LOAD_BAD_MODULE, /* its headers are not a loadable module's */
+    LOAD_MISMATCH,   /* a copy whose bytes are not the module's */
+};
+
+/* A copy of the module base for the description text, made in the first
+ * place (of module_cache.h, from firstPlace on) where the system loads
+ * it, and loaded into language, as LoadEntry does (its line ends from
+ * model, when given): LOAD_DONE, LOAD_REFUSED (unsaid), or LOAD_FAILED
+ * after a message that names shownPath. */
+int LoadModuleCopy(const char *base, const char *name, const char *text, size_t size,
+                   const DescriptionModel *model, int firstPlace, const std::string &shownPath,
+                   Language *language);
+
+/* A test's stand-in for another process acting between two steps of a
+ * load (a copy chosen, then its bytes checked); null in the tool. */
+enum { LOAD_CHOSEN, LOAD_CHECKED };
+extern void (*g_loadStandIn)(int step, const char *modulePath);
 
 /* A language loaded from a description's text that is not on disk (one
  * being edited), through a temporary copy of the module; null after a

@@ -65,14 +65,85 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context)
 
 int HostMakeTempFolder(char *path, size_t room)
 {
-    const char *base = getenv("TMPDIR");
-    if (base == NULL || base[0] == '\0')
-        base = "/tmp";
-    if ((size_t)snprintf(path, room, "%s/gensyn-XXXXXX", base) >= room) {
-        errno = ENAMETOOLONG;
+    char base[4096];
+    if (HostTemporaryPlace(0, base, sizeof base) != 0)
+        return -1;
+    return HostMakeUniqueFolder(base, path, room);
+}
+
+/* --- What a signal must not leave behind ---------------------------------- */
+
+enum { STOP_PATHS = 256 };
+static char *s_stopPaths[STOP_PATHS];
+static volatile sig_atomic_t s_stopCount;
+static const int k_stopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+
+/* Only calls a handler may make: unlink, rmdir, then the signal's own end. */
+static void RemoveAndStop(int signal_)
+{
+    for (int i = s_stopCount - 1; i >= 0; i--)
+        if (s_stopPaths[i] && unlink(s_stopPaths[i]) != 0)
+            rmdir(s_stopPaths[i]);
+    struct sigaction plain;
+    memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal_, &plain, NULL);
+    raise(signal_);
+}
+
+static void BlockStops(int block, sigset_t *saved)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : k_stopSignals)
+        sigaddset(&set, s);
+    sigprocmask(block ? SIG_BLOCK : SIG_SETMASK, block ? &set : saved, block ? saved : NULL);
+}
+
+int HostRemoveOnStop(const char *path)
+{
+    static int installed;
+    if (!installed) {
+        installed = 1;
+        for (int s : k_stopSignals) {
+            struct sigaction was, handler;
+            /* A signal the tool was started to ignore stays ignored. */
+            if (sigaction(s, NULL, &was) != 0 || was.sa_handler == SIG_IGN)
+                continue;
+            memset(&handler, 0, sizeof handler);
+            handler.sa_handler = RemoveAndStop;
+            sigfillset(&handler.sa_mask);
+            sigaction(s, &handler, NULL);
+        }
+    }
+    char *copy = strdup(path);
+    if (copy == NULL || s_stopCount == STOP_PATHS) {
+        free(copy);
+        errno = ENOMEM;
         return -1;
     }
-    return mkdtemp(path) ? 0 : -1;
+    sigset_t saved;
+    BlockStops(1, &saved);
+    s_stopPaths[s_stopCount] = copy;
+    s_stopCount = s_stopCount + 1;
+    BlockStops(0, &saved);
+    return 0;
+}
+
+void HostForgetOnStop(const char *path)
+{
+    sigset_t saved;
+    BlockStops(1, &saved);
+    for (int i = s_stopCount - 1; i >= 0; i--) {
+        if (strcmp(s_stopPaths[i], path) != 0)
+            continue;
+        free(s_stopPaths[i]);
+        for (int j = i; j + 1 < s_stopCount; j++)
+            s_stopPaths[j] = s_stopPaths[j + 1];
+        s_stopCount = s_stopCount - 1;
+        break;
+    }
+    BlockStops(0, &saved);
 }
 
 int HostRemoveFile(const char *path) { return unlink(path); }

@@ -118,9 +118,8 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context)
 int HostMakeTempFolder(char *path, size_t room)
 {
     char base[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof base, base);
-    if (n == 0 || n > sizeof base)
-        return HostFailed();
+    if (HostTemporaryPlace(0, base, sizeof base) != 0)
+        return -1;
     return HostMakeUniqueFolder(base, path, room);
 }
 

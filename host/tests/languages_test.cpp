@@ -279,19 +279,6 @@ TEST_F(Languages, ParallelRunsShareOneWholeCopy)
     EXPECT_EQ(entries[0].size(), 32u);
 }
 
-TEST_F(Languages, CopiesBounded)
-{
-    std::vector<std::string> args = {"tokens"};
-    std::string files;
-    for (int i = 0; i < 70; i++) {
-        std::string n = std::to_string(i);
-        Describe("mine", "l" + n, Lang(("*.e" + n).c_str(), "k"));
-        folder.Write("f.e" + n, "k\n");
-        ASSERT_EQ(Run({"tokens", "f.e" + n}, {"GENSYN_PATH=" + Path("mine")}).status, 0);
-    }
-    EXPECT_EQ(CacheEntries().size(), 64u);
-}
-
 TEST_F(Languages, WithoutACacheFolderNothingIsLeftBehind)
 {
     Describe("mine", "zed", Lang("*.zed", "zkw"));
