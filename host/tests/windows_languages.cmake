@@ -1,7 +1,9 @@
 # The tool's languages on Windows, through EMULATOR: check refuses a device
 # without waiting on it, and a description with no module copy beside it is
 # coloured through a copy the tool keeps in the cache folder (SCRATCH), and
-# a ready copy (MODULE as ZED2.DLL) pairs with zed2.INI whatever the case.
+# a ready copy (MODULE as ZED2.DLL) pairs with zed2.INI whatever the case;
+# an output the system will not name (a POSIX shell's >>) that is the input
+# is read no further than the input's size at open.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/mine ${SCRATCH}/cache)
 execute_process(COMMAND ${EMULATOR} ${TOOL} check CON
@@ -108,4 +110,16 @@ file(GLOB copies ${SCRATCH}/cache/gensyn/*/zed2.dll)
 if(NOT status EQUAL 0 OR NOT tokens MATCHES "1:1 Keyword length=3" OR copies)
     message(FATAL_ERROR "zed2 did not use its ready copy (${status}): ${tokens} ${errors} ${copies}")
 endif()
+foreach(command tokens show)
+    file(WRITE ${SCRATCH}/self.zed "zkw\n")
+    # Bounded (and the prefix's registry still fits), should the tool read
+    # back what it writes.
+    execute_process(COMMAND sh -c "ulimit -f 100000; exec \"$0\" \"$1\" ${command} self.zed >>self.zed"
+            ${EMULATOR} ${TOOL}
+        WORKING_DIRECTORY ${SCRATCH} ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+    file(SIZE ${SCRATCH}/self.zed size)
+    if(NOT status EQUAL 0 OR size GREATER 1000)
+        message(FATAL_ERROR "${command} f >> f read its own output (${status}, ${size} bytes): ${errors}")
+    endif()
+endforeach()
 file(REMOVE_RECURSE ${SCRATCH})
