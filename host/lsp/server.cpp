@@ -523,25 +523,12 @@ static void DidChangeWatchedFiles(Server *server, const Json &params, Reply *)
 
 static std::string NextResultId(Server *server) { return std::to_string(++server->results); }
 
-static void AppendNumbers(std::string *out, const uint32_t *numbers, size_t count)
-{
-    char digits[16];
-    *out += '[';
-    for (size_t i = 0; i < count; i++) {
-        if (i > 0)
-            *out += ',';
-        int n = snprintf(digits, sizeof digits, "%u", (unsigned)numbers[i]);
-        out->append(digits, (size_t)n);
-    }
-    *out += ']';
-}
-
 /* {"resultId":"7","data":[...]}: written here, for the size of it. */
 static std::string TokensJson(const std::string &resultId, const std::vector<uint32_t> &data)
 {
     std::string out = "{\"resultId\":\"" + resultId + "\",\"data\":";
     out.reserve(out.size() + data.size() * 3);
-    AppendNumbers(&out, data.data(), data.size());
+    AppendTokenNumbers(&out, data.data(), data.size());
     return out + "}";
 }
 
@@ -575,7 +562,7 @@ static void DeltaTokens(Server *server, const Json &params, Reply *reply)
     if (differs) {
         out += "{\"start\":" + std::to_string(edit.start) +
                ",\"deleteCount\":" + std::to_string(edit.deleteCount) + ",\"data\":";
-        AppendNumbers(&out, edit.data.data(), edit.data.size());
+        AppendTokenNumbers(&out, edit.data.data(), edit.data.size());
         out += "}";
     }
     reply->raw = out + "]}";
@@ -595,7 +582,7 @@ static void RangeTokens(Server *server, const Json &params, Reply *reply)
     std::vector<uint32_t> data;
     EncodeTokens(&open->document, from.line, (size_t)to.line + 1, &data);
     std::string out = "{\"data\":";
-    AppendNumbers(&out, data.data(), data.size());
+    AppendTokenNumbers(&out, data.data(), data.size());
     reply->raw = out + "}";
 }
 
