@@ -277,8 +277,10 @@ static void InlineToken(void *context, const TokenView *token)
     int quiet = token->style == STYLE_SPACE && token->state == token->stateBefore &&
                 IsBlankRun(token);
     if (!quiet) {
-        Marker marker = {token->style, InsideKind(token->state) ? token->commentIndex : 0,
-                         token->state};
+        /* The kind, without a nested comment's depth above it. */
+        int32_t kind = token->state == LEX_IN_COMMENT ? token->commentIndex & LEX_KIND_MASK
+                                                      : token->commentIndex;
+        Marker marker = {token->style, InsideKind(token->state) ? kind : 0, token->state};
         if (!list->marked || memcmp(&marker, &list->current, sizeof marker) != 0) {
             FlushEscaped(&list->text);
             WriteMarker(list->text.out, &marker);
