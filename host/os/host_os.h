@@ -92,8 +92,9 @@ int HostResolvePath(const char *path, char *resolved, size_t room);
 enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1, HOST_CONFIG_FOLDER = 2 };
 int HostUserFolder(int which, char *path, size_t room);
 
-/* Makes the folder and any missing parents, each open to the user alone;
- * 0 when it is there already. */
+/* Makes the folder, open to the user alone; 0 when it is there already. */
+int HostMakeFolder(const char *path);
+/* The same for the folder and any missing parents (in os/paths.cpp). */
 int HostMakeFolders(const char *path);
 /* A new folder, open to the user alone, with an unguessable name inside
  * parent: HOST_WORK_PREFIX, the process's number, '-', then random. */

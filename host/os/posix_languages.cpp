@@ -158,25 +158,9 @@ int HostUserFolder(int which, char *path, size_t room)
     return 0;
 }
 
-int HostMakeFolders(const char *path)
+int HostMakeFolder(const char *path)
 {
-    char partial[PATH_MAX];
-    size_t length = strlen(path);
-    if (length + 1 > sizeof partial) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    memcpy(partial, path, length + 1);
-    for (size_t i = 1; i <= length; i++) {
-        if (partial[i] != '/' && partial[i] != '\0')
-            continue;
-        char kept = partial[i];
-        partial[i] = '\0';
-        if (mkdir(partial, 0700) != 0 && errno != EEXIST)
-            return -1;
-        partial[i] = kept;
-    }
-    return HostKindOf(path) == HOST_FOLDER ? 0 : (errno = ENOTDIR, -1);
+    return mkdir(path, 0700) != 0 && errno != EEXIST ? -1 : 0;
 }
 
 int HostMakeUniqueFolder(const char *parent, char *path, size_t room)

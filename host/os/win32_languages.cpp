@@ -245,27 +245,11 @@ static const char *NotPrivate(const char *path)
     return why;
 }
 
-int HostMakeFolders(const char *path)
+int HostMakeFolder(const char *path)
 {
-    char partial[MAX_PATH * 4];
-    size_t length = strlen(path);
-    if (length + 1 > sizeof partial) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    memcpy(partial, path, length + 1);
-    for (size_t i = 1; i <= length; i++) {
-        char c = partial[i];
-        if (c != '\\' && c != '/' && c != '\0')
-            continue;
-        if (i > 0 && partial[i - 1] == ':')
-            continue; /* "C:\" is there */
-        partial[i] = '\0';
-        if (!CreateDirectoryA(partial, PrivateAttributes()) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return HostFailed();
-        partial[i] = c;
-    }
-    return HostKindOf(path) == HOST_FOLDER ? 0 : (errno = ENOTDIR, -1);
+    if (!CreateDirectoryA(path, PrivateAttributes()) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return HostFailed();
+    return 0;
 }
 
 /* A name from the system's random source: nobody can make it first. */
