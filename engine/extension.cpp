@@ -84,8 +84,8 @@ static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t 
     return length;
 }
 
-void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                   int32_t *commentIndex)
+static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s, int32_t avail,
+                                           int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
@@ -118,4 +118,16 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
     }
     token->style = STYLE_OTHER;
     *state = LEX_AFTER_OTHER;
+}
+
+void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                   int32_t *commentIndex)
+{
+    ExtendedRules(token, s, avail, state, commentIndex);
+}
+
+int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, LineToken *tokens,
+                           int32_t room, int32_t *state, int32_t *commentIndex)
+{
+    return LineTokens<ExtendedRules>(line, start, stop, tokens, room, state, commentIndex);
 }

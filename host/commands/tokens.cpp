@@ -325,9 +325,9 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
         TokenList list = {&s_out, language, several ? DisplayName(path) : NULL,
                           {&s_out, "\\\"", {0}, 0}};
         InlineList inlined = {{&s_out, "\\{", {0}, 0}, {0, 0, 0}, 0, 0};
-        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed};
+        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, NULL};
         if (inlineForm) {
-            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed};
+            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL};
             if (several) {
                 OutputText(&s_out, "==> ");
                 OutputText(&s_out, DisplayName(path));

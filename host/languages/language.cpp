@@ -28,6 +28,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath,
 {
     language->module = NULL;
     language->getToken = NULL;
+    language->getLineTokens = NULL;
     language->styles = NULL;
     language->styleCount = 0;
     language->fileTypes = NULL;
@@ -58,6 +59,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath,
         UnloadLanguage(language);
         return -1;
     }
+    language->getLineTokens = HostLineEntry(language->module);
     language->fileTypes = getSyntax(&language->styleCount, &language->styles);
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;

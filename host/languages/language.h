@@ -24,6 +24,7 @@ struct Language {
     char descriptionPath[HOST_PATH_ROOM]; /* the description as the user knows it */
     HMODULE module;
     GetTokenProc getToken;
+    GetLineTokensProc getLineTokens; /* null: GetToken a token at a time */
     StyleEntry *styles;
     int32_t styleCount;
     const char *fileTypes; /* the module's list, or null */

@@ -9,6 +9,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "../../include/gensyn.h"
+
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
@@ -94,6 +96,10 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
 int HostTouch(const char *path);
+
+/* The loaded module's entry for many tokens a call (GetLineTokens), where
+ * the system's modules carry one; else null, and the tool calls GetToken. */
+GetLineTokensProc HostLineEntry(void *module);
 
 /* Whether the file can be handed to the system's loader: a regular file
  * whose headers all lie inside it. 0, or -1 with *reason set. */

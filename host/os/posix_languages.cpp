@@ -2,6 +2,7 @@
  * opening them, bounded reads, the user's folders, the copies kept in the
  * cache, and the reading of a module's headers before the loader sees it. */
 #include "os/host_os.h"
+#include "../../platform/platform.h"
 
 #include <elf.h>
 #include <errno.h>
@@ -13,6 +14,11 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+GetLineTokensProc HostLineEntry(void *module)
+{
+    return (GetLineTokensProc)(void (*)(void))GetProcAddress((HMODULE)module, "GetLineTokens");
+}
 
 int HostKindOf(const char *path)
 {

@@ -12,6 +12,9 @@
 #include <string.h>
 #include <windows.h>
 
+/* The module exports GetSyntax and GetToken and nothing else. */
+GetLineTokensProc HostLineEntry(void *) { return NULL; }
+
 /* Opened for nothing but questions: neither a console nor a pipe waits. */
 static HANDLE OpenForQuestions(const char *path)
 {

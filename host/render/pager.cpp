@@ -95,7 +95,7 @@ WalkSink PagedSink(Pager *pager, const WalkSink *inner)
     pager->inner = *inner;
     if (!pager->out->held)
         return *inner;
-    return WalkSink{PagedToken, PagedLineEnd, PagedWaiting, pager, inner->stop};
+    return WalkSink{PagedToken, PagedLineEnd, PagedWaiting, pager, inner->stop, NULL};
 }
 
 int EndPaging(Pager *pager)

@@ -270,7 +270,7 @@ static void PaintWaiting(void *context)
 WalkSink PaintSink(Painter *painter)
 {
     PrepareSpecial();
-    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed};
+    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed, NULL};
 }
 
 void EndPainting(Painter *painter)
