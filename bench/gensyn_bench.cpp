@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "../engine/tables.h"
-#include "../loader/names.h"
-#include "../loader/reader.h"
+#include "../format/names.h"
+#include "../format/reader.h"
 #include "corpus.h"
 #include "floor.h"
 
@@ -209,7 +209,7 @@ std::vector<bool> EntriesOf(const std::string &description, const char *section,
 {
     std::vector<bool> entries;
     int32_t offset;
-    if (FindSection(NULL, NULL, NULL, section, 0, description.c_str(), &offset) != 0)
+    if (FindSection(section, description.c_str(), &offset) != 0)
         return entries;
     WalkEntries(description.c_str() + offset, [&](const EntryLine &entry) {
         if (!LineHasKey(entry.line, key))
@@ -280,7 +280,7 @@ void CallPerLine(benchmark::State &state, GetLineTokensProc getLineTokens, const
 {
     const std::vector<bool> &endless = ends.endlessComments;
     const std::vector<bool> &multiline = ends.multilineStrings;
-    LineToken tokens[256];
+    MeasuredToken tokens[256];
     int64_t count = 0;
     for (auto _ : state) {
         int32_t lexState = 0, commentIndex = 0;

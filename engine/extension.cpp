@@ -126,7 +126,7 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
     ExtendedRules(token, s, avail, state, commentIndex);
 }
 
-int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, LineToken *tokens,
+int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,
                            int32_t room, int32_t *state, int32_t *commentIndex)
 {
     return LineTokens<ExtendedRules>(line, start, stop, tokens, room, state, commentIndex);

@@ -125,7 +125,7 @@ typedef void TokenRules(Token *token, const unsigned char *s, int32_t avail, int
  * start < stop <= line->length and room > 0. */
 template <TokenRules rules>
 static GS_ALWAYS_INLINE int32_t LineTokens(const TextLine *line, int32_t start, int32_t stop,
-                                           LineToken *tokens, int32_t room, int32_t *state,
+                                           MeasuredToken *tokens, int32_t room, int32_t *state,
                                            int32_t *commentIndex)
 {
     const unsigned char *text = (const unsigned char *)line->text;
@@ -137,7 +137,7 @@ static GS_ALWAYS_INLINE int32_t LineTokens(const TextLine *line, int32_t start, 
         const unsigned char *s = text + at;
         if (!BlankRun(&token, s, length - at, lexState))
             rules(&token, s, length - at, &lexState, &index);
-        LineToken *out = &tokens[count++];
+        MeasuredToken *out = &tokens[count++];
         out->length = token.length;
         out->style = token.style;
         out->state = lexState;
@@ -155,7 +155,7 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
                    int32_t *commentIndex);
 
 /* GetLineTokens for such a description (its arguments checked). */
-int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, LineToken *tokens,
+int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,
                            int32_t room, int32_t *state, int32_t *commentIndex);
 
 #endif

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "../include/gensyn.h"
-#include "../loader/bytes.h"
+#include "../format/bytes.h"
 #include "../platform/platform.h"
 
 /* A StringList is NUL-terminated strings closed by an empty one. */

@@ -54,7 +54,7 @@ extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *comm
 }
 
 extern "C" int32_t GENSYN_CALL GetLineTokens(const TextLine *line, int32_t start, int32_t stop,
-                                             LineToken *tokens, int32_t room, int32_t *state,
+                                             MeasuredToken *tokens, int32_t room, int32_t *state,
                                              int32_t *commentIndex)
 {
     if (stop > line->length)

@@ -1,8 +1,8 @@
-/* Fuzzes the linter's rules on arbitrary descriptions, against start-up run
- * on the same bytes: the linter says start-up refuses exactly when it does,
- * at a line that holds the key at fault; the file types it reads are the
- * list start-up builds; and every finding names a line of the file, in
- * order. */
+/* Fuzzes the description model on arbitrary descriptions, against start-up
+ * run on the same bytes: the model refuses exactly when start-up does, at
+ * a line that holds the key at fault; the file types the tool claims from
+ * it are the list start-up builds; and every finding of the linter names a
+ * line of the file, in order. */
 #include <string.h>
 #include <string>
 #include <vector>
@@ -10,7 +10,7 @@
 #include "../engine/tables.h"
 #include "lint/check_rules.h"
 #include "languages/description_facts.h"
-#include "../loader/reader.h"
+#include "../format/model.h"
 #include "fuzz_support.h"
 
 static int32_t LineCount(const char *text)
@@ -36,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DescriptionNames names;
     BuiltInDescriptionNames(&names);
 
+    DescriptionModel model;
+    int refused = ParseDescription(text.c_str(), &names, &model) != 0;
     Refusal refusal;
-    int refused = FindRefusal(text.c_str(), &names, &refusal);
+    FUZZ_CHECK(FindRefusal(&model, &refusal) == refused);
     int loaded = FuzzAttach();
     FUZZ_CHECK(refused == !loaded);
     int32_t lines = LineCount(text.c_str());
@@ -45,11 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(refusal.line >= 0 && refusal.line <= lines && !refusal.text.empty());
         if (refusal.line > 0) {
             const char *line = LineStart(text.c_str(), refusal.line);
-            FUZZ_CHECK(LineHasKey(line, names.beginning) || LineHasKey(line, names.end));
+            FUZZ_CHECK(model.refusal.key != KEY_NONE &&
+                       LineHasKey(line, KeyName(&names, model.refusal.key)));
         }
     } else {
         DescriptionClaims claims;
-        ReadClaims(text.c_str(), &names, &claims);
+        ReadClaims(&model, &claims);
         size_t at = 0;
         for (const char *t = g_syntax.fileTypes; t && *t; t += strlen(t) + 1, at++)
             FUZZ_CHECK(at < claims.types.size() && claims.types[at] == t);
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzDetach();
 
     std::vector<Finding> findings;
-    FindProblems(text.c_str(), size, &names, &findings);
+    FindProblems(&model, size, &findings);
     for (size_t i = 0; i < findings.size(); i++) {
         FUZZ_CHECK(findings[i].line >= 1 && findings[i].line <= lines + 1);
         FUZZ_CHECK(i == 0 || findings[i - 1].line <= findings[i].line);

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "../engine/tables.h"
-#include "../loader/startup.h"
+#include "../engine/startup.h"
 #include "../tests/system_calls.h"
 
 static char s_folder[256];

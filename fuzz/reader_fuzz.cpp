@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../loader/reader.h"
+#include "../format/reader.h"
 #include "fuzz_support.h"
 
 struct Line {
@@ -67,7 +67,7 @@ static bool IsHeader(const char *text, int32_t at, int32_t end, const char *name
 static void CheckSection(const char *text, int32_t end, const char *name)
 {
     int32_t offset = -1;
-    int found = FindSection(NULL, NULL, NULL, name, 0, text, &offset);
+    int found = FindSection(name, text, &offset);
     int32_t header = -1;
     for (int32_t at = 0; at < end && header < 0; at += MeasureAt(text, at, end).advance)
         if (IsHeader(text, at, end, name))

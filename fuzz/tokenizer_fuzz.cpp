@@ -98,7 +98,7 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     return token.length;
 }
 
-static bool SameToken(const LineToken &a, const LineToken &b)
+static bool SameToken(const MeasuredToken &a, const MeasuredToken &b)
 {
     return a.length == b.length && a.style == b.style && a.state == b.state &&
            a.commentIndex == b.commentIndex;
@@ -106,11 +106,11 @@ static bool SameToken(const LineToken &a, const LineToken &b)
 
 /* The line's tokens from GetLineTokens, room at a time, first those that
  * begin before split, then the rest. */
-static std::vector<LineToken> LineTokensOf(const TextLine *line, int32_t split, int32_t room,
+static std::vector<MeasuredToken> LineTokensOf(const TextLine *line, int32_t split, int32_t room,
                                            int32_t *state, int32_t *index)
 {
-    std::vector<LineToken> got;
-    std::vector<LineToken> batch((size_t)room);
+    std::vector<MeasuredToken> got;
+    std::vector<MeasuredToken> batch((size_t)room);
     int32_t at = 0;
     for (int32_t stop : {split, line->length}) {
         while (at < stop) {
@@ -164,16 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
         if (control & 2) {
             int32_t lineState = state, lineIndex = index;
-            LineToken one = {SENTINEL, SENTINEL, SENTINEL, SENTINEL};
+            MeasuredToken one = {SENTINEL, SENTINEL, SENTINEL, SENTINEL};
             int32_t n = GetLineTokens(&line, start, line.length, &one, 1, &lineState, &lineIndex);
             int32_t style;
             int32_t length = CheckCall(&line, start, &state, &index, longestEnd, strings, &style);
-            LineToken expected = {length, style, state, index};
+            MeasuredToken expected = {length, style, state, index};
             FUZZ_CHECK(n == (length > 0 ? 1 : 0) && lineState == state && lineIndex == index);
             FUZZ_CHECK(n == 0 || SameToken(one, expected));
         } else {
             int32_t lineState = state, lineIndex = index;
-            std::vector<LineToken> walked;
+            std::vector<MeasuredToken> walked;
             for (int32_t at = 0; at < line.length;) {
                 int32_t style;
                 int32_t length = CheckCall(&line, at, &state, &index, longestEnd, strings, &style);
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 at += length;
             }
             int32_t split = (control & 4) ? line.length / 2 : line.length;
-            std::vector<LineToken> got =
+            std::vector<MeasuredToken> got =
                 LineTokensOf(&line, split, 1 + (int32_t)(control >> 3) % 8, &lineState, &lineIndex);
             FUZZ_CHECK(got.size() == walked.size() && lineState == state && lineIndex == index);
             for (size_t i = 0; i < got.size(); i++)

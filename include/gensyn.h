@@ -75,17 +75,17 @@ typedef struct Token {
 
 /* One token as GetLineTokens hands it out: what GetToken would have
  * written, and the lexer state and comment index after it. */
-typedef struct LineToken {
+typedef struct MeasuredToken {
     int32_t length;
     int32_t style;
     int32_t state;
     int32_t commentIndex;
-} LineToken;
+} MeasuredToken;
 
 typedef const char *(GENSYN_CALL *GetSyntaxProc)(int32_t *styleCount, StyleEntry **styles);
 typedef void(GENSYN_CALL *GetTokenProc)(Token *token, int32_t *state, int32_t *commentIndex);
 typedef int32_t(GENSYN_CALL *GetLineTokensProc)(const TextLine *line, int32_t start, int32_t stop,
-                                                LineToken *tokens, int32_t room, int32_t *state,
+                                                MeasuredToken *tokens, int32_t room, int32_t *state,
                                                 int32_t *commentIndex);
 
 /* Stores the style count and the module's own style table; returns the
@@ -105,7 +105,7 @@ GENSYN_EXPORT void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *c
  * than room only when they reach stop; 0 when start lies outside the line
  * or not before stop. */
 GENSYN_EXPORT int32_t GENSYN_CALL GetLineTokens(const TextLine *line, int32_t start, int32_t stop,
-                                                LineToken *tokens, int32_t room, int32_t *state,
+                                                MeasuredToken *tokens, int32_t room, int32_t *state,
                                                 int32_t *commentIndex);
 
 #ifdef __cplusplus

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "../loader/startup.h"
+#include "../engine/startup.h"
 #include "message_capture.h"
 #include "temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../fuzz/token_model.h"
-#include "../loader/startup.h"
+#include "../engine/startup.h"
 #include "../resources/strings.h"
 #include "system_calls.h"
 #include "table_fixture.h"

@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "../loader/reader.h"
+#include "../engine/messages.h"
+#include "../format/reader.h"
+#include "../resources/strings.h"
 #include "description_fixture.h"
 #include "temp_dir.h"
 
@@ -112,7 +114,7 @@ TEST_P(FindSectionCase, Finds)
     const SectionCase &c = GetParam();
     QuietMessages quiet;
     int32_t offset = -5;
-    EXPECT_EQ(FindSection(NULL, NULL, NULL, c.section, 0, c.text.c_str(), &offset), c.result);
+    EXPECT_EQ(FindSection(c.section, c.text.c_str(), &offset), c.result);
     EXPECT_EQ(offset, c.offset);
 }
 
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindSectionCase, ::testing::ValuesIn(kSectionCas
 std::string Keys(const std::string &text, const char *section)
 {
     int32_t offset;
-    if (FindSection(NULL, NULL, NULL, section, 0, text.c_str(), &offset) != 0)
+    if (FindSection(section, text.c_str(), &offset) != 0)
         return "<none>";
     std::string keys;
     WalkEntries(text.c_str() + offset, [&](const EntryLine &entry) {
@@ -225,11 +227,12 @@ TEST(ReadWhole, EmptyFileIsOneNul)
     std::string path = dir.Write("empty.INI", "");
     HGLOBAL memory = NULL;
     char *text = NULL;
-    ASSERT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), 0);
+    UINT failure = 0;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &memory, &text, &failure), 0);
     EXPECT_EQ(text[0], '\0');
     int32_t offset = 9;
     QuietMessages quiet;
-    EXPECT_EQ(FindSection(NULL, NULL, NULL, "FileTypes", 0, text, &offset), -1);
+    EXPECT_EQ(FindSection("FileTypes", text, &offset), -1);
     EXPECT_EQ(offset, 0);
     GlobalFree(memory);
 }
@@ -242,24 +245,13 @@ TEST(ReadWhole, WholeFileWithItsClosingNul)
     QuietMessages quiet;
     HGLOBAL memory = NULL;
     char *text = NULL;
-    ASSERT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), 0);
+    UINT failure = 0;
+    ASSERT_EQ(ReadWholeFile(path.c_str(), &memory, &text, &failure), 0);
     ASSERT_NE(memory, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text, content.size() + 1), content + '\0');
     EXPECT_EQ(text, GlobalLock(memory)) << "the text is the locked buffer";
     GlobalFree(memory);
-}
-
-TEST(FindSectionReport, MissingSectionShownWithInformationIcon)
-{
-    MessageCapture messages;
-    int32_t offset = -1;
-    EXPECT_EQ(FindSection(NULL, "Cap", NULL, "FileTypes", 1, "[Keywords]\nx\n", &offset), -1);
-    EXPECT_EQ(offset, 13);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Could not find [FileTypes] section !");
-    EXPECT_EQ(messages.shown[0].caption, "Cap");
-    EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONINFORMATION);
 }
 
 // Files the reader opened and has not closed, while a FileCount lives.
@@ -302,18 +294,18 @@ struct ReadCase {
     int faultKinds; // with the first such operation failing
     bool directory; // a directory where the file should be
     bool missing;
-    const char *message; // with %s for the path; null: success
+    UINT failure; // the message id it gives; 0: success
     bool memoryKept;     // the handle output holds a buffer afterwards
     bool textWritten;
 };
 
 const ReadCase kReadCases[] = {
-    {"Success", 0, false, false, nullptr, true, true},
-    {"MissingFile", 0, false, true, "Error opening file %s !", false, false},
-    {"Directory", 0, true, false, "Error opening file %s !", false, false},
-    {"AllocationFails", FAULT_ALLOC, false, false, "Not enough memory available !", false, false},
-    {"LockFails", FAULT_LOCK, false, false, "Could not lock memory !", false, true},
-    {"ShortRead", FAULT_READ, false, false, "Error reading file %s !", true, true},
+    {"Success", 0, false, false, 0, true, true},
+    {"MissingFile", 0, false, true, IDS_ERROR_OPENING, false, false},
+    {"Directory", 0, true, false, IDS_ERROR_OPENING, false, false},
+    {"AllocationFails", FAULT_ALLOC, false, false, IDS_NO_MEMORY, false, false},
+    {"LockFails", FAULT_LOCK, false, false, IDS_NO_LOCK, false, true},
+    {"ShortRead", FAULT_READ, false, false, IDS_ERROR_READING, true, true},
 };
 
 class ReadWhole : public ::testing::TestWithParam<ReadCase> {};
@@ -332,26 +324,20 @@ TEST_P(ReadWhole, ReadsOrReports)
     FileCount files;
     HGLOBAL memory = (HGLOBAL)&memory;
     char *text = (char *)&text;
+    UINT failure = 0;
     if (c.faultKinds)
         ArmFaults(c.faultKinds, 1);
 
-    int result = ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text);
+    int result = ReadWholeFile(path.c_str(), &memory, &text, &failure);
 
     EXPECT_EQ(files.open(), 0) << "the file stays open";
-    if (c.message == nullptr) {
+    EXPECT_TRUE(messages.shown.empty()) << "the reader shows nothing; start-up does";
+    if (c.failure == 0) {
         EXPECT_EQ(result, 0);
-        EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(std::string(text), content);
     } else {
         EXPECT_EQ(result, -1);
-        ASSERT_EQ(messages.shown.size(), 1u);
-        std::string expected = c.message;
-        size_t at = expected.find("%s");
-        if (at != std::string::npos)
-            expected.replace(at, 2, path);
-        EXPECT_EQ(messages.shown[0].text, expected);
-        EXPECT_EQ(messages.shown[0].type & 0xF0u, MB_ICONERROR);
-        EXPECT_EQ(messages.shown[0].caption, "");
+        EXPECT_EQ(failure, c.failure);
     }
     if (c.memoryKept) {
         ASSERT_NE(memory, nullptr);
@@ -384,21 +370,19 @@ TEST(ReadWhole, FileTooLargeForOffsetsRefusedBeforeAllocating)
     ArmFaults(FAULT_ALLOC, 0);
     HGLOBAL memory = (HGLOBAL)&memory;
     char *text = (char *)&text;
-    EXPECT_EQ(ReadWholeFile(NULL, NULL, NULL, path.c_str(), &memory, &text), -1);
+    UINT failure = 0;
+    EXPECT_EQ(ReadWholeFile(path.c_str(), &memory, &text, &failure), -1);
     EXPECT_EQ(FaultsSeen(), 0) << "allocated for a file it cannot read";
     EXPECT_EQ(memory, (HGLOBAL)&memory);
     EXPECT_EQ(text, (char *)&text);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Error reading file " + path + " !");
+    EXPECT_EQ(failure, (UINT)IDS_ERROR_READING);
 }
 
 TEST(ReadWhole, LongPathMessageCutTo255)
 {
     std::string path = "/nonexistent/" + std::string(300, 'p') + ".INI";
     MessageCapture messages;
-    HGLOBAL memory;
-    char *text;
-    EXPECT_EQ(ReadWholeFile(NULL, "caption", NULL, path.c_str(), &memory, &text), -1);
+    ShowMessage(NULL, "caption", NULL, IDS_ERROR_OPENING, path.c_str(), MB_ICONERROR);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, ("Error opening file " + path).substr(0, 255));
     EXPECT_EQ(messages.shown[0].caption, "caption");

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../engine/tables.h"
-#include "../loader/startup.h"
+#include "../engine/startup.h"
 #include "description_fixture.h"
 #include "startup_fixture.h"
 #include "table_fixture.h"

@@ -22,6 +22,7 @@ static const Command k_commands[] = {
     {"check", RunCheck, "load a description and warn about what it silently does"},
     {"languages", RunLanguages, "list the languages, where each comes from, what each claims"},
     {"add", RunAdd, "check a description and install it among your languages"},
+    {"lsp", RunLsp, "serve editors as a language server: semantic tokens, live checks"},
 };
 
 static void Usage(FILE *to)

@@ -18,7 +18,7 @@ string(APPEND page ".SH NAME\ngensyn \\- colour text with the generic syntax mod
 string(APPEND page ".SH SYNOPSIS\n.B gensyn\n\\fICOMMAND\\fR [\\fIOPTION\\fR]... [\\fIFILE\\fR]...\n")
 roff_text("${overview}" overview)
 string(APPEND page ".SH DESCRIPTION\n.nf\n${overview}.fi\n.SH COMMANDS\n")
-foreach(command show html tokens check languages add)
+foreach(command show html tokens check languages add lsp)
     execute_process(COMMAND ${TOOL} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${TOOL} ${command} --help failed")

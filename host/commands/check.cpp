@@ -12,8 +12,8 @@
 #include <string.h>
 #include <vector>
 
-#include "../../loader/names.h"
-#include "../../loader/reader.h"
+#include "../../format/names.h"
+#include "../../format/reader.h"
 #include "lint/check_rules.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
@@ -134,8 +134,10 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
         NameShape(path, &said);
     DescriptionNames names;
     BuiltInDescriptionNames(&names);
+    DescriptionModel model;
+    ParseDescription(result->text.c_str(), &names, &model);
     Refusal refusal;
-    if (FindRefusal(result->text.c_str(), &names, &refusal)) {
+    if (FindRefusal(&model, &refusal)) {
         result->refused = 1;
         said.push_back(Said{refusal.line, "error", refusal.text});
     } else {
@@ -149,8 +151,10 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
             said.push_back(Said{0, "error", "the module refused this description"});
         }
     }
+    /* The copy's own names are the ones its start-up read the text with. */
+    ParseDescription(result->text.c_str(), &names, &model);
     std::vector<Finding> findings;
-    FindProblems(result->text.c_str(), result->text.size(), &names, &findings);
+    FindProblems(&model, result->text.size(), &findings);
     for (Finding &finding : findings)
         said.push_back(Said{finding.line, "warning", finding.text});
     std::stable_sort(said.begin(), said.end(),

@@ -9,5 +9,6 @@ int RunTokens(int argc, char **argv);
 int RunCheck(int argc, char **argv);
 int RunLanguages(int argc, char **argv);
 int RunAdd(int argc, char **argv);
+int RunLsp(int argc, char **argv);
 
 #endif

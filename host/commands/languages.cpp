@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "../../loader/bytes.h"
+#include "../../format/bytes.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
 #include "languages/language.h"
@@ -49,19 +49,16 @@ static void PrintClaim(const std::string &claim, const char *prefix)
 }
 
 /* What stops the language from loading, said as the loader would meet it. */
-static int SayRefusal(const LanguageSet *set, const LanguageEntry &entry)
+static int SayRefusal(LanguageEntry &entry)
 {
     if (entry.claimsRead < 0) {
         ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
         return 1;
     }
-    char *text;
-    size_t size;
-    if (HostReadRegular(entry.description.c_str(), CLAIMS_SIZE_LIMIT, &text, &size) == 0) {
+    const Description *description = EntryDescription(&entry, CLAIMS_SIZE_LIMIT);
+    if (description) {
         Refusal refusal;
-        int refused = FindRefusal(text, &set->names, &refusal);
-        free(text);
-        if (refused) {
+        if (FindRefusal(&description->model, &refusal)) {
             ReportAt(entry.description.c_str(), refusal.line, "error", "%s",
                      refusal.text.c_str());
             return 1;
@@ -143,9 +140,9 @@ int RunLanguages(int argc, char **argv)
     for (const FolderNote &note : set.notes)
         ReportFile(note.path.c_str(), "%s", note.text.c_str());
     int refused = 0;
-    for (const LanguageEntry &entry : set.entries)
+    for (LanguageEntry &entry : set.entries)
         if (entry.overriddenBy < 0)
-            refused += SayRefusal(&set, entry);
+            refused += SayRefusal(entry);
 
     Claims claims;
     size_t next = 0;

@@ -8,12 +8,11 @@
 
 #include "os/host_os.h"
 #include "cli/cli.h"
-#include "render/colours.h"
+#include "render/formatter.h"
 #include "commands/commands.h"
 #include "input/inputs.h"
 #include "render/output.h"
 #include "render/pager.h"
-#include "render/paint.h"
 #include "cli/report.h"
 #include "render/themes.h"
 
@@ -117,78 +116,6 @@ static int ShowOption(void *context, int id, const char *value)
     return -1;
 }
 
-static int WantsColour(ColourWhen when)
-{
-    if (when != COLOUR_AUTO)
-        return when == COLOUR_ALWAYS;
-    const char *noColour = getenv("NO_COLOR");
-    if (noColour && noColour[0])
-        return 0;
-    const char *term = getenv("TERM");
-    if (term == NULL || term[0] == '\0')
-        return !HOST_TERM_REQUIRED && HostIsTerminal(1);
-    return strcmp(term, "dumb") != 0 && HostIsTerminal(1);
-}
-
-static void AppendColour(std::string *escape, int layer, Rgb rgb, ColourDepth depth)
-{
-    char part[32];
-    if (depth == DEPTH_24)
-        snprintf(part, sizeof part, ";%d;2;%d;%d;%d", layer, rgb.red, rgb.green, rgb.blue);
-    else if (depth == DEPTH_256)
-        snprintf(part, sizeof part, ";%d;5;%d", layer, NearestOf256(rgb));
-    else
-        snprintf(part, sizeof part, ";%d", NearestOf16(rgb) + (layer == 48 ? 10 : 0));
-    *escape += part;
-}
-
-/* "ESC[0;...m": the reset first, so one escape switches from any style;
- * empty when the style draws nothing. */
-static std::string StyleEscape(const ThemeLook *look, const StyleEntry *entry, ColourDepth depth)
-{
-    std::string escape = "\x1b[0";
-    if (look->bold)
-        escape += ";1";
-    if (look->italic)
-        escape += ";3";
-    if (look->underline)
-        escape += ";4";
-    if (entry && entry->strikeOut)
-        escape += ";9";
-    if (look->palette == 7)
-        escape += ";7";
-    else if (look->palette)
-        escape += ";" + std::to_string(look->palette);
-    if (look->coloured)
-        AppendColour(&escape, 38, look->colour, depth);
-    if (look->hasBackground)
-        AppendColour(&escape, 48, look->background, depth);
-    if (escape.size() == 3)
-        return "";
-    return escape + "m";
-}
-
-static void PrepareShow(Painter *painter, const Language *language, const Theme *theme,
-                        ColourDepth depth)
-{
-    if (language == NULL) {
-        ResetPainter(painter, 0);
-        return;
-    }
-    ResetPainter(painter, language->styleCount);
-    for (int32_t i = 0; i < painter->count; i++) {
-        const StyleEntry *entry = &language->styles[i];
-        ThemeLook look;
-        LookOf(theme, i, entry, &look);
-        if (!theme->fromModule && i == STYLE_SELECTED_TEXT)
-            continue; /* never a token's style */
-        int onBlanks = look.hasBackground || look.underline || look.palette == 7 ||
-                       (theme->fromModule && entry->strikeOut);
-        SetPaintStyle(painter, i, StyleEscape(&look, theme->fromModule ? entry : NULL, depth),
-                      onBlanks);
-    }
-}
-
 static void ListThemes(void)
 {
     for (int i = 0; const Theme *theme = ThemeAt(i); i++)
@@ -205,23 +132,6 @@ static const Theme *ChosenTheme(const char *name)
     if (theme == NULL)
         ReportUsage("show", "no theme '%s'; see 'gensyn show --list-themes'", name);
     return theme;
-}
-
-/* The name and language of a file, before it on a terminal. */
-static void WriteHeader(Output *out, const char *name, const Language *language, int colour,
-                        int first)
-{
-    if (!first)
-        OutputByte(out, '\n');
-    OutputText(out, colour ? "\x1b[0;1m" : "");
-    OutputText(out, name);
-    OutputText(out, colour ? "\x1b[0m" : "");
-    if (language) {
-        OutputText(out, colour ? " \x1b[0;2m(" : " (");
-        OutputText(out, language->name);
-        OutputText(out, colour ? ")\x1b[0m" : ")");
-    }
-    OutputByte(out, '\n');
 }
 
 static Output s_out;
@@ -248,25 +158,23 @@ int RunShow(int argc, char **argv)
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
         return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
     int terminal = HostIsTerminal(1);
-    int colour = WantsColour(common.colour);
-    ColourDepth depth = TerminalDepth();
     OutputIdentity target;
     IdentifyOutput(&target, NULL);
-    OutputOpen(&s_out, NULL);
     Pager pager;
     StartPaging(&pager, &s_out, terminal ? options.paging : PAGING_NEVER);
 
-    static Painter painter;
-    painter.out = &s_out;
-    painter.close = "\x1b[0m";
-    painter.openCloses = 1;
-    painter.text = terminal && common.colour != COLOUR_NEVER && !options.rawControl
-                       ? TEXT_TERMINAL
-                       : TEXT_RAW;
-    painter.tabs = (int)options.tabs;
-    painter.numbers = options.number ? (colour ? 1 : 2) : 0;
-    WalkSink sink = PaintSink(&painter);
-    WalkSink paged = PagedSink(&pager, &sink);
+    static Render render;
+    RenderSettings *settings = &render.settings;
+    settings->theme = theme;
+    settings->number = options.number;
+    settings->tabs = (int)options.tabs;
+    settings->colour = WantsColour(common.colour);
+    settings->depth = TerminalDepth();
+    settings->headers = terminal;
+    settings->visibleControls = terminal && common.colour != COLOUR_NEVER && !options.rawControl;
+    StartRender(&render, FORMAT_TERMINAL, &s_out);
+    BeginDocument(&render);
+    WalkSink paged = PagedSink(&pager, &render.sink);
 
     int status = EXIT_CLEAN;
     for (int i = 0; i < common.operandCount; i++) {
@@ -293,15 +201,14 @@ int RunShow(int argc, char **argv)
             status = EXIT_PROBLEM;
         else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
-        if (terminal)
-            WriteHeader(&s_out, DisplayName(path), language, colour, i == 0);
-        PrepareShow(&painter, colour ? language : NULL, theme, depth);
-        if (WalkInputFile(&file, colour ? language : NULL, &paged) != 0)
+        const Language *walked = BeginFile(&render, DisplayName(path), language);
+        if (WalkInputFile(&file, walked, &paged) != 0)
             status = EXIT_PROBLEM;
-        EndPainting(&painter);
+        EndFile(&render);
         CloseInputFile(&file);
     }
-    if (EndPaging(&pager) != 0) {
+    EndDocument(&render);
+    if (EndPaging(&pager, &s_out) != 0) {
         Report("writing the output: %s", strerror(errno));
         status = EXIT_PROBLEM;
     }

@@ -4,7 +4,7 @@ _gensyn()
 {
     local cur prev words cword
     _init_completion -s || return
-    local commands="show html tokens check languages add help"
+    local commands="show html tokens check languages add lsp help"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -41,6 +41,7 @@ _gensyn()
     check) options="--modules --quiet --help" ;;
     add) options="--quiet --help" ;;
     languages) options="--modules --help" ;;
+    lsp) options="--modules --stdio --help" ;;
     help)
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         return ;;

@@ -27,6 +27,36 @@ struct Walk {
     uint64_t column; /* bytes of the line handed out before this window */
 };
 
+int32_t MeasureToken(const Language *language, const char *text, int32_t length, int32_t at,
+                     int32_t *style, int32_t *state, int32_t *commentIndex)
+{
+    TextLine line = {{0, 0}, text, length};
+    Token token;
+    token.line = &line;
+    token.start = at;
+    token.style = STYLE_OTHER;
+    token.length = 0;
+    language->getToken(&token, state, commentIndex);
+    *style = token.style;
+    /* Whatever a module answers, the walk goes forward within the line. */
+    int32_t n = token.length;
+    if (n <= 0)
+        n = 1;
+    if (n > length - at)
+        n = length - at;
+    return n;
+}
+
+void EndLineState(const Language *language, int32_t *state, int32_t *commentIndex)
+{
+    /* A comment whose End is empty, and a string that is not multiline,
+     * close at the end of their line. */
+    if (*state == LEX_IN_COMMENT && NeverCloses(&language->comments, *commentIndex))
+        *state = 0;
+    if (*state == LEX_IN_STRING && !SpansLines(&language->comments, *commentIndex))
+        *state = 0;
+}
+
 /* One token to the sink, one view: at and n within the line, the state
  * after it already the walk's. */
 static inline void HandOne(Walk *walk, TokenView *view, const char *text, int32_t at, int32_t n,
@@ -53,7 +83,7 @@ static int32_t HandOutByLine(Walk *walk, TokenView *view, const TextLine *line, 
     int32_t length = line->length;
     GetLineTokensProc getLineTokens = walk->language->getLineTokens;
     while (at < stop) {
-        LineToken batch[LINE_BATCH];
+        MeasuredToken batch[LINE_BATCH];
         int32_t state = walk->state, commentIndex = walk->commentIndex;
         int32_t count = getLineTokens(line, at, stop, batch, LINE_BATCH, &state, &commentIndex);
         if (count <= 0 || count > LINE_BATCH)
@@ -85,7 +115,7 @@ static int32_t HandOutByLine(Walk *walk, TokenView *view, const TextLine *line, 
         }
         if (sound < count && end < stop) {
             /* As GetToken's below: forward within the line, whatever it answers. */
-            const LineToken *odd = &batch[sound];
+            const MeasuredToken *odd = &batch[sound];
             int32_t before = walk->state;
             walk->state = odd->state;
             walk->commentIndex = odd->commentIndex;
@@ -119,21 +149,11 @@ static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t sto
     int32_t at = 0;
     if (walk->language->getLineTokens)
         at = HandOutByLine(walk, &view, &line, at, stop);
-    Token token;
-    token.line = &line;
     while (at < stop) {
-        token.start = at;
-        token.style = STYLE_OTHER;
-        token.length = 0;
-        int32_t before = walk->state;
-        walk->language->getToken(&token, &walk->state, &walk->commentIndex);
-        /* Whatever a module answers, the walk goes forward within the line. */
-        int32_t n = token.length;
-        if (n <= 0)
-            n = 1;
-        if (n > length - at)
-            n = length - at;
-        HandOne(walk, &view, text, at, n, token.style, before);
+        int32_t before = walk->state, style;
+        int32_t n = MeasureToken(walk->language, text, length, at, &style, &walk->state,
+                                 &walk->commentIndex);
+        HandOne(walk, &view, text, at, n, style, before);
         at += n;
     }
     return at;
@@ -144,14 +164,8 @@ static void EndLine(Walk *walk, const char *lineBreak, int32_t length)
     walk->sink->lineEnd(walk->sink->context, lineBreak, length);
     walk->line++;
     walk->column = 0;
-    /* A comment whose End is empty, and a string that is not multiline,
-     * close at the end of their line. */
-    if (walk->language && walk->state == LEX_IN_COMMENT &&
-        NeverCloses(&walk->language->comments, walk->commentIndex))
-        walk->state = 0;
-    if (walk->language && walk->state == LEX_IN_STRING &&
-        !SpansLines(&walk->language->comments, walk->commentIndex))
-        walk->state = 0;
+    if (walk->language)
+        EndLineState(walk->language, &walk->state, &walk->commentIndex);
 }
 
 int StartReader(WalkReader *reader, WalkRead read, void *context, size_t room)

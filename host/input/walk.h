@@ -42,7 +42,7 @@ struct WalkSink {
      * from text on, in place of count calls of token (for a sink that
      * needs no view: their line, column and the state before each it is
      * not told). The walk hands them so only from a module's line entry. */
-    void (*tokens)(void *context, const char *text, const LineToken *tokens, int32_t count);
+    void (*tokens)(void *context, const char *text, const MeasuredToken *tokens, int32_t count);
 };
 
 /* Bytes read into buffer (at most room), 0 at the end, or -1 with errno. */
@@ -76,5 +76,13 @@ int PeekReader(WalkReader *reader, size_t want);
  * a line longer than the buffer. On a read error the bytes read so far are
  * still handed out and their line ended; then -1 with errno set. */
 int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink);
+
+/* The walk's two steps, for a host that keeps its lines itself: the token
+ * at `at` of the line text[0..length), measured through the module (its
+ * length, at least 1 and within the line, is returned; its style goes to
+ * *style), and what the state becomes at the end of a line. */
+int32_t MeasureToken(const Language *language, const char *text, int32_t length, int32_t at,
+                     int32_t *style, int32_t *state, int32_t *commentIndex);
+void EndLineState(const Language *language, int32_t *state, int32_t *commentIndex);
 
 #endif

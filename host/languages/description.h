@@ -1,15 +1,13 @@
-/* A description file as the module reads it, through the format's own
- * reader: what the host needs to know that the module does not hand out
- * (which comment kinds never close, which string kinds end with their
- * line). */
+/* What the host needs to know of a description that the module does not
+ * hand out (which comment kinds never close, which string kinds end with
+ * their line), from the description's model. */
 #ifndef GENSYN_HOST_DESCRIPTION_H
 #define GENSYN_HOST_DESCRIPTION_H
 
 #include <stdint.h>
 #include <vector>
 
-#include "../../loader/names.h"
-#include "../../platform/platform.h"
+#include "../../format/model.h"
 
 /* The comment delimiters in effect, as the module stores them, and the
  * string kinds' Multiline entries. */
@@ -20,8 +18,8 @@ struct CommentShape {
     std::vector<unsigned char> multiline; /* per string kind: "yes" */
 };
 
-/* Reads the description at path; -1 after the reader's message. */
-int ReadCommentShape(HINSTANCE module, const char *path, CommentShape *shape);
+/* The shape of the delimiters in effect in the model. */
+void ReadCommentShape(const DescriptionModel *model, CommentShape *shape);
 
 /* A comment of this index never closes inside the module: its End string
  * is empty or lies past the End list. */

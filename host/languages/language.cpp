@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../loader/reader.h"
+#include "../../format/reader.h"
 #include "languages/module_cache.h"
 #include "os/host_os.h"
 #include "cli/report.h"
@@ -21,10 +21,11 @@ static int Copy(char *to, size_t room, const std::string &from)
     return 0;
 }
 
-/* modulePath: what the loader is given; readPath: the description the
- * module reads there; shownPath: the one the user knows. */
+/* modulePath: what the loader is given; shownPath: the description the
+ * user knows, whose model the module read too (a copy of the same bytes). */
 static int LoadCopy(const std::string &name, const std::string &modulePath,
-                    const std::string &readPath, const std::string &shownPath, Language *language)
+                    const std::string &shownPath, const DescriptionModel *model,
+                    Language *language)
 {
     language->module = NULL;
     language->getToken = NULL;
@@ -63,10 +64,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath,
     language->fileTypes = getSyntax(&language->styleCount, &language->styles);
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;
-    if (ReadCommentShape(language->module, readPath.c_str(), &language->comments) != 0) {
-        UnloadLanguage(language);
-        return -1;
-    }
+    ReadCommentShape(model, &language->comments);
     return 0;
 }
 
@@ -77,71 +75,53 @@ void UnloadLanguage(Language *language)
     language->module = NULL;
 }
 
-/* The description beside a module, as the module finds it: its own path
- * with the extension replaced. */
-static std::string DescriptionBeside(const std::string &module)
-{
-    size_t base = module.find_last_of(HOST_DIR_SEPARATORS);
-    size_t dot = module.rfind('.');
-    if (dot == std::string::npos || (base != std::string::npos && dot < base))
-        return module + ".INI";
-    return module.substr(0, dot) + ".INI";
-}
-
 static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
 {
-    char *text;
-    size_t size;
-    if (HostReadRegular(entry->description.c_str(), DESCRIPTION_SIZE_LIMIT, &text, &size) != 0) {
+    const Description *description = EntryDescription(entry, DESCRIPTION_SIZE_LIMIT);
+    if (description == NULL) {
         ReportFile(entry->description.c_str(), "%s",
                    errno == EFBIG ? "larger than the module can read" : strerror(errno));
         return -1;
     }
+    const char *text = description->text.data();
+    size_t size = description->text.size();
     Refusal refusal;
-    if (FindRefusal(text, &set->names, &refusal)) {
-        free(text);
+    if (FindRefusal(&description->model, &refusal)) {
         ReportAt(entry->description.c_str(), refusal.line, "error", "%s", refusal.text.c_str());
         return -1;
     }
     /* A ready copy that is a link would read the description beside its
      * target: make a copy for this description instead. */
     std::string base;
-    if (!entry->readyModule.empty() && !HostIsLink(entry->readyModule.c_str())) {
-        free(text);
-        return LoadCopy(entry->name, entry->readyModule, entry->description, entry->description,
+    if (!entry->readyModule.empty() && !HostIsLink(entry->readyModule.c_str()))
+        return LoadCopy(entry->name, entry->readyModule, entry->description, &description->model,
                         language);
-    }
     if (!entry->readyModule.empty()) {
         char resolved[HOST_PATH_ROOM];
         if (HostResolvePath(entry->readyModule.c_str(), resolved, sizeof resolved) != 0) {
             ReportFile(entry->readyModule.c_str(), "%s", strerror(errno));
-            free(text);
             return -1;
         }
         base = resolved;
     } else {
-        if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0) {
-            free(text);
+        if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0)
             return -1;
-        }
         base = set->baseModule;
     }
     const char *reason;
     if (HostCheckModule(base.c_str(), &reason) != 0) {
         ReportFile(base.c_str(), "%s; the %s language is not available", reason,
                    entry->name.c_str());
-        free(text);
         return -1;
     }
     std::string module, error;
     int made = CachedModuleCopy(base.c_str(), entry->name.c_str(), text, size, &module, &error);
-    free(text);
     if (made != 0) {
         ReportFile(entry->description.c_str(), "cannot make a copy of the module: %s",
                    error.c_str());
         return -1;
     }
-    return LoadCopy(entry->name, module, DescriptionBeside(module), entry->description, language);
+    return LoadCopy(entry->name, module, entry->description, &description->model, language);
 }
 
 const Language *LoadEntry(LanguageSet *set, int index)
@@ -159,6 +139,34 @@ const Language *LoadEntry(LanguageSet *set, int index)
         return NULL;
     }
     entry->loaded = language;
+    return language;
+}
+
+Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
+                           const std::string &text)
+{
+    DescriptionNames names;
+    BuiltInDescriptionNames(&names);
+    std::shared_ptr<const Description> description =
+        ParseDescriptionText(text.data(), text.size(), &names);
+    Refusal refusal;
+    if (FindRefusal(&description->model, &refusal)) {
+        ReportAt(shownPath, refusal.line, "error", "%s", refusal.text.c_str());
+        return NULL;
+    }
+    if (set->baseModule.empty() && LocateBaseModule(&set->baseModule) != 0)
+        return NULL;
+    std::string module, error;
+    if (TemporaryModuleCopy(set->baseModule.c_str(), name, text.data(), text.size(), &module,
+                            &error) != 0) {
+        ReportFile(shownPath, "cannot make a copy of the module: %s", error.c_str());
+        return NULL;
+    }
+    Language *language = new Language;
+    if (LoadCopy(name, module, shownPath, &description->model, language) != 0) {
+        delete language;
+        return NULL;
+    }
     return language;
 }
 

@@ -5,13 +5,13 @@
 #define GENSYN_HOST_LANGUAGE_H
 
 #include <stdint.h>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "../../include/gensyn.h"
 #include "../../platform/platform.h"
-#include "../../loader/names.h"
 #include "languages/description.h"
 #include "languages/description_facts.h"
 #include "os/paths.h"
@@ -41,6 +41,7 @@ struct LanguageEntry {
     int claimsRead;          /* 1 read, -1 could not be read */
     std::string claimsError;
     DescriptionClaims claims;
+    std::shared_ptr<const Description> read; /* the description, read once */
     Language *loaded;
     int loadFailed; /* tried, said why, and it would not load */
 };
@@ -58,7 +59,6 @@ struct LanguageSet {
     std::unordered_map<std::string, int> byName; /* folded name: its first entry */
     int claimsBuilt;
     std::unordered_map<std::string, int> byType, byWholeName, byInterpreter;
-    DescriptionNames names; /* the format's, as start-up has them */
     std::string baseModule;
     int refused;    /* languages that would not load */
     int unreadable; /* folders of the path that could not be listed */
@@ -71,6 +71,10 @@ void CloseLanguageSet(LanguageSet *set);
 
 /* Reads what every language claims, once; builds the claim tables. */
 void ReadAllClaims(LanguageSet *set);
+
+/* The entry's description, read the first time it is asked for (at most
+ * limit bytes) and kept; null when it could not be read, errno saying why. */
+const Description *EntryDescription(LanguageEntry *entry, size_t limit);
 
 /* The entry named name, 'A'-'Z' folded, else the one that claims name as a
  * file type, whole file name or interpreter; -1 when none. */
@@ -89,6 +93,12 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
 const Language *LoadEntry(LanguageSet *set, int index);
 
 void UnloadLanguage(Language *language);
+
+/* A language loaded from a description's text that is not on disk (one
+ * being edited), through a temporary copy of the module; null after a
+ * message (shown as shownPath). The caller unloads and deletes it. */
+Language *LoadLanguageText(LanguageSet *set, const char *name, const char *shownPath,
+                           const std::string &text);
 
 /* The name of the interpreter a "#!" line runs ("#!/usr/bin/env python3"
  * gives "python3"), or "" when the head does not begin with "#!". */

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../loader/bytes.h"
+#include "../../format/bytes.h"
 #include "languages/module_cache.h"
 #include "os/host_os.h"
 
@@ -132,7 +132,6 @@ int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOpt
     set->baseModule.clear();
     set->refused = 0;
     set->unreadable = 0;
-    BuiltInDescriptionNames(&set->names);
     if (BuildSearchPath(modulesOptions, &set->folders) != 0)
         return -1;
     for (size_t i = 0; i < set->folders.size(); i++)
@@ -152,20 +151,32 @@ void CloseLanguageSet(LanguageSet *set)
     ReleaseTemporaryCopies();
 }
 
-static void ReadEntryClaims(const LanguageSet *set, LanguageEntry *entry)
+const Description *EntryDescription(LanguageEntry *entry, size_t limit)
+{
+    if (!entry->read) {
+        entry->read = ReadDescription(entry->description.c_str(), limit);
+        if (!entry->read)
+            return NULL;
+    }
+    if (entry->read->text.size() > limit) {
+        errno = EFBIG;
+        return NULL;
+    }
+    return entry->read.get();
+}
+
+static void ReadEntryClaims(LanguageEntry *entry)
 {
     if (entry->claimsRead)
         return;
-    char *text;
-    size_t size;
-    if (HostReadRegular(entry->description.c_str(), CLAIMS_SIZE_LIMIT, &text, &size) != 0) {
+    const Description *description = EntryDescription(entry, CLAIMS_SIZE_LIMIT);
+    if (description == NULL) {
         entry->claimsRead = -1;
         entry->claimsError = errno == EFBIG ? "larger than 16 MiB: not read to choose languages"
                                             : strerror(errno);
         return;
     }
-    ReadClaims(text, &set->names, &entry->claims);
-    free(text);
+    ReadClaims(&description->model, &entry->claims);
     entry->claimsRead = 1;
 }
 
@@ -184,7 +195,7 @@ void ReadAllClaims(LanguageSet *set)
         LanguageEntry &entry = set->entries[i];
         if (entry.overriddenBy >= 0)
             continue;
-        ReadEntryClaims(set, &entry);
+        ReadEntryClaims(&entry);
         for (const std::string &type : entry.claims.types)
             Claim(&set->byType, type, (int)i);
         for (const std::string &name : entry.claims.names)

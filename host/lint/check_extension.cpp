@@ -9,30 +9,13 @@
 #include <string.h>
 #include <unordered_map>
 
-#include "../../loader/bytes.h"
-#include "../../loader/reader.h"
+#include "../../format/bytes.h"
 
 namespace {
 
-struct Check {
-    const char *text;
-    const DescriptionNames *names;
-    std::vector<Finding> *findings;
-};
+typedef Rules Check;
 
-/* One key's line and its bar list, as the last line of that key gives it. */
-struct KeyList {
-    int32_t line = 0;
-    bool bars = false; /* the value ends with its bar, as start-up requires */
-    std::vector<std::string> entries;
-};
-
-void Warn(const Check *check, int32_t line, const std::string &text)
-{
-    check->findings->push_back(Finding{line, text});
-}
-
-std::string Q(const std::string &text) { return QuotedBytes(text.data(), text.size()); }
+std::string Q(const std::string &text) { return Quoted(text); }
 
 std::string Folded(const std::string &text)
 {
@@ -42,95 +25,7 @@ std::string Folded(const std::string &text)
     return folded;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-int32_t LineNumberAt(const char *text, const char *at)
-{
-    int32_t line = 1;
-    for (const char *p = text; p < at; p++)
-        line += *p == '\n';
-    return line;
-}
-
-int32_t LineLength(const char *line)
-{
-    int32_t breakLength;
-    return MeasureLine(line, &breakLength);
-}
-
-/* Calls visit(entry, number) for each entry line of the first section that
- * start-up reads under name; false when there is none. */
-template <typename Visit>
-bool WalkLines(const Check *check, const char *name, Visit visit)
-{
-    int32_t offset;
-    if (FindSection(NULL, NULL, NULL, name, 0, check->text, &offset) != 0)
-        return false;
-    int32_t number = LineNumberAt(check->text, check->text + offset);
-    WalkEntries(check->text + offset, [&](const EntryLine &entry) {
-        if (entry.keyLength > 0 || entry.value != NULL)
-            visit(entry, number);
-        number++;
-        return 0;
-    });
-    return true;
-}
-
-std::string KeyOf(const EntryLine &entry)
-{
-    return std::string(entry.line, (size_t)(entry.value ? entry.keyLength : LineLength(entry.line)));
-}
-
-/* The key of the line among keys, as start-up tests them (first letters,
- * folded); warns when the line is not quite that key. -1 for none. */
-int KeyIndex(const Check *check, const EntryLine &entry, int32_t number, const char *section,
-             const char *const *keys, int count)
-{
-    for (int k = 0; k < count; k++) {
-        if (!LineHasKey(entry.line, keys[k]))
-            continue;
-        if (entry.value && (size_t)entry.keyLength > strlen(keys[k]))
-            Warn(check, number, "the key " + Q(KeyOf(entry)) + " only begins with '" + keys[k] +
-                                    "', and is read as '" + keys[k] + "'");
-        return k;
-    }
-    std::string text = Q(KeyOf(entry)) + " is not a key of [" + section + "]: the line is ignored";
-    if (IsBlank(entry.line[0]))
-        text += " (it begins with a blank)";
-    Warn(check, number, text);
-    return -1;
-}
-
-void Replaces(const Check *check, int32_t number, const char *key, int32_t previous)
-{
-    if (previous)
-        Warn(check, number, "this '" + std::string(key) + "' line replaces the one at line " +
-                                std::to_string(previous));
-}
-
-void Split(const EntryLine &entry, int32_t number, KeyList *list)
-{
-    list->line = number;
-    list->bars = entry.valueLength > 0 && entry.value[entry.valueLength - 1] == DELIMITER_END;
-    list->entries.clear();
-    SplitValue(entry.value, entry.valueLength, DELIMITER_END,
-               [&](const char *item, int32_t length, bool ended) {
-                   if (ended)
-                       list->entries.push_back(std::string(item, (size_t)length));
-                   return 0;
-               });
-}
-
 bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
-
-/* The entries the tokenizer tries: those before the first empty one. */
-size_t Effective(const std::vector<std::string> &list)
-{
-    size_t n = 0;
-    while (n < list.size() && !list[n].empty())
-        n++;
-    return n;
-}
 
 /* The first entry of tried (folded, as delimiters match) that is a prefix
  * of text, or null: a hash of the entries, so that long lists stay fast. */
@@ -157,7 +52,7 @@ struct PrefixSet {
     }
 };
 
-void CheckBeginnings(const Check *check, const KeyList &beginning,
+void CheckBeginnings(Check *check, const KeyList &beginning,
                      const std::vector<std::string> &comments)
 {
     const std::vector<std::string> &b = beginning.entries;
@@ -202,7 +97,7 @@ void CheckBeginnings(const Check *check, const KeyList &beginning,
     }
 }
 
-void CheckKinds(const Check *check, const KeyList &beginning, const KeyList &end,
+void CheckKinds(Check *check, const KeyList &beginning, const KeyList &end,
                 const KeyList &escape, const KeyList &multiline)
 {
     const DescriptionNames *names = check->names;
@@ -245,137 +140,71 @@ struct Options {
     int32_t line = 0; /* of the section's header, 0 when there is none */
 };
 
-Options CheckOptions(const Check *check)
+Options CheckOptions(Check *check)
 {
     const DescriptionNames *names = check->names;
-    const char *const keys[2] = {names->caseSensitive, names->splitPunctuation};
-    int32_t previous[2] = {0, 0};
+    int32_t previous[KEY_COUNT] = {0};
     Options options;
-    WalkLines(check, names->options, [&](const EntryLine &entry, int32_t number) {
-        int k = KeyIndex(check, entry, number, names->options, keys, 2);
-        if (k < 0)
+    WalkSaying(check, SECTION_OPTIONS, [&](const EntryLine &entry, int32_t number) {
+        DescriptionKey key = KeyOfSaying(check, SECTION_OPTIONS, entry, number);
+        if (key == KEY_NONE)
             return;
-        Replaces(check, number, keys[k], previous[k]);
-        previous[k] = number;
+        Replaces(check, number, key, &previous[key]);
         std::string value = entry.value ? std::string(entry.value, (size_t)entry.valueLength) : "";
         if (!IsYes(value, names->yes) && Folded(value) != "no")
-            Warn(check, number, "the value " + Q(value) + " of '" + keys[k] +
+            Warn(check, number, "the value " + Q(value) + " of '" + KeyName(names, key) +
                                     "' is neither yes nor no: it is read as no");
-        if (k == 1)
-            options.split = IsYes(value, names->yes);
     });
+    options.split = KeyIsYes(check->model, KEY_SPLIT_PUNCTUATION);
     return options;
-}
-
-/* Headers of the two sections: a near miss, a second one, a longer name. */
-void CheckHeaders(const Check *check)
-{
-    const char *const sections[2] = {check->names->strings, check->names->options};
-    int32_t first[2] = {0, 0};
-    int32_t number = 1;
-    for (const char *line = check->text; *line; number++) {
-        int32_t breakLength;
-        int32_t length = MeasureLine(line, &breakLength);
-        for (int s = 0; s < 2 && length > 0 && line[0] == '['; s++) {
-            std::string name = sections[s];
-            std::string header(line, (size_t)length);
-            if (IsSectionHeader(line, length, name.c_str(), (int32_t)name.size())) {
-                if (first[s])
-                    Warn(check, number, "a second [" + name + "] section is ignored: the one at line " +
-                                            std::to_string(first[s]) + " is read");
-                else if ((size_t)length > name.size() + 1 && line[name.size() + 1] != ']')
-                    Warn(check, number, Q(header) + " is read as the [" + name +
-                                            "] header: only the start of a name is compared");
-                if (!first[s])
-                    first[s] = number;
-                break;
-            }
-            size_t at = 1;
-            while (at < header.size() && IsBlank(header[at]))
-                at++;
-            std::string rest = Folded(header.substr(at, name.size()));
-            size_t after = at + name.size();
-            if (rest == Folded(name) && (after == header.size() || header[after] == ']'))
-                Warn(check, number, Q(header) + " is not the [" + name + "] header: " +
-                                        (at > 1 ? "a blank follows its '['"
-                                                : "section names are case-sensitive"));
-        }
-        if (breakLength == 0)
-            break;
-        line += length + breakLength;
-    }
 }
 
 } // namespace
 
-bool KeywordsCaseSensitive(const char *text, const DescriptionNames *names)
+void CheckExtension(Rules *check)
 {
-    bool exact = false;
-    int32_t offset;
-    if (FindSection(NULL, NULL, NULL, names->options, 0, text, &offset) != 0)
-        return false;
-    WalkEntries(text + offset, [&](const EntryLine &entry) {
-        if (LineHasKey(entry.line, names->caseSensitive))
-            exact = entry.value &&
-                    IsYes(std::string(entry.value, (size_t)entry.valueLength), names->yes);
-        return 0;
-    });
-    return exact;
-}
-
-/* The comment Beginning delimiters the tokenizer tries, as start-up reads
- * them: the last Beginning line's entries up to the first empty one. */
-static std::vector<std::string> CommentBeginnings(const Check *check)
-{
-    KeyList beginning;
-    WalkLines(check, check->names->comments, [&](const EntryLine &entry, int32_t number) {
-        if (LineHasKey(entry.line, check->names->beginning))
-            Split(entry, number, &beginning);
-    });
-    beginning.entries.resize(Effective(beginning.entries));
-    return beginning.entries;
-}
-
-void CheckExtension(const char *text, const DescriptionNames *names,
-                    std::vector<Finding> *findings)
-{
+    const DescriptionNames *names = check->names;
     if (names->strings[0] == '\0' || names->options[0] == '\0')
         return; /* a module without the extension's names reads neither section */
-    Check check = {text, names, findings};
-    std::vector<std::string> commentBeginnings = CommentBeginnings(&check);
-    CheckHeaders(&check);
-    Options options = CheckOptions(&check);
-    const char *const keys[4] = {names->beginning, names->end, names->escape, names->multiline};
-    KeyList lists[4];
-    bool strings = WalkLines(&check, names->strings, [&](const EntryLine &entry, int32_t number) {
-        int k = KeyIndex(&check, entry, number, names->strings, keys, 4);
-        if (k < 0)
-            return;
-        Replaces(&check, number, keys[k], lists[k].line);
-        Split(entry, number, &lists[k]);
+    KeyList comments = ListOf(check, KEY_COMMENT_BEGINNING);
+    std::vector<std::string> commentBeginnings = comments.entries;
+    commentBeginnings.resize(Effective(commentBeginnings));
+    Options options = CheckOptions(check);
+    int32_t previous[KEY_COUNT] = {0};
+    WalkSaying(check, SECTION_STRINGS, [&](const EntryLine &entry, int32_t number) {
+        DescriptionKey key = KeyOfSaying(check, SECTION_STRINGS, entry, number);
+        if (key != KEY_NONE)
+            Replaces(check, number, key, &previous[key]);
     });
-    if (!strings)
+    if (check->model->sections[SECTION_STRINGS].headerLine == 0)
         return;
+    const DescriptionKey keys[4] = {KEY_STRING_BEGINNING, KEY_STRING_END, KEY_STRING_ESCAPE,
+                                    KEY_STRING_MULTILINE};
+    KeyList lists[4];
+    for (int k = 0; k < 4; k++)
+        lists[k] = ListOf(check, keys[k]);
     const KeyList &beginning = lists[0];
     if (lists[0].line == 0) {
         for (int k = 1; k < 4; k++)
             if (lists[k].line)
-                Warn(&check, lists[k].line, "a string " + std::string(keys[k]) +
-                                                " list without a Beginning list is never used");
+                Warn(check, lists[k].line, "a string " + std::string(KeyName(names, keys[k])) +
+                                               " list without a Beginning list is never used");
         return;
     }
-    CheckBeginnings(&check, beginning, commentBeginnings);
-    CheckKinds(&check, beginning, lists[1], lists[2], lists[3]);
+    CheckBeginnings(check, beginning, commentBeginnings);
+    CheckKinds(check, beginning, lists[1], lists[2], lists[3]);
     PrefixSet opens(beginning.entries, Effective(beginning.entries));
-    WalkLines(&check, names->keywords, [&](const EntryLine &entry, int32_t number) {
+    WalkSection(check->model, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
+        if (entry.keyLength == 0 && entry.value == NULL)
+            return;
         std::string keyword(entry.line, (size_t)entry.keyLength);
         long s = keyword.empty() ? -1 : opens.Lowest(keyword, false);
         if (s >= 0)
-            Warn(&check, number, "the keyword " + Q(keyword) + " begins with the string delimiter " +
-                                     Q(beginning.entries[(size_t)s]) + ": a string opens there first");
+            Warn(check, number, "the keyword " + Q(keyword) + " begins with the string delimiter " +
+                                    Q(beginning.entries[(size_t)s]) + ": a string opens there first");
     });
     if (Effective(beginning.entries) > 0 && !options.split)
-        Warn(&check, beginning.line,
+        Warn(check, beginning.line,
              "strings are declared but 'SplitPunctuation' is not yes in [Options]: a string "
              "opens only where a token starts, so not in f(\"x\"), where '(\"' is one token");
 }

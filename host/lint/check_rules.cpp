@@ -1,6 +1,6 @@
 /* The rules of check. Each rule names a line and says what the module will
  * do there, in the module's own terms: the sections, entries, keys and lists
- * are found with the format's reader, as start-up finds them. */
+ * are the description's model, as start-up reads them. */
 #include "lint/check_rules.h"
 
 #include "lint/check_extension.h"
@@ -10,37 +10,17 @@
 #include <string.h>
 #include <unordered_map>
 
-#include "../../loader/bytes.h"
-#include "../../loader/reader.h"
+#include "../../format/bytes.h"
 #include "languages/description_facts.h"
 
 enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
 
-struct Rules {
-    const char *text;
-    const DescriptionNames *names;
-    std::vector<Finding> *findings;
-    std::vector<int32_t> lineStarts;
-    std::vector<unsigned char> headerLike; /* lines already warned as headers */
-};
-
-/* One entry line of a section the module reads, with its line number. */
-struct Entry : EntryLine {
-    int32_t number;
-};
-
-/* A list as the module stores a delimiter value: every "|" ends one. */
-struct Delimiters {
-    int32_t line; /* 0 when there is none */
-    std::vector<std::string> entries;
-};
-
-static void Warn(Rules *rules, int32_t line, const std::string &text)
+void Warn(Rules *rules, int32_t line, const std::string &text)
 {
     rules->findings->push_back(Finding{line, text});
 }
 
-static std::string Quoted(const char *bytes, size_t length)
+std::string QuotedBytes(const char *bytes, size_t length)
 {
     static const char hex[] = "0123456789abcdef";
     std::string quoted = "'";
@@ -60,9 +40,11 @@ static std::string Quoted(const char *bytes, size_t length)
     return quoted + "'";
 }
 
-static std::string Quoted(const std::string &text) { return Quoted(text.data(), text.size()); }
+static std::string Quoted(const char *bytes, size_t length) { return QuotedBytes(bytes, length); }
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+std::string Quoted(const std::string &text) { return QuotedBytes(text.data(), text.size()); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 static bool StartsFolded(const char *text, size_t length, const std::string &prefix)
 {
@@ -88,12 +70,6 @@ static int32_t LineLength(const char *line)
     return MeasureLine(line, &breakLength);
 }
 
-static int32_t LineAt(const Rules *rules, int32_t offset)
-{
-    return (int32_t)(std::upper_bound(rules->lineStarts.begin(), rules->lineStarts.end(), offset) -
-                     rules->lineStarts.begin());
-}
-
 static void MapLines(Rules *rules)
 {
     rules->lineStarts.push_back(0);
@@ -104,11 +80,6 @@ static void MapLines(Rules *rules)
 }
 
 /* --- Section headers ------------------------------------------------------ */
-
-/* Sections other than the module's three that are read (the tool's own,
- * the format's extensions): a near miss of one is as silent as one of the
- * three, so it is said the same way. */
-static const char *const k_hostSections[] = {k_detectionSection};
 
 static size_t Distance(const std::string &a, const std::string &b)
 {
@@ -168,13 +139,20 @@ static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32
     }
 }
 
+/* Every section the model reads, the tool's own and the extension's too: a
+ * near miss of any is as silent as one of another. */
 static void CheckHeaders(Rules *rules)
 {
-    const DescriptionNames *names = rules->names;
-    const char *const sections[3] = {names->fileTypes, names->comments, names->keywords};
-    std::vector<std::string> known(sections, sections + 3);
-    known.insert(known.end(), std::begin(k_hostSections), std::end(k_hostSections));
-    int32_t first[3] = {0, 0, 0};
+    std::vector<std::string> known;
+    std::vector<int> sectionOf;
+    for (int s = 0; s < SECTION_COUNT; s++) {
+        const char *name = SectionName(rules->names, (DescriptionSection)s);
+        if (name[0] != '\0') {
+            known.push_back(name);
+            sectionOf.push_back(s);
+        }
+    }
+    std::vector<int32_t> first(known.size(), 0);
     bool headerSeen = false;
     for (size_t i = 0; i < rules->lineStarts.size(); i++) {
         const char *line = rules->text + rules->lineStarts[i];
@@ -185,19 +163,15 @@ static void CheckHeaders(Rules *rules)
         if (line[0] == '[') {
             headerSeen = true;
             int matched = -1;
-            for (int s = 0; s < 3 && matched < 0; s++) {
-                if (IsSectionHeader(line, length, sections[s], (int32_t)strlen(sections[s])))
-                    matched = s;
+            for (size_t s = 0; s < known.size() && matched < 0; s++) {
+                if (IsSectionHeader(line, length, known[s].c_str(), (int32_t)known[s].size()))
+                    matched = (int)s;
             }
             if (matched < 0) {
-                bool host = false;
-                for (const char *name : k_hostSections)
-                    host |= IsSectionHeader(line, length, name, (int32_t)strlen(name));
-                if (!host)
-                    HeaderNearMiss(rules, line, length, number, known);
+                HeaderNearMiss(rules, line, length, number, known);
                 continue;
             }
-            std::string name = sections[matched];
+            std::string name = known[(size_t)matched];
             int32_t after = 1 + (int32_t)name.size();
             bool longer = after < length && line[after] != ']';
             if (first[matched]) {
@@ -239,54 +213,70 @@ static void CheckHeaders(Rules *rules)
     }
 }
 
-/* --- Walking the sections the module reads --------------------------------- */
+/* --- The keys of the sections -------------------------------------------- */
 
-template <typename Visit>
-static void WalkSection(Rules *rules, const char *name, Visit visit)
-{
-    int32_t offset;
-    if (FindSection(NULL, NULL, NULL, name, 0, rules->text, &offset) != 0)
-        return;
-    int32_t number = LineAt(rules, offset);
-    WalkEntries(rules->text + offset, [&](const EntryLine &line) {
-        Entry entry{line, number++};
-        bool skipped = entry.keyLength == 0 && entry.value == NULL; /* empty or comment */
-        if (!skipped && !rules->headerLike[(size_t)entry.number - 1])
-            visit(entry);
-        return 0;
-    });
-}
-
-static std::string KeyText(const Entry &entry)
+std::string KeyText(const EntryLine &entry)
 {
     return Quoted(entry.line, (size_t)(entry.value ? entry.keyLength : LineLength(entry.line)));
 }
 
-static void UnknownKey(Rules *rules, const Entry &entry, const char *section)
+DescriptionKey KeyOfSaying(Rules *rules, DescriptionSection section, const EntryLine &entry,
+                           int32_t number)
 {
-    std::string text = KeyText(entry) + " is not a key of [" + section + "]: the line is ignored";
-    if (IsBlank(entry.line[0]))
-        text += " (it begins with a blank)";
-    Warn(rules, entry.number, text);
+    DescriptionKey key = KeyOfLine(rules->names, section, entry, 0);
+    const char *sectionName = SectionName(rules->names, section);
+    if (key == KEY_NONE) {
+        std::string text = KeyText(entry) + " is not a key of [" + sectionName + "]";
+        if (section == SECTION_DETECTION)
+            text += " (Names, Interpreters)";
+        text += ": the line is ignored";
+        if (IsBlank(entry.line[0]))
+            text += " (it begins with a blank)";
+        Warn(rules, number, text);
+        return KEY_NONE;
+    }
+    const char *name = KeyName(rules->names, key);
+    if (entry.value && (size_t)entry.keyLength > strlen(name))
+        Warn(rules, number, "the key " + KeyText(entry) + " only begins with '" + name +
+                                "', and is read as '" + name + "'");
+    return key;
 }
 
-/* A line the module takes for the key: say so when it is not quite it. */
-static void KeyShape(Rules *rules, const Entry &entry, const char *key, const char *noValue)
-{
-    if (entry.value == NULL)
-        Warn(rules, entry.number, KeyText(entry) + " has no '=': it is read as a '" + key +
-                                      "' line without a value" + noValue);
-    else if ((size_t)entry.keyLength > strlen(key))
-        Warn(rules, entry.number, "the key " + KeyText(entry) + " only begins with '" + key +
-                                      "', and is read as '" + key + "'");
-}
-
-static void Replaces(Rules *rules, const Entry &entry, const char *key, int32_t *previous)
+void Replaces(Rules *rules, int32_t number, DescriptionKey key, int32_t *previous)
 {
     if (*previous)
-        Warn(rules, entry.number, "this '" + std::string(key) + "' line replaces the one at line " +
-                                      std::to_string(*previous));
-    *previous = entry.number;
+        Warn(rules, number, "this '" + std::string(KeyName(rules->names, key)) +
+                                "' line replaces the one at line " + std::to_string(*previous));
+    *previous = number;
+}
+
+KeyList ListOf(const Rules *rules, DescriptionKey key)
+{
+    KeyList list;
+    list.line = rules->model->keys[key].line;
+    ListItems(rules->model, key, [&](const char *item, int32_t length, bool ended) {
+        if (ended)
+            list.entries.push_back(std::string(item, (size_t)length));
+        return 0;
+    });
+    return list;
+}
+
+size_t Effective(const std::vector<std::string> &entries)
+{
+    size_t n = 0;
+    while (n < entries.size() && !entries[n].empty())
+        n++;
+    return n;
+}
+
+/* A line of a key without "=": what the module makes of it. */
+static void NoValue(Rules *rules, const EntryLine &entry, int32_t number, DescriptionKey key,
+                    const char *noValue)
+{
+    if (entry.value == NULL)
+        Warn(rules, number, KeyText(entry) + " has no '=': it is read as a '" +
+                                KeyName(rules->names, key) + "' line without a value" + noValue);
 }
 
 /* --- FileTypes ------------------------------------------------------------- */
@@ -298,7 +288,7 @@ static std::string Kept(const char *pattern, int32_t length)
     return kept;
 }
 
-static void CheckTypes(Rules *rules, const Entry &entry)
+static void CheckTypes(Rules *rules, const EntryLine &entry, int32_t number)
 {
     struct Pattern {
         const char *text;
@@ -320,18 +310,18 @@ static void CheckTypes(Rules *rules, const Entry &entry)
                     lost += (lost.empty() ? "" : ", ") + Quoted(patterns[j].text, patterns[j].length);
             std::string shown = p.length ? Quoted(p.text, p.length) : "';;'";
             if (!lost.empty())
-                Warn(rules, entry.number, "the 'Types' list ends at its empty entry " + shown +
+                Warn(rules, number, "the 'Types' list ends at its empty entry " + shown +
                                               ": " + lost + " after it is never matched");
             else if (i == 0 && entry.valueLength > 0)
-                Warn(rules, entry.number, shown + " claims no file type: every '*' and '.' is "
+                Warn(rules, number, shown + " claims no file type: every '*' and '.' is "
                                                   "dropped, and nothing is left");
             else if (i == 0)
-                Warn(rules, entry.number, "an empty 'Types=' claims no file: list the file "
+                Warn(rules, number, "an empty 'Types=' claims no file: list the file "
                                           "types, as in 'Types=*.c;*.h'");
             return;
         }
         if (p.kept.find_first_of(" \t") != std::string::npos)
-            Warn(rules, entry.number, "the file type " + Quoted(p.kept) +
+            Warn(rules, number, "the file type " + Quoted(p.kept) +
                                           " holds a blank: only a name with that blank matches it");
         size_t at = 0;
         while (at < p.length && IsBlank(p.text[at]))
@@ -342,7 +332,7 @@ static void CheckTypes(Rules *rules, const Entry &entry)
             at++;
         for (; at < p.length; at++) {
             if (p.text[at] == '*' || p.text[at] == '.') {
-                Warn(rules, entry.number, Quoted(p.text, p.length) + " gives the file type " +
+                Warn(rules, number, Quoted(p.text, p.length) + " gives the file type " +
                                               Quoted(p.kept) +
                                               ": every '*' and '.' is dropped");
                 break;
@@ -351,36 +341,29 @@ static void CheckTypes(Rules *rules, const Entry &entry)
     }
 }
 
-/* Whether the host-only section claims files by whole name or #! line. */
-static bool DetectionClaims(const char *text)
+/* Whether the tool's own section claims files by whole name or #! line. */
+static bool DetectionClaims(const DescriptionModel *model)
 {
-    int32_t offset;
-    if (FindSection(NULL, NULL, NULL, k_detectionSection, 0, text, &offset) != 0)
-        return false;
-    return WalkEntries(text + offset, [](const EntryLine &entry) {
-               return entry.value && entry.valueLength > 0 &&
-                      (IsDetectionKey(entry, k_namesKey) || IsDetectionKey(entry, k_interpretersKey));
-           }) != 0;
+    return model->keys[KEY_DETECTION_NAMES].value.length > 0 ||
+           model->keys[KEY_DETECTION_INTERPRETERS].value.length > 0;
 }
 
 static void CheckFileTypes(Rules *rules)
 {
     const DescriptionNames *names = rules->names;
     int32_t previous = 0;
-    WalkSection(rules, names->fileTypes, [&](const Entry &entry) {
-        if (!LineHasKey(entry.line, names->types)) {
-            UnknownKey(rules, entry, names->fileTypes);
+    WalkSaying(rules, SECTION_FILE_TYPES, [&](const EntryLine &entry, int32_t number) {
+        DescriptionKey key = KeyOfSaying(rules, SECTION_FILE_TYPES, entry, number);
+        if (key == KEY_NONE)
             return;
-        }
-        KeyShape(rules, entry, names->types, ", which gives an empty list");
-        Replaces(rules, entry, names->types, &previous);
+        NoValue(rules, entry, number, key, ", which gives an empty list");
+        Replaces(rules, number, key, &previous);
         if (entry.value)
-            CheckTypes(rules, entry);
+            CheckTypes(rules, entry, number);
     });
-    int32_t offset;
-    if (previous == 0 && FindSection(NULL, NULL, NULL, names->fileTypes, 0, rules->text, &offset) == 0 &&
-        !DetectionClaims(rules->text))
-        Warn(rules, LineAt(rules, offset - 1),
+    const SectionPlace &section = rules->model->sections[SECTION_FILE_TYPES];
+    if (previous == 0 && section.headerLine != 0 && !DetectionClaims(rules->model))
+        Warn(rules, section.headerLine,
              std::string("the [") + names->fileTypes + "] section has no '" + names->types +
                  "' line, so the description claims no file: add one, as in '" + names->types +
                  "=*.c;*.h'");
@@ -388,33 +371,12 @@ static void CheckFileTypes(Rules *rules)
 
 /* --- Comments -------------------------------------------------------------- */
 
-static void SplitDelimiters(const Entry &entry, Delimiters *list)
-{
-    list->line = entry.number;
-    list->entries.clear();
-    SplitValue(entry.value, entry.valueLength, DELIMITER_END,
-               [&](const char *item, int32_t length, bool ended) {
-                   if (ended)
-                       list->entries.push_back(std::string(item, (size_t)length));
-                   return 0;
-               });
-}
-
 static std::string QuotedList(const std::vector<std::string> &items, size_t from, size_t to)
 {
     std::string text;
     for (size_t i = from; i < to; i++)
         text += (i > from ? ", " : "") + Quoted(items[i]);
     return text;
-}
-
-/* The Beginning entries the tokenizer tries: those before the first empty. */
-static size_t Effective(const Delimiters &beginning)
-{
-    size_t n = 0;
-    while (n < beginning.entries.size() && !beginning.entries[n].empty())
-        n++;
-    return n;
 }
 
 /* The Beginning entries by their folded bytes: walking a text down it finds
@@ -456,10 +418,10 @@ struct DelimiterTrie {
     }
 };
 
-static void CheckBeginning(Rules *rules, const Delimiters &beginning)
+static void CheckBeginning(Rules *rules, const KeyList &beginning)
 {
     const std::vector<std::string> &b = beginning.entries;
-    size_t effective = Effective(beginning);
+    size_t effective = Effective(beginning.entries);
     for (size_t j = effective + 1; j < b.size(); j++) {
         if (!b[j].empty()) {
             Warn(rules, beginning.line, "the Beginning list ends at its empty entry " +
@@ -486,7 +448,7 @@ static void CheckBeginning(Rules *rules, const Delimiters &beginning)
     }
 }
 
-static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimiters &end)
+static void CheckPairs(Rules *rules, const KeyList &beginning, const KeyList &end)
 {
     if (end.line && !beginning.line) {
         Warn(rules, end.line, "an End list without a Beginning list is never used");
@@ -502,7 +464,7 @@ static void CheckPairs(Rules *rules, const Delimiters &beginning, const Delimite
     std::string counts = "the Beginning list has " + std::to_string(nb) + " entries and the End list " +
                          std::to_string(ne);
     std::vector<std::string> unclosed;
-    size_t effective = Effective(beginning);
+    size_t effective = Effective(beginning.entries);
     for (size_t i = ne; i < effective; i++)
         unclosed.push_back(beginning.entries[i]);
     if (nb > ne && unclosed.empty())
@@ -528,7 +490,7 @@ static const struct {
 
 static std::string Reversed(const std::string &text) { return std::string(text.rbegin(), text.rend()); }
 
-static std::string ClosesText(const Delimiters &end, size_t kind)
+static std::string ClosesText(const KeyList &end, size_t kind)
 {
     if (kind >= end.entries.size() || end.entries[kind].empty())
         return "never close (their End entry is " +
@@ -537,10 +499,10 @@ static std::string ClosesText(const Delimiters &end, size_t kind)
 }
 
 /* End entries that belong to another kind than the one they stand beside. */
-static void CheckPairing(Rules *rules, const Delimiters &beginning, const Delimiters &end)
+static void CheckPairing(Rules *rules, const KeyList &beginning, const KeyList &end)
 {
     const std::vector<std::string> &b = beginning.entries, &e = end.entries;
-    size_t effective = Effective(beginning);
+    size_t effective = Effective(beginning.entries);
     size_t kinds = std::min(effective, e.size());
     for (size_t i = 0; i < kinds; i++) {
         for (const auto &pair : k_delimiterPairs) {
@@ -576,26 +538,18 @@ static void CheckPairing(Rules *rules, const Delimiters &beginning, const Delimi
     }
 }
 
-static void CheckComments(Rules *rules, Delimiters *beginning)
+static void CheckComments(Rules *rules, KeyList *beginning)
 {
-    const DescriptionNames *names = rules->names;
-    Delimiters end;
-    end.line = 0;
-    beginning->line = 0;
-    int32_t previousBeginning = 0, previousEnd = 0;
-    WalkSection(rules, names->comments, [&](const Entry &entry) {
-        bool isBeginning = LineHasKey(entry.line, names->beginning);
-        bool isEnd = LineHasKey(entry.line, names->end);
-        if (!isBeginning && !isEnd) {
-            UnknownKey(rules, entry, names->comments);
+    int32_t previous[KEY_COUNT] = {0};
+    WalkSaying(rules, SECTION_COMMENTS, [&](const EntryLine &entry, int32_t number) {
+        DescriptionKey key = KeyOfSaying(rules, SECTION_COMMENTS, entry, number);
+        if (key == KEY_NONE)
             return;
-        }
-        const char *key = isBeginning ? names->beginning : names->end;
-        KeyShape(rules, entry, key, "");
-        Replaces(rules, entry, key, isBeginning ? &previousBeginning : &previousEnd);
-        if (entry.value)
-            SplitDelimiters(entry, isBeginning ? beginning : &end);
+        NoValue(rules, entry, number, key, "");
+        Replaces(rules, number, key, &previous[key]);
     });
+    *beginning = ListOf(rules, KEY_COMMENT_BEGINNING);
+    KeyList end = ListOf(rules, KEY_COMMENT_END);
     if (beginning->line)
         CheckBeginning(rules, *beginning);
     CheckPairs(rules, *beginning, end);
@@ -641,35 +595,35 @@ struct SeenKeyword {
     std::string text;
 };
 
-static void CheckKeywords(Rules *rules, const Delimiters &beginning)
+static void CheckKeywords(Rules *rules, const KeyList &beginning)
 {
-    size_t effective = beginning.line ? Effective(beginning) : 0;
+    size_t effective = beginning.line ? Effective(beginning.entries) : 0;
     /* With case-sensitive keywords only the same bytes are the same keyword. */
-    bool exact = KeywordsCaseSensitive(rules->text, rules->names);
+    bool exact = KeyIsYes(rules->model, KEY_CASE_SENSITIVE);
     DelimiterTrie delimiters;
     for (size_t i = 0; i < effective; i++)
         delimiters.Add(beginning.entries[i], i);
     std::unordered_map<std::string, SeenKeyword> seen;
-    WalkSection(rules, rules->names->keywords, [&](const Entry &entry) {
+    WalkSaying(rules, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
         const char *keyword = entry.line;
         int32_t length = entry.keyLength;
         if (length == 0) {
-            Warn(rules, entry.number, Quoted(entry.line, (size_t)LineLength(entry.line)) +
+            Warn(rules, number, Quoted(entry.line, (size_t)LineLength(entry.line)) +
                                           " adds no keyword: nothing stands before its '='");
             return;
         }
         std::string shown = Quoted(keyword, (size_t)length);
         if (entry.value)
-            Warn(rules, entry.number, "the keyword line " +
+            Warn(rules, number, "the keyword line " +
                                           Quoted(entry.line, (size_t)LineLength(entry.line)) +
                                           " is cut at '=': the keyword is " + shown);
         const char *never = NeverMatches(keyword, length);
         if (never) {
-            Warn(rules, entry.number, "the keyword " + shown + " " + never);
+            Warn(rules, number, "the keyword " + shown + " " + never);
         } else {
             size_t i = delimiters.Prefix(keyword, (size_t)length);
             if (i != SIZE_MAX)
-                Warn(rules, entry.number, "the keyword " + shown +
+                Warn(rules, number, "the keyword " + shown +
                                               " begins with the comment delimiter " +
                                               Quoted(beginning.entries[i]) +
                                               ": a comment opens there first");
@@ -678,14 +632,14 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
         std::string key = exact ? text : Folded(keyword, (size_t)length);
         auto known = seen.find(key);
         if (known == seen.end()) {
-            seen.emplace(key, SeenKeyword{entry.number, text});
+            seen.emplace(key, SeenKeyword{number, text});
             return;
         }
         std::string where = " at line " + std::to_string(known->second.line);
         if (known->second.text == text)
-            Warn(rules, entry.number, "the keyword " + shown + " is a duplicate of the one" + where);
+            Warn(rules, number, "the keyword " + shown + " is a duplicate of the one" + where);
         else
-            Warn(rules, entry.number, "the keyword " + shown + " differs from " +
+            Warn(rules, number, "the keyword " + shown + " differs from " +
                                           Quoted(known->second.text) + where +
                                           " only in case, and the match ignores case");
     });
@@ -695,23 +649,20 @@ static void CheckKeywords(Rules *rules, const Delimiters &beginning)
 
 static void CheckDetection(Rules *rules)
 {
-    WalkSection(rules, k_detectionSection, [&](const Entry &entry) {
-        bool names = IsDetectionKey(entry, k_namesKey);
-        bool interpreters = IsDetectionKey(entry, k_interpretersKey);
-        if (!names && !interpreters) {
-            Warn(rules, entry.number, KeyText(entry) + " is not a key of [Detection] (Names, "
-                                                       "Interpreters): the line is ignored");
+    WalkSaying(rules, SECTION_DETECTION, [&](const EntryLine &entry, int32_t number) {
+        DescriptionKey key = KeyOfSaying(rules, SECTION_DETECTION, entry, number);
+        if (key == KEY_NONE)
             return;
-        }
+        bool names = key == KEY_DETECTION_NAMES;
         if (entry.value == NULL) {
-            Warn(rules, entry.number, KeyText(entry) + " has no '=': it claims nothing");
+            Warn(rules, number, KeyText(entry) + " has no '=': it claims nothing");
             return;
         }
         SplitValue(entry.value, entry.valueLength, DETECTION_SEPARATOR,
                    [&](const char *item, int32_t length, bool) {
                        if (memchr(item, '/', (size_t)length) ||
                            memchr(item, '\\', (size_t)length)) {
-                           Warn(rules, entry.number,
+                           Warn(rules, number,
                                 Quoted(item, (size_t)length) + " holds a folder, but only " +
                                     (names ? "a file's own name" : "the program's own name") +
                                     " is compared: write it without the folder");
@@ -723,17 +674,18 @@ static void CheckDetection(Rules *rules)
 }
 
 /* Rules of the sections outside the three, each in its file; null ends. */
-static const SectionRule k_sectionRules[] = {
+static const SectionCheck k_sectionRules[] = {
     CheckExtension, /* [Strings] and [Options]: check_extension.cpp */
     NULL,
 };
 
-void FindProblems(const char *text, size_t fileSize, const DescriptionNames *names,
-                  std::vector<Finding> *findings)
+void FindProblems(const DescriptionModel *model, size_t fileSize, std::vector<Finding> *findings)
 {
+    const char *text = model->text;
     Rules rules;
+    rules.model = model;
     rules.text = text;
-    rules.names = names;
+    rules.names = model->names;
     rules.findings = findings;
     MapLines(&rules);
 
@@ -744,14 +696,13 @@ void FindProblems(const char *text, size_t fileSize, const DescriptionNames *nam
                  " bytes from it on are never read");
     CheckHeaders(&rules);
     CheckFileTypes(&rules);
-    Delimiters beginning;
+    KeyList beginning;
     CheckComments(&rules, &beginning);
     CheckKeywords(&rules, beginning);
     CheckDetection(&rules);
-    for (const SectionRule *rule = k_sectionRules; *rule; rule++)
-        (*rule)(text, names, findings);
+    for (const SectionCheck *rule = k_sectionRules; *rule; rule++)
+        (*rule)(&rules);
     std::stable_sort(findings->begin(), findings->end(),
                      [](const Finding &a, const Finding &b) { return a.line < b.line; });
 }
 
-std::string QuotedBytes(const char *bytes, size_t length) { return Quoted(bytes, length); }

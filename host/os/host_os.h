@@ -140,8 +140,9 @@ int HostReplaceFile(const char *from, const char *target);
  * returned; a write to it fails (and does not end the tool) once the
  * command has ended. Null with errno set. */
 FILE *HostStartPager(const char *command);
-/* Waits for the command to end. */
-void HostEndPager(FILE *pager);
+/* Waits for the command to end: its exit status (128 + the signal that
+ * ended it), or -1. */
+int HostEndPager(FILE *pager);
 /* Sets the variable unless it is set. */
 void HostDefaultVariable(const char *name, const char *value);
 

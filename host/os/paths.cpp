@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "../../loader/bytes.h"
+#include "../../format/bytes.h"
 #include "os/host_os.h"
 
 static int IsSeparator(char c) { return c != '\0' && strchr(HOST_DIR_SEPARATORS, c) != NULL; }

@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 void HostBinaryStdio(void) {}
@@ -266,6 +267,12 @@ FILE *HostStartPager(const char *command)
     return popen(command, "w");
 }
 
-void HostEndPager(FILE *pager) { pclose(pager); }
+int HostEndPager(FILE *pager)
+{
+    int status = pclose(pager);
+    if (status == -1)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 void HostDefaultVariable(const char *name, const char *value) { setenv(name, value, 0); }

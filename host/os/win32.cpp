@@ -250,7 +250,7 @@ int HostReplaceFile(const char *from, const char *target)
 
 FILE *HostStartPager(const char *command) { return _popen(command, "wb"); }
 
-void HostEndPager(FILE *pager) { _pclose(pager); }
+int HostEndPager(FILE *pager) { return _pclose(pager); }
 
 void HostDefaultVariable(const char *name, const char *value)
 {

@@ -49,3 +49,36 @@ int NearestOf256(Rgb rgb)
 }
 
 int IsBold(const StyleEntry *style) { return style->weight >= 600; }
+
+/* By hue, not by distance: a soft green is nearer grey than green in RGB,
+ * yet people see it as green. Greys by lightness; the bright half of the
+ * palette for light colours. */
+int NearestOf16(Rgb rgb)
+{
+    int high = rgb.red > rgb.green ? (rgb.red > rgb.blue ? rgb.red : rgb.blue)
+                                   : (rgb.green > rgb.blue ? rgb.green : rgb.blue);
+    int low = rgb.red < rgb.green ? (rgb.red < rgb.blue ? rgb.red : rgb.blue)
+                                  : (rgb.green < rgb.blue ? rgb.green : rgb.blue);
+    int bright = high > 204;
+    if (high == 0 || (high - low) * 4 < high) { /* saturation below a quarter */
+        if (high < 64)
+            return 30;
+        if (high < 160)
+            return 90;
+        return high < 230 ? 37 : 97;
+    }
+    double hue;
+    int chroma = high - low;
+    if (high == rgb.red)
+        hue = 60.0 * (rgb.green - rgb.blue) / chroma;
+    else if (high == rgb.green)
+        hue = 60.0 * (rgb.blue - rgb.red) / chroma + 120.0;
+    else
+        hue = 60.0 * (rgb.red - rgb.green) / chroma + 240.0;
+    if (hue < 0)
+        hue += 360.0;
+    /* Red, yellow, green, cyan, blue, magenta, each 60 degrees wide. */
+    static const int k_hues[6] = {31, 33, 32, 36, 34, 35};
+    int sector = (int)((hue + 30.0) / 60.0) % 6;
+    return k_hues[sector] + (bright ? 60 : 0);
+}

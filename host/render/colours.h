@@ -1,5 +1,5 @@
-/* Reading the module's style records: Windows colour values, and which
- * attributes show on blanks. */
+/* Reading the module's style records: Windows colour values, which
+ * attributes show on blanks, and the nearest colours of a terminal's palettes. */
 #ifndef GENSYN_HOST_COLOURS_H
 #define GENSYN_HOST_COLOURS_H
 
@@ -17,6 +17,9 @@ int ColourOf(uint32_t value, Rgb *rgb);
 
 /* The nearest colour of the 256-colour palette's cube and grey ramp. */
 int NearestOf256(Rgb rgb);
+
+/* The SGR colour (30-37, 90-97) of the 16 nearest the colour. */
+int NearestOf16(Rgb rgb);
 
 int IsBold(const StyleEntry *style);
 

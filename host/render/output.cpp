@@ -14,7 +14,7 @@ int OutputOpen(Output *out, const char *path)
     out->owned = path != NULL;
     out->target = path;
     out->temporary[0] = '\0';
-    out->held = 0;
+    out->sink = NULL;
     if (path && HostIsDevice(path)) { /* /dev/null, a pipe: nothing to replace */
         out->target = NULL;
         out->file = fopen(path, "wb");
@@ -26,33 +26,39 @@ int OutputOpen(Output *out, const char *path)
     return 0;
 }
 
+void OutputOpenSink(Output *out, OutputSink sink, void *context)
+{
+    out->used = 0;
+    out->failed = 0;
+    out->owned = 0;
+    out->target = NULL;
+    out->temporary[0] = '\0';
+    out->file = NULL;
+    out->sink = sink;
+    out->sinkContext = context;
+}
+
 static void WriteBlock(Output *out, const char *bytes, size_t count)
 {
     if (out->failed || count == 0)
         return;
+    if (out->sink) {
+        out->failed = out->sink(out->sinkContext, bytes, count);
+        return;
+    }
     errno = 0;
     if (fwrite(bytes, 1, count, out->file) != count)
         out->failed = errno ? errno : EIO;
 }
 
-void OutputRedirect(Output *out, FILE *stream)
-{
-    out->file = stream;
-    setvbuf(stream, NULL, _IONBF, 0);
-}
-
 void OutputFlush(Output *out)
 {
-    if (out->held)
-        return;
     WriteBlock(out, out->buffer, out->used);
     out->used = 0;
 }
 
 void OutputWriteSlow(Output *out, const char *bytes, size_t count)
 {
-    if (out->held)
-        out->release(out->releaseContext);
     OutputFlush(out);
     if (count >= sizeof out->buffer) {
         WriteBlock(out, bytes, count);
@@ -64,11 +70,10 @@ void OutputWriteSlow(Output *out, const char *bytes, size_t count)
 
 int OutputClose(Output *out, int keep)
 {
-    if (out->held)
-        out->release(out->releaseContext);
     OutputFlush(out);
-    if (!out->failed && fflush(out->file) != 0)
+    if (!out->sink && !out->failed && fflush(out->file) != 0)
         out->failed = errno ? errno : EIO;
+    out->sink = NULL;
     if (out->owned && fclose(out->file) != 0 && !out->failed)
         out->failed = errno ? errno : EIO;
     out->file = NULL;

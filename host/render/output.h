@@ -7,18 +7,18 @@
 #include <stdio.h>
 #include <string.h>
 
+/* Where blocks go instead of a file (a pager): 0, or an errno. */
+typedef int (*OutputSink)(void *context, const char *bytes, size_t count);
+
 struct Output {
     FILE *file;
+    OutputSink sink;    /* when set, blocks go here and file is unused */
+    void *sinkContext;
     int owned;  /* opened here, closed by OutputClose */
     int failed; /* errno of the first failed write, or 0 */
     size_t used;
     const char *target;    /* the file named, written through a temporary one */
     char temporary[4096];  /* beside it, until it takes its place */
-    /* While held nothing is written, until the buffer fills or the output
-     * closes: then release chooses where it goes and clears held. */
-    int held;
-    void (*release)(void *context);
-    void *releaseContext;
     char buffer[1 << 18];
 };
 
@@ -26,8 +26,8 @@ struct Output {
  * another name and takes its place only when OutputClose succeeds, so on
  * any failure the file named stays as it was. 0, or -1 with errno set. */
 int OutputOpen(Output *out, const char *path);
-/* From now on into stream (a pager), which OutputClose flushes, not closes. */
-void OutputRedirect(Output *out, FILE *stream);
+/* Into sink, which decides where the blocks go. */
+void OutputOpenSink(Output *out, OutputSink sink, void *context);
 void OutputFlush(Output *out);
 /* Flushes and closes; for a named file, puts it in place when keep is set
  * and nothing failed, else removes it. 0, or -1 when any write failed

@@ -9,6 +9,12 @@
 #include "os/host_os.h"
 #include "cli/report.h"
 
+/* More held output than this is more than any screen shows. */
+enum { HOLD_LIMIT = 1 << 18 };
+/* A pager that has taken more than this (a pipe's worth, many times over)
+ * has read what it was sent: it did not die at once. */
+enum { KEEP_LIMIT = 1 << 20 };
+
 int ReadPagingWhen(const char *command, const char *value, PagingWhen *when)
 {
     static const struct {
@@ -34,40 +40,128 @@ static const char *PagerCommand(void)
     return "less -R";
 }
 
-/* Where held output goes: into the pager, or standard output when there is
- * none to start. */
-static void StartPager(void *context)
+static int WriteDirect(const char *bytes, size_t count)
 {
-    Pager *pager = (Pager *)context;
-    pager->out->held = 0;
+    errno = 0;
+    if (count && fwrite(bytes, 1, count, stdout) != count)
+        return errno ? errno : EIO;
+    return 0;
+}
+
+/* The text goes to the terminal after all: what the pager was sent first. */
+static int ShowDirect(Pager *pager)
+{
+    pager->state = PAGER_DIRECT;
+    int failure = WriteDirect(pager->kept.data(), pager->kept.size());
+    pager->kept.clear();
+    return failure;
+}
+
+static void StartPager(Pager *pager)
+{
+    pager->state = PAGER_DIRECT;
     const char *command = PagerCommand();
     if (command[0] == '\0' || strcmp(command, "cat") == 0)
         return;
     HostDefaultVariable("LESS", "FRX");
     fflush(stdout);
-    FILE *pipe = HostStartPager(command);
-    if (pipe == NULL)
-        return;
-    pager->pipe = pipe;
-    OutputRedirect(pager->out, pipe);
+    pager->pipe = HostStartPager(command);
+    if (pager->pipe != NULL) {
+        setvbuf(pager->pipe, NULL, _IONBF, 0);
+        pager->state = PAGER_PIPE;
+        pager->keeping = 1;
+    }
 }
 
-/* Held output that did not fill the screen goes out as it is. */
-static void Release(void *context) { ((Pager *)context)->out->held = 0; }
+/* The pager has ended: quit by its user (nothing more to show), or failed
+ * before it could have shown much (show it here instead). */
+static int PagerEnded(Pager *pager)
+{
+    int status = HostEndPager(pager->pipe);
+    pager->pipe = NULL;
+    if (status != 0 && pager->keeping)
+        return ShowDirect(pager);
+    pager->state = PAGER_QUIT;
+    pager->kept.clear();
+    return EPIPE;
+}
+
+static int SendToPager(Pager *pager, const char *bytes, size_t count)
+{
+    if (pager->keeping) {
+        pager->kept.append(bytes, count);
+        if (pager->kept.size() > KEEP_LIMIT) {
+            pager->keeping = 0;
+            pager->kept.clear();
+        }
+    }
+    errno = 0;
+    if (fwrite(bytes, 1, count, pager->pipe) == count)
+        return 0;
+    int failure = errno ? errno : EIO;
+    if (failure != EPIPE)
+        return failure;
+    int ended = PagerEnded(pager);
+    return ended; /* shown directly, bytes among them, or quit */
+}
+
+static int PagerWrite(void *context, const char *bytes, size_t count)
+{
+    Pager *pager = (Pager *)context;
+    switch (pager->state) {
+    case PAGER_UNDECIDED:
+        pager->kept.append(bytes, count);
+        if (pager->kept.size() < HOLD_LIMIT)
+            return 0;
+        {
+            std::string held;
+            held.swap(pager->kept);
+            StartPager(pager);
+            return pager->state == PAGER_PIPE ? SendToPager(pager, held.data(), held.size())
+                                              : WriteDirect(held.data(), held.size());
+        }
+    case PAGER_PIPE:
+        return SendToPager(pager, bytes, count);
+    case PAGER_QUIT:
+        return EPIPE;
+    case PAGER_DIRECT:
+        break;
+    }
+    return WriteDirect(bytes, count);
+}
+
+/* The held output goes where the decision sends it. */
+static void Decide(Pager *pager, Output *out, int page)
+{
+    std::string held;
+    held.swap(pager->kept);
+    if (page)
+        StartPager(pager);
+    else
+        pager->state = PAGER_DIRECT;
+    int failure = PagerWrite(pager, held.data(), held.size());
+    if (failure && !out->failed)
+        out->failed = failure;
+}
 
 void StartPaging(Pager *pager, Output *out, PagingWhen when)
 {
-    pager->out = out;
+    pager->state = PAGER_UNDECIDED;
     pager->pipe = NULL;
     pager->lines = 0;
+    pager->keeping = 0;
+    pager->kept.clear();
     pager->rows = when == PAGING_AUTO ? HostTerminalRows(1) : 0;
-    out->releaseContext = pager;
+    pager->out = out;
+    setvbuf(stdout, NULL, _IONBF, 0); /* the Output buffers; messages keep their place */
     if (when == PAGING_ALWAYS)
         StartPager(pager);
-    else if (when == PAGING_AUTO && pager->rows > 0) {
-        out->held = 1;
-        out->release = StartPager; /* a full buffer is more than a screen */
-    }
+    else if (when == PAGING_NEVER || pager->rows <= 0)
+        pager->state = PAGER_DIRECT;
+    if (pager->state == PAGER_DIRECT)
+        OutputOpen(out, NULL);
+    else
+        OutputOpenSink(out, PagerWrite, pager);
 }
 
 static void PagedToken(void *context, const TokenView *token)
@@ -80,8 +174,10 @@ static void PagedLineEnd(void *context, const char *lineBreak, int32_t length)
 {
     Pager *pager = (Pager *)context;
     pager->inner.lineEnd(pager->inner.context, lineBreak, length);
-    if (++pager->lines >= (uint64_t)pager->rows && pager->out->held)
-        StartPager(pager);
+    if (++pager->lines >= (uint64_t)pager->rows && pager->state == PAGER_UNDECIDED) {
+        OutputFlush(pager->out);
+        Decide(pager, pager->out, 1);
+    }
 }
 
 static void PagedWaiting(void *context)
@@ -93,23 +189,31 @@ static void PagedWaiting(void *context)
 WalkSink PagedSink(Pager *pager, const WalkSink *inner)
 {
     pager->inner = *inner;
-    if (!pager->out->held)
+    if (pager->state != PAGER_UNDECIDED)
         return *inner;
     return WalkSink{PagedToken, PagedLineEnd, PagedWaiting, pager, inner->stop, NULL};
 }
 
-int EndPaging(Pager *pager)
+int EndPaging(Pager *pager, Output *out)
 {
-    if (pager->out->held) {
-        pager->out->release = Release;
-    }
-    int result = OutputClose(pager->out, 1);
+    OutputFlush(out);
+    if (pager->state == PAGER_UNDECIDED)
+        Decide(pager, out, 0); /* it all fits on the screen */
+    int result = OutputClose(out, 1);
     int failure = errno;
-    if (pager->pipe) {
-        HostEndPager(pager->pipe);
-        if (result != 0 && failure == EPIPE)
-            result = 0;
+    if (fflush(stdout) != 0 && result == 0) {
+        result = -1;
+        failure = errno ? errno : EIO;
     }
+    if (pager->pipe) {
+        int ended = PagerEnded(pager);
+        if (ended != 0 && ended != EPIPE && result == 0) {
+            result = -1;
+            failure = ended;
+        }
+    }
+    if (result != 0 && failure == EPIPE && pager->state == PAGER_QUIT)
+        result = 0;
     errno = failure;
     return result;
 }

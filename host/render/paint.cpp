@@ -1,5 +1,76 @@
-/* The shared sink: spans, line numbers, tabs and the ways of writing text. */
+/* The shared sink: spans, the gutter, tabs and the ways of writing text. */
 #include "render/paint.h"
+
+/* --- the text forms -------------------------------------------------------------- */
+
+/* The second byte of a C1 control in UTF-8 (U+0080 to U+009F), which some
+ * terminals obey as they do ESC and its followers. */
+static int IsC1Second(char c) { return (unsigned char)c >= 0x80 && (unsigned char)c <= 0x9F; }
+
+static void WriteTerminalByte(Painter *painter, unsigned char c, int lead)
+{
+    if (lead) {
+        static const char hex[] = "0123456789ABCDEF";
+        char shown[8] = {'<', 'U', '+', '0', '0', hex[c >> 4], hex[c & 15], '>'};
+        OutputWrite(painter->out, shown, sizeof shown);
+        painter->column += sizeof shown;
+        return;
+    }
+    char caret[2] = {'^', (char)(c == 0x7F ? '?' : c + '@')};
+    OutputWrite(painter->out, caret, 2);
+    painter->column++;
+}
+
+static void WriteHtmlByte(Painter *painter, unsigned char c, int)
+{
+    painter->column++;
+    if (c < 0x20 || c == 0x7F) {
+        /* The control pictures: U+2400 + c, U+2421 for DEL. */
+        unsigned code = c == 0x7F ? 0x2421 : 0x2400 + c;
+        char picture[3] = {(char)(0xE0 | code >> 12), (char)(0x80 | (code >> 6 & 0x3F)),
+                           (char)(0x80 | (code & 0x3F))};
+        OutputWrite(painter->out, picture, 3);
+        return;
+    }
+    OutputText(painter->out, c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;");
+}
+
+static TextForm s_forms[3];
+
+/* Built once, when the first painter starts. */
+static void PrepareForms(void)
+{
+    if (s_forms[1].write)
+        return;
+    TextForm *terminal = &s_forms[1], *html = &s_forms[2];
+    terminal->write = WriteTerminalByte;
+    html->write = WriteHtmlByte;
+    for (int c = 0; c < 0x20; c++)
+        terminal->special[c] = html->special[c] = PAINT_SPECIAL;
+    terminal->special[0x7F] = html->special[0x7F] = PAINT_SPECIAL;
+    terminal->special['\t'] = html->special['\t'] = 0; /* a tab is the painter's */
+    terminal->special[0xC2] = PAINT_LEAD;
+    for (unsigned char c : {'&', '<', '>', '"'})
+        html->special[c] = PAINT_SPECIAL;
+}
+
+const TextForm *const g_rawText = &s_forms[0];
+const TextForm *const g_terminalText = &s_forms[1];
+const TextForm *const g_htmlText = &s_forms[2];
+
+/* --- setting up -------------------------------------------------------------------- */
+
+void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
+{
+    PrepareForms();
+    painter->out = out;
+    painter->form = form;
+    painter->tabs = tabs;
+    for (int c = 0; c < 256; c++)
+        painter->special[c] = form->special[c];
+    if (tabs > 0)
+        painter->special['\t'] = PAINT_SPECIAL;
+}
 
 void ResetPainter(Painter *painter, int32_t count)
 {
@@ -28,96 +99,52 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
 
 /* --- writing bytes ------------------------------------------------------------ */
 
-/* 1 for bytes the terminal form looks at, 2 for those the page writes
- * otherwise, 4 for a tab (written otherwise when tabs expand). */
-static unsigned char s_special[256];
-
-static void PrepareSpecial(void)
+static void WriteTab(Painter *painter)
 {
-    if (s_special['\t'])
-        return;
-    for (int c = 0; c < 0x20; c++)
-        s_special[c] = 1 | 2;
-    s_special[0x7F] = 1 | 2;
-    s_special['\t'] = 4;
-    s_special['&'] = s_special['<'] = s_special['>'] = s_special['"'] = 2;
-    s_special[0xC2] = 1; /* it may begin a C1 control */
-}
-
-/* The second byte of a C1 control in UTF-8 (U+0080 to U+009F), which some
- * terminals obey as they do ESC and its followers. */
-static int IsC1Second(char c) { return (unsigned char)c >= 0x80 && (unsigned char)c <= 0x9F; }
-
-static void WriteC1(Painter *painter, unsigned char second)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    char shown[8] = {'<', 'U', '+', '0', '0', hex[second >> 4], hex[second & 15], '>'};
-    OutputWrite(painter->out, shown, sizeof shown);
-    painter->column += sizeof shown;
-}
-
-static void WriteSpecial(Painter *painter, unsigned char c)
-{
-    Output *out = painter->out;
-    if (c == '\t' && painter->tabs > 0) {
-        int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
-        for (int i = 0; i < n; i++)
-            OutputByte(out, ' ');
-        painter->column += (uint64_t)n;
-        return;
-    }
-    painter->column++;
-    if (c == '\t') {
-        OutputByte(out, '\t');
-    } else if (painter->text == TEXT_TERMINAL) {
-        char caret[2] = {'^', (char)(c == 0x7F ? '?' : c + '@')};
-        OutputWrite(out, caret, 2);
-    } else if (c < 0x20 || c == 0x7F) {
-        /* The control pictures: U+2400 + c, U+2421 for DEL. */
-        unsigned code = c == 0x7F ? 0x2421 : 0x2400 + c;
-        char picture[3] = {(char)(0xE0 | code >> 12), (char)(0x80 | (code >> 6 & 0x3F)),
-                           (char)(0x80 | (code & 0x3F))};
-        OutputWrite(out, picture, 3);
-    } else {
-        const char *entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;";
-        OutputText(out, entity);
-    }
+    int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
+    for (int i = 0; i < n; i++)
+        OutputByte(painter->out, ' ');
+    painter->column += (uint64_t)n;
 }
 
 /* Kept out of line: the sink's common path stays small. */
 static void __attribute__((noinline)) WriteChangedText(Painter *painter, const char *text,
                                                        size_t length)
 {
-    unsigned char mask = (unsigned char)((painter->text == TEXT_TERMINAL ? 1 : 0) |
-                                         (painter->text == TEXT_HTML ? 2 : 0) |
-                                         (painter->tabs ? 4 : 0));
+    const unsigned char *special = painter->special;
     size_t plain = 0, i = 0;
     if (painter->heldLead) {
         painter->heldLead = 0;
         if (length > 0 && IsC1Second(text[0])) {
-            WriteC1(painter, (unsigned char)text[0]);
+            painter->form->write(painter, (unsigned char)text[0], 1);
             plain = i = 1;
-        } else
+        } else {
             OutputByte(painter->out, (char)0xC2);
+            painter->column++;
+        }
     }
     for (; i < length; i++) {
         unsigned char c = (unsigned char)text[i];
-        if (!(s_special[c] & mask)) {
+        if (!special[c]) {
             /* Columns count characters: UTF-8 continuation bytes add none. */
             painter->column += (c & 0xC0) != 0x80;
             continue;
         }
         OutputWrite(painter->out, text + plain, i - plain);
         plain = i + 1;
-        if (c != 0xC2)
-            WriteSpecial(painter, c);
+        if (c == '\t')
+            WriteTab(painter);
+        else if (special[c] == PAINT_SPECIAL)
+            painter->form->write(painter, c, 0);
         else if (i + 1 == length)
             painter->heldLead = 1; /* the next token may finish a control */
         else if (IsC1Second(text[i + 1])) {
-            WriteC1(painter, (unsigned char)text[i + 1]);
+            painter->form->write(painter, (unsigned char)text[i + 1], 1);
             plain = ++i + 1;
-        } else
+        } else {
             OutputByte(painter->out, (char)c);
+            painter->column++;
+        }
     }
     OutputWrite(painter->out, text + plain, length - plain);
 }
@@ -141,7 +168,7 @@ static inline void FlushRun(Painter *painter)
 
 static inline void WriteText(Painter *painter, const char *text, size_t length)
 {
-    if (painter->text == TEXT_RAW && painter->tabs == 0) {
+    if (painter->form == g_rawText && painter->tabs == 0) {
         if (painter->runLength && text == painter->run + painter->runLength) {
             painter->runLength += length;
             return;
@@ -162,9 +189,7 @@ static void CloseSpan(Painter *painter)
     painter->current = PLAIN_STYLE;
 }
 
-/* The line's number in decimal, right-aligned in at least width places;
- * returns where it starts in the room's end. */
-static char *LineNumber(uint64_t line, int width, char *end)
+char *LineNumber(uint64_t line, int width, char *end)
 {
     char *at = end;
     do {
@@ -180,53 +205,8 @@ static void StartLine(Painter *painter)
 {
     painter->atLineStart = 0;
     painter->column = 0;
-    if (painter->numbers == 0)
-        return;
-    Output *out = painter->out;
-    char room[24], *end = room + sizeof room;
-    switch (painter->numbers) {
-    case 1: {
-        char *number = LineNumber(painter->line, 4, end);
-        OutputText(out, "\x1b[0;2m");
-        OutputWrite(out, number, (size_t)(end - number));
-        OutputText(out, "\x1b[0m  ");
-        break;
-    }
-    case 2: {
-        char *number = LineNumber(painter->line, 4, end);
-        OutputWrite(out, number, (size_t)(end - number));
-        OutputText(out, "  ");
-        break;
-    }
-    case 3: {
-        /* The number is the anchor's generated content: not copied with the code. */
-        char *number = LineNumber(painter->line, 0, end);
-        size_t digits = (size_t)(end - number);
-        OutputText(out, "<a class=\"gs-ln\" id=\"L");
-        OutputWrite(out, number, digits);
-        OutputText(out, "\" href=\"#L");
-        OutputWrite(out, number, digits);
-        OutputText(out, "\" data-line=\"");
-        OutputWrite(out, number, digits);
-        OutputText(out, "\"></a>");
-        break;
-    }
-    case 4: {
-        /* No style sheet to draw the number: it is text none can select. */
-        char *number = LineNumber(painter->line, 0, end);
-        size_t digits = (size_t)(end - number);
-        OutputText(out, "<a id=\"L");
-        OutputWrite(out, number, digits);
-        OutputText(out, "\" href=\"#L");
-        OutputWrite(out, number, digits);
-        OutputText(out, "\" style=\"display:inline-block;min-width:3ch;margin-right:2ch;"
-                        "text-align:right;text-decoration:none;color:inherit;opacity:0.6;"
-                        "user-select:none;-webkit-user-select:none\">");
-        OutputWrite(out, number, digits);
-        OutputText(out, "</a>");
-        break;
-    }
-    }
+    if (painter->gutter)
+        painter->gutter(painter);
 }
 
 static void PaintToken(void *context, const TokenView *token)
@@ -269,7 +249,6 @@ static void PaintWaiting(void *context)
 
 WalkSink PaintSink(Painter *painter)
 {
-    PrepareSpecial();
     return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed, NULL};
 }
 

@@ -1,7 +1,8 @@
-/* The sink show and html share: one walk, each token's drawn style chosen
- * once, a span opened and closed where the style changes and at every line
- * end, line numbers, tabs and control bytes. The two differ only in the
- * text of a span's opening and closing and in how bytes are written. */
+/* The painter: the sink both formatters share. One walk, each token's drawn
+ * style chosen once, a span opened and closed where the style changes and
+ * at every line end, a gutter at each line's start, tabs expanded. What a
+ * span's opening and closing are, which bytes are written otherwise and
+ * what the gutter holds is the formatter's (render/formatter.h). */
 #ifndef GENSYN_HOST_PAINT_H
 #define GENSYN_HOST_PAINT_H
 
@@ -13,12 +14,20 @@
 
 enum { MAX_PAINTED_STYLES = 64 };
 
-/* How the text of a token is written. */
-enum PaintText {
-    TEXT_RAW,      /* as it is */
-    TEXT_TERMINAL, /* control bytes but tab as ^X (DEL ^?), C1 controls as <U+009B> */
-    TEXT_HTML,     /* &, <, >, " as entities; control bytes as their pictures */
+struct Painter;
+
+/* A way of writing the text's bytes: those marked in special are handed to
+ * write, the others pass as they are. A byte marked with PAINT_LEAD may
+ * begin a two-byte control (UTF-8 C1), which write receives as its second
+ * byte with lead set. */
+enum { PAINT_SPECIAL = 1, PAINT_LEAD = 2 };
+struct TextForm {
+    unsigned char special[256];
+    void (*write)(Painter *painter, unsigned char c, int lead);
 };
+
+/* A gutter drawn at each line's start, before the line's text. */
+typedef void (*PaintGutter)(Painter *painter);
 
 struct Painter {
     Output *out;
@@ -27,22 +36,36 @@ struct Painter {
     int32_t count;
     std::string close;   /* ends any open span */
     int openCloses;      /* an opening ends the span before it (terminal escapes) */
-    PaintText text;
+    const TextForm *form;
+    unsigned char special[256]; /* the form's, with tab when tabs expand */
     int tabs;            /* expand tabs to this width; 0 leaves them */
-    int numbers;         /* 1: terminal numbers, 2: plain ones, 3: page anchors drawn
-                          * by the style sheet, 4: page anchors with their text */
+    PaintGutter gutter;  /* or null */
+    const char *anchorPrefix; /* for gutters that name their lines */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
-    int heldLead;        /* a 0xC2 ending the last text, not yet written */
+    int heldLead;        /* a lead byte ending the last text, not yet written */
     const char *run;     /* raw text of tokens not yet written, one after another */
     size_t runLength;
     int atLineStart;
     uint64_t line;       /* of the next line end */
-    uint64_t column;     /* for tabs: characters of the line so far */
+    uint64_t column;     /* for tabs: characters of the line's text so far */
 };
 
+/* The text forms: as it is, for a terminal (controls but tab as ^X, C1
+ * controls as <U+009B>), for a page (&, <, >, " as entities, controls as
+ * their pictures). */
+extern const TextForm *const g_rawText;
+extern const TextForm *const g_terminalText;
+extern const TextForm *const g_htmlText;
+
+/* Sets how the painter writes, for every file after. */
+void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs);
 /* Clears the styles: every token plain until SetPaintStyle. */
 void ResetPainter(Painter *painter, int32_t count);
 void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int onBlanks);
+
+/* For gutters: the line's number in decimal, right-aligned in at least
+ * width places; returns where it starts in the room's end. */
+char *LineNumber(uint64_t line, int width, char *end);
 
 /* The sink for the walk, over painter. */
 WalkSink PaintSink(Painter *painter);

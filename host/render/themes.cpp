@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "../../resources/strings.h"
+
 #define RGB(hex) {(unsigned char)((hex) >> 16), (unsigned char)((hex) >> 8 & 0xFF), (unsigned char)((hex)&0xFF)}
 /* A look in an exact colour, with the text's attributes. */
 #define EXACT(hex, bold, italic) {1, RGB(hex), 0, bold, italic, 0, 0, {0, 0, 0}}
@@ -46,17 +48,6 @@ const Theme *ThemeAt(int index)
 
 const Theme *DarkTheme(void) { return FindTheme("dark"); }
 
-ColourDepth TerminalDepth(void)
-{
-    const char *colorterm = getenv("COLORTERM");
-    if (colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0))
-        return DEPTH_24;
-    const char *term = getenv("TERM");
-    if (term && strstr(term, "256color"))
-        return DEPTH_256;
-    return DEPTH_16;
-}
-
 void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLook *look)
 {
     memset(look, 0, sizeof *look);
@@ -74,35 +65,20 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
         *look = theme->looks[style];
 }
 
-/* By hue, not by distance: a soft green is nearer grey than green in RGB,
- * yet people see it as green. Greys by lightness; the bright half of the
- * palette for light colours. */
-int NearestOf16(Rgb rgb)
+/* The module's string table holds the style names, in style order. */
+static const struct {
+    int id;
+    const char *text;
+} k_strings[] = {
+#define GENSYN_STRING_ROW(name, id, text) {id, text},
+    GENSYN_STRINGS(GENSYN_STRING_ROW)
+#undef GENSYN_STRING_ROW
+};
+
+const char *StyleName(int32_t style)
 {
-    int high = rgb.red > rgb.green ? (rgb.red > rgb.blue ? rgb.red : rgb.blue)
-                                   : (rgb.green > rgb.blue ? rgb.green : rgb.blue);
-    int low = rgb.red < rgb.green ? (rgb.red < rgb.blue ? rgb.red : rgb.blue)
-                                  : (rgb.green < rgb.blue ? rgb.green : rgb.blue);
-    int bright = high > 204;
-    if (high == 0 || (high - low) * 4 < high) { /* saturation below a quarter */
-        if (high < 64)
-            return 30;
-        if (high < 160)
-            return 90;
-        return high < 230 ? 37 : 97;
-    }
-    double hue;
-    int chroma = high - low;
-    if (high == rgb.red)
-        hue = 60.0 * (rgb.green - rgb.blue) / chroma;
-    else if (high == rgb.green)
-        hue = 60.0 * (rgb.blue - rgb.red) / chroma + 120.0;
-    else
-        hue = 60.0 * (rgb.red - rgb.green) / chroma + 240.0;
-    if (hue < 0)
-        hue += 360.0;
-    /* Red, yellow, green, cyan, blue, magenta, each 60 degrees wide. */
-    static const int k_hues[6] = {31, 33, 32, 36, 34, 35};
-    int sector = (int)((hue + 30.0) / 60.0) % 6;
-    return k_hues[sector] + (bright ? 60 : 0);
+    for (const auto &row : k_strings)
+        if (row.id == IDS_STYLE_SELECTED_TEXT + style)
+            return row.text;
+    return "";
 }

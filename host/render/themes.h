@@ -35,13 +35,11 @@ const Theme *ThemeAt(int index);
 /* The theme a page uses in a dark colour scheme, beside the default one. */
 const Theme *DarkTheme(void);
 
-ColourDepth TerminalDepth(void);
-
 /* The look of a style of the module's table under the theme (nothing for
  * the editor theme without the table's entry). */
 void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLook *look);
 
-/* The SGR colour (30-37, 90-97) of the 16 nearest the colour. */
-int NearestOf16(Rgb rgb);
+/* A style's name as the module's table has it ("Selected text"), or "". */
+const char *StyleName(int32_t style);
 
 #endif

@@ -191,6 +191,33 @@ TEST_F(Tool, PagerQuittingEarlyIsQuiet)
     EXPECT_EQ(r.err, "");
 }
 
+// A pager that cannot start or dies at once: the text is shown directly,
+// all of it, small or larger than a pipe holds, and the run succeeds.
+TEST_F(Tool, FailingPagerLeavesTheTextShown)
+{
+    std::string big;
+    for (int i = 0; i < 30000; i++)
+        big += "line " + std::to_string(i) + "\n";
+    folder.Write("small.txt", "only\n");
+    folder.Write("big.txt", big);
+    for (const char *pager : {"nosuchpager", "false", "exit 3"})
+        for (const char *paging : {"--paging=always", "--paging=auto"})
+            for (const char *file : {"small.txt", "big.txt"}) {
+                ToolCall call;
+                call.args = {"show", "--color=never", paging, file};
+                call.env = {std::string("GENSYN_PAGER=") + pager};
+                call.terminal = true;
+                call.rows = 1; // auto pages both
+                ToolResult r = RunTool(folder.path, call);
+                std::string shown = Received(r.out);
+                std::string expected = std::string(file) + "\n" +
+                                       (file[0] == 's' ? std::string("only\n") : big);
+                EXPECT_EQ(r.status, 0) << pager << " " << paging << " " << file << r.err;
+                EXPECT_TRUE(shown == expected) << pager << " " << paging << " " << file
+                                               << ": " << shown.substr(0, 200);
+            }
+}
+
 // As a LESSOPEN filter: nothing on standard error for an ordinary file, a
 // folder reported once.
 TEST_F(Tool, QuietInPipes)

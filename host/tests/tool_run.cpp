@@ -56,6 +56,8 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     tool += "env -i PATH=/usr/bin:/bin TERM=xterm";
     for (const std::string &setting : call.env)
         tool += " " + Quote(setting);
+    if (!call.wrapper.empty())
+        tool += " " + call.wrapper;
     tool += " " + Quote(GENSYN_TOOL);
     for (const std::string &arg : call.args)
         tool += " " + Quote(arg);

@@ -21,6 +21,7 @@ struct ToolCall {
     int seconds = 0;              // when set, a run that takes longer is stopped (status 124)
     std::string appendTo;         // standard output appended to this file instead
     bool closedError = false;     // the tool starts with standard error closed
+    std::string wrapper;          // a command the tool is run under, as in "strace -o F"
 };
 
 // A temporary folder that goes with the object.

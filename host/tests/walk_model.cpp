@@ -53,7 +53,7 @@ static void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
 }
 
 static int32_t ModelLineTokens(const TextLine *line, int32_t start, int32_t stop,
-                               LineToken *tokens, int32_t room, int32_t *state,
+                               MeasuredToken *tokens, int32_t room, int32_t *state,
                                int32_t *commentIndex)
 {
     int32_t count = 0;
@@ -123,7 +123,8 @@ static void RecordToken(void *context, const TokenView *token)
     run->states.insert(run->states.end(), {token->state, token->commentIndex});
 }
 
-static void RecordTokens(void *context, const char *text, const LineToken *tokens, int32_t count)
+static void RecordTokens(void *context, const char *text, const MeasuredToken *tokens,
+                         int32_t count)
 {
     WalkRun *run = (WalkRun *)context;
     for (int32_t i = 0; i < count; i++) {

@@ -95,21 +95,21 @@ TEST(Walk, CutsGiveTheWholeLinesTokens)
 // reaches the sink once, in order, and the walk goes on.
 struct FaultCase {
     const char *name;
-    int32_t (*answer)(const TextLine *line, int32_t start, LineToken *tokens, int32_t room);
+    int32_t (*answer)(const TextLine *line, int32_t start, MeasuredToken *tokens, int32_t room);
 };
 
 const FaultCase kFaults[] = {
-    {"NoLength", [](const TextLine *, int32_t, LineToken *tokens, int32_t) {
+    {"NoLength", [](const TextLine *, int32_t, MeasuredToken *tokens, int32_t) {
          tokens[0] = {0, STYLE_OTHER, 4, 0};
          return 1;
      }},
-    {"PastTheLine", [](const TextLine *line, int32_t, LineToken *tokens, int32_t) {
+    {"PastTheLine", [](const TextLine *line, int32_t, MeasuredToken *tokens, int32_t) {
          tokens[0] = {line->length + 5, STYLE_OTHER, 4, 0};
          return 1;
      }},
-    {"NoTokens", [](const TextLine *, int32_t, LineToken *, int32_t) { return 0; }},
-    {"MoreThanRoom", [](const TextLine *, int32_t, LineToken *, int32_t room) { return room + 1; }},
-    {"OneByteThenPastTheLine", [](const TextLine *line, int32_t start, LineToken *tokens, int32_t) {
+    {"NoTokens", [](const TextLine *, int32_t, MeasuredToken *, int32_t) { return 0; }},
+    {"MoreThanRoom", [](const TextLine *, int32_t, MeasuredToken *, int32_t room) { return room + 1; }},
+    {"OneByteThenPastTheLine", [](const TextLine *line, int32_t start, MeasuredToken *tokens, int32_t) {
          tokens[0] = {1, STYLE_OTHER, 4, 0};
          tokens[1] = {line->length - start, STYLE_OTHER, 4, 0};
          return 2;
@@ -118,7 +118,7 @@ const FaultCase kFaults[] = {
 
 const FaultCase *g_fault;
 
-int32_t FaultyLineTokens(const TextLine *line, int32_t start, int32_t, LineToken *tokens,
+int32_t FaultyLineTokens(const TextLine *line, int32_t start, int32_t, MeasuredToken *tokens,
                          int32_t room, int32_t *, int32_t *)
 {
     return g_fault->answer(line, start, tokens, room);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../engine/tables.h"
-#include "../loader/startup.h"
+#include "../engine/startup.h"
 #include "message_capture.h"
 #include "temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "../engine/tables.h"
-#include "../loader/startup.h"
+#include "../engine/startup.h"
 #include "message_capture.h"
 #include "temp_dir.h"
 

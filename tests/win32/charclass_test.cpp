@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../../engine/tables.h"
-#include "../../loader/bytes.h"
+#include "../../format/bytes.h"
 
 namespace {
 

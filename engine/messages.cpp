@@ -2,7 +2,7 @@
  * with a path or name for each of its %s, in a message box. */
 #include <string.h>
 
-#include "reader.h"
+#include "messages.h"
 
 enum {
     FORMAT_ROOM = 128,   /* a text with %s, as read from the table */

@@ -4,12 +4,16 @@
 
 #include <stdint.h>
 
-/* Whether a delimiter value is whole: not empty, and ending with its bar. */
-bool EndsWithBar(const char *value, int32_t length);
+#include "../format/model.h"
 
 // A whole value such as "/*|(*|" as the list "/*", "(*" and its closing
 // empty string, in a new allocation of the value's length plus 1; *count
 // gets the number of entries. Null when memory ran out.
 char *CopyBarList(const char *value, int32_t length, int32_t *count);
+
+/* The key's last value as such a list into *list, its entry count into
+ * *count unless it is null; *list null when the key is not given. 0, or -1
+ * when memory ran out. */
+int CopyKeyList(const DescriptionModel *model, DescriptionKey key, char **list, int32_t *count);
 
 #endif

@@ -1,6 +1,7 @@
 /* Reading a description file: the whole file into memory, then sections and
- * lines found on the raw text by offset. Failures are shown as messages.
- * Start-up, the tool and its linter all read the format through these. */
+ * lines found on the raw text by offset. Failures come back as the id of the
+ * message that says them; showing it is the caller's. The model, and
+ * through it start-up, the tool and its linter, read the format with these. */
 #ifndef GENSYN_READER_H
 #define GENSYN_READER_H
 
@@ -17,27 +18,18 @@ enum { DELIMITER_END = '|', TYPE_SEPARATOR = ';' };
 enum { DESCRIPTION_SIZE_LIMIT = 0x7FFFFFFE };
 
 /* Reads path whole into zero-filled global memory one byte longer than the
- * file. 0 on success; -1 after a message (ids 1 to 4). */
-int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGLOBAL *memory,
-                  char **text);
+ * file. 0 on success; -1 with *failure the message id (1 to 4) that says
+ * why, and *memory null or still to be freed. */
+int ReadWholeFile(LPCSTR path, HGLOBAL *memory, char **text, UINT *failure);
 
-/* Finds the first "[name" header; *offset is the line after it. 0 when
- * found; -1 otherwise, with message 5 when report is nonzero. */
-int FindSection(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR name, int report,
-                const char *text, int32_t *offset);
+/* Finds the first "[name" header; *offset is the line after it (the end of
+ * the text when there is none). 0 when found, else -1. */
+int FindSection(LPCSTR name, const char *text, int32_t *offset);
 
 /* Splits the line at line into key and value; returns the advance to the
  * next line, or 0 at the end of the text or of the section. */
 int32_t ParseEntryLine(const char *line, int32_t *keyLength, const char **value,
                        int32_t *valueLength);
-
-/* Shows string id (with arg for its %s, when arg is not null), at most 255
- * characters, in a message box. */
-void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon);
-
-/* The same for a string with two %s: arg, then arg2. */
-void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg,
-                  LPCSTR arg2, UINT icon);
 
 /* The length of the line at line without its break (LF, or CR LF); the
  * break's length goes to *breakLength, 0 at the end of the text. */

@@ -1,24 +1,25 @@
 /* Start-up at process attach: the five styles, then the description file
- * named after the module, copied into the lists of the syntax tables. Any
- * failure shows a message and refuses the attach, leaving nothing built. */
+ * named after the module, parsed into its model and copied into the lists
+ * of the syntax tables. Any failure shows a message and refuses the attach,
+ * leaving nothing built. */
 #include "startup.h"
 
 #include <string.h>
 
-#include "../engine/index.h"
-#include "../engine/tables.h"
+#include "../format/model.h"
 #include "../resources/strings.h"
-#include "extension.h"
+#include "index.h"
 #include "lists.h"
-#include "names.h"
-#include "reader.h"
+#include "messages.h"
+#include "startup_extension.h"
+#include "tables.h"
 
 /* Where start-up is while it runs; nothing of it outlives start-up. */
 struct Startup {
     HINSTANCE instance;
-    const char *text;
     char path[GS_PATH_MAX];
     DescriptionNames names;
+    DescriptionModel model;
     int32_t bucketUsed[256]; /* bytes before each bucket's closing NUL */
     int32_t bucketRoom[256];
 };
@@ -78,63 +79,25 @@ static char *BuildTypes(const char *value, int32_t length)
     return list;
 }
 
+/* Only the last "Types" line counts; none leaves the list null. */
 static int LoadFileTypes(Startup *run)
 {
-    int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, run->names.fileTypes, 1, run->text, &offset) != 0)
-        return -1;
     g_syntax.fileTypes = NULL;
-    return WalkEntries(run->text + offset, [run](const EntryLine &entry) {
-        if (!LineHasKey(entry.line, run->names.types))
-            return 0;
-        char *list = BuildTypes(entry.value, entry.valueLength);
-        if (list == NULL)
-            return NoMemory(run);
-        SYSCALL(ListFree)(g_syntax.fileTypes); /* a later "Types" line replaces it */
-        g_syntax.fileTypes = list;
+    const KeyPlace &types = run->model.keys[KEY_TYPES];
+    if (types.line == 0)
         return 0;
-    });
-}
-
-// A value such as "/*|(*|" gives "/*", "(*" and the closing empty string;
-// it must end with '|'. *list is replaced only on success.
-static int BuildDelimiters(Startup *run, const EntryLine &entry, UINT badId, char **list,
-                           int32_t *count)
-{
-    int32_t entries;
-    char *copy = CopyBarList(entry.value, entry.valueLength, &entries);
-    if (copy == NULL)
-        return NoMemory(run);
-    if (!EndsWithBar(entry.value, entry.valueLength)) {
-        SYSCALL(ListFree)(copy);
-        ShowMessage(run->instance, NULL, NULL, badId, run->path, MB_ICONERROR);
-        return -1;
-    }
-    SYSCALL(ListFree)(*list);
-    *list = copy;
-    if (count)
-        *count = entries;
-    return 0;
+    g_syntax.fileTypes = BuildTypes(run->model.text + types.value.offset, types.value.length);
+    return g_syntax.fileTypes ? 0 : NoMemory(run);
 }
 
 static int LoadComments(Startup *run)
 {
-    g_syntax.commentBeginning = NULL;
-    g_syntax.commentEnd = NULL;
     g_syntax.commentEndCount = 0;
-    int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, run->names.comments, 0, run->text, &offset) != 0)
-        return 0;
-    return WalkEntries(run->text + offset, [run](const EntryLine &entry) {
-        if (LineHasKey(entry.line, run->names.beginning) &&
-            BuildDelimiters(run, entry, IDS_BAD_BEGINNING, &g_syntax.commentBeginning, NULL) != 0)
-            return -1;
-        if (LineHasKey(entry.line, run->names.end) &&
-            BuildDelimiters(run, entry, IDS_BAD_END, &g_syntax.commentEnd,
-                            &g_syntax.commentEndCount) != 0)
-            return -1;
-        return 0;
-    });
+    if (CopyKeyList(&run->model, KEY_COMMENT_BEGINNING, &g_syntax.commentBeginning, NULL) != 0 ||
+        CopyKeyList(&run->model, KEY_COMMENT_END, &g_syntax.commentEnd,
+                    &g_syntax.commentEndCount) != 0)
+        return NoMemory(run);
+    return 0;
 }
 
 /* Appends a keyword to its bucket. The bucket's end is kept while start-up
@@ -183,19 +146,17 @@ static int TrimBuckets(Startup *run)
 static int LoadKeywords(Startup *run)
 {
     memset(g_syntax.keywords, 0, sizeof g_syntax.keywords);
-    int32_t offset;
-    if (FindSection(run->instance, NULL, NULL, run->names.keywords, 0, run->text, &offset) != 0)
-        return 0;
-    if (WalkEntries(run->text + offset, [run](const EntryLine &entry) {
-            return entry.keyLength == 0 ? 0 : AddKeyword(run, entry.line, entry.keyLength);
-        }) != 0)
-        return -1;
-    return TrimBuckets(run);
+    int result = 0;
+    WalkSection(&run->model, SECTION_KEYWORDS, [run, &result](const EntryLine &entry, int32_t) {
+        if (result == 0 && entry.keyLength > 0)
+            result = AddKeyword(run, entry.line, entry.keyLength);
+    });
+    return result == 0 ? TrimBuckets(run) : -1;
 }
 
 static int LoadExtensionSections(Startup *run)
 {
-    return LoadExtension(run->instance, run->text, run->path, &run->names);
+    return LoadExtension(run->instance, &run->model) == 0 ? 0 : NoMemory(run);
 }
 
 static int LoadIndex(Startup *run) { return BuildIndex() == 0 ? 0 : NoMemory(run); }
@@ -205,7 +166,8 @@ static int LoadIndex(Startup *run) { return BuildIndex() == 0 ? 0 : NoMemory(run
 static int (*const k_steps[])(Startup *run) = {LoadFileTypes, LoadComments, LoadKeywords,
                                                 LoadExtensionSections, LoadIndex};
 
-/* The description beside the module, read whole into *memory. */
+/* The description beside the module, read whole into *memory and parsed;
+ * a refusal is shown as its message. */
 static int ReadDescription(Startup *run, HGLOBAL *memory)
 {
     DWORD got = SYSCALL(GetModuleFileNameA)(run->instance, run->path, sizeof run->path);
@@ -215,10 +177,24 @@ static int ReadDescription(Startup *run, HGLOBAL *memory)
         return -1;
     }
     char *text = NULL;
-    if (ReadWholeFile(run->instance, NULL, NULL, run->path, memory, &text) != 0)
+    UINT failure;
+    if (ReadWholeFile(run->path, memory, &text, &failure) != 0) {
+        bool named = failure == IDS_ERROR_OPENING || failure == IDS_ERROR_READING;
+        ShowMessage(run->instance, NULL, NULL, failure, named ? run->path : NULL, MB_ICONERROR);
         return -1;
-    run->text = text;
-    return 0;
+    }
+    if (ParseDescription(text, &run->names, &run->model) == 0)
+        return 0;
+    const DescriptionRefusal &refusal = run->model.refusal;
+    if (refusal.key == KEY_NONE)
+        ShowMessage(run->instance, NULL, NULL, refusal.id,
+                    SectionName(&run->names, refusal.section), MB_ICONINFORMATION);
+    else if (refusal.id == IDS_BAD_STRING_LIST)
+        ShowMessage2(run->instance, NULL, NULL, refusal.id, KeyName(&run->names, refusal.key),
+                     run->path, MB_ICONERROR);
+    else
+        ShowMessage(run->instance, NULL, NULL, refusal.id, run->path, MB_ICONERROR);
+    return -1;
 }
 
 static BOOL Start(HINSTANCE instance)

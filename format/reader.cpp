@@ -27,13 +27,20 @@ int32_t MeasureLine(const char *line, int32_t *breakLength)
     return n;
 }
 
-int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGLOBAL *memory,
-                  char **text)
+/* Closes the file and says why the read failed. */
+static int Failed(HANDLE file, UINT id, UINT *failure)
+{
+    SYSCALL(CloseHandle)(file);
+    *failure = id;
+    return -1;
+}
+
+int ReadWholeFile(LPCSTR path, HGLOBAL *memory, char **text, UINT *failure)
 {
     HANDLE file = SYSCALL(CreateFileA)(path, GENERIC_READ, FILE_SHARE_READ, NULL,
                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE) {
-        ShowMessage(module, caption, owner, IDS_ERROR_OPENING, path, MB_ICONERROR);
+        *failure = IDS_ERROR_OPENING;
         return -1;
     }
     HFILE seekable = (HFILE)(INT_PTR)file;
@@ -41,39 +48,27 @@ int ReadWholeFile(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR path, HGL
     LONG size = here == HFILE_ERROR ? HFILE_ERROR : SYSCALL(_llseek)(seekable, 0, FILE_END);
     /* Past 2 GB some systems answer the low half of the size, negative. */
     if (size == HFILE_ERROR || size < 0 || size > DESCRIPTION_SIZE_LIMIT ||
-        SYSCALL(_llseek)(seekable, here, FILE_BEGIN) == HFILE_ERROR) {
-        ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
-        SYSCALL(CloseHandle)(file);
-        return -1;
-    }
+        SYSCALL(_llseek)(seekable, here, FILE_BEGIN) == HFILE_ERROR)
+        return Failed(file, IDS_ERROR_READING, failure);
 
     *memory = SYSCALL(GlobalAlloc)(GMEM_MOVEABLE | GMEM_ZEROINIT, (SIZE_T)size + 1);
-    if (*memory == NULL) {
-        ShowMessage(module, caption, owner, IDS_NO_MEMORY, NULL, MB_ICONERROR);
-        SYSCALL(CloseHandle)(file);
-        return -1;
-    }
+    if (*memory == NULL)
+        return Failed(file, IDS_NO_MEMORY, failure);
     *text = (char *)SYSCALL(GlobalLock)(*memory);
     if (*text == NULL) {
         SYSCALL(GlobalFree)(*memory);
         *memory = NULL; /* so that no caller frees it again */
-        ShowMessage(module, caption, owner, IDS_NO_LOCK, NULL, MB_ICONERROR);
-        SYSCALL(CloseHandle)(file);
-        return -1;
+        return Failed(file, IDS_NO_LOCK, failure);
     }
 
     DWORD got = 0;
-    if (!SYSCALL(ReadFile)(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size) {
-        ShowMessage(module, caption, owner, IDS_ERROR_READING, path, MB_ICONERROR);
-        SYSCALL(CloseHandle)(file);
-        return -1;
-    }
+    if (!SYSCALL(ReadFile)(file, *text, (DWORD)size, &got, NULL) || got != (DWORD)size)
+        return Failed(file, IDS_ERROR_READING, failure);
     SYSCALL(CloseHandle)(file);
     return 0;
 }
 
-int FindSection(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR name, int report,
-                const char *text, int32_t *offset)
+int FindSection(LPCSTR name, const char *text, int32_t *offset)
 {
     int32_t nameLength = lstrlenA(name);
     int32_t at = 0;
@@ -88,8 +83,6 @@ int FindSection(HINSTANCE module, LPCSTR caption, HWND owner, LPCSTR name, int r
         at += length + breakLength;
     }
     *offset = at;
-    if (report)
-        ShowMessage(module, caption, owner, IDS_NO_SECTION, name, MB_ICONINFORMATION);
     return -1;
 }
 

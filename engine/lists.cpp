@@ -5,12 +5,7 @@
 #include <string.h>
 
 #include "../platform/platform.h"
-#include "reader.h"
-
-bool EndsWithBar(const char *value, int32_t length)
-{
-    return length > 0 && value[length - 1] == DELIMITER_END;
-}
+#include "../format/reader.h"
 
 char *CopyBarList(const char *value, int32_t length, int32_t *count)
 {
@@ -31,4 +26,19 @@ char *CopyBarList(const char *value, int32_t length, int32_t *count)
     *out = '\0';
     *count = entries;
     return copy;
+}
+
+int CopyKeyList(const DescriptionModel *model, DescriptionKey key, char **list, int32_t *count)
+{
+    *list = NULL;
+    const KeyPlace &place = model->keys[key];
+    if (place.line == 0)
+        return 0;
+    int32_t entries;
+    *list = CopyBarList(model->text + place.value.offset, place.value.length, &entries);
+    if (*list == NULL)
+        return -1;
+    if (count)
+        *count = entries;
+    return 0;
 }

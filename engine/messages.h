@@ -1,0 +1,15 @@
+/* The module's message boxes: start-up's only way to say why it refused. */
+#ifndef GENSYN_MESSAGES_H
+#define GENSYN_MESSAGES_H
+
+#include "../platform/platform.h"
+
+/* Shows string id (with arg for its %s, when arg is not null), at most 255
+ * characters, in a message box. */
+void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon);
+
+/* The same for a string with two %s: arg, then arg2. */
+void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg,
+                  LPCSTR arg2, UINT icon);
+
+#endif

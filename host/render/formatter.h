@@ -1,0 +1,80 @@
+/* The formatters behind show and html, in one table: what a document, a
+ * file and a line's gutter hold and how each style is drawn, for a
+ * terminal and for a page. A command fills the settings, chooses one and
+ * hands it its files; the painter does the text. */
+#ifndef GENSYN_HOST_FORMATTER_H
+#define GENSYN_HOST_FORMATTER_H
+
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "render/output.h"
+#include "render/paint.h"
+#include "render/themes.h"
+
+enum FormatterKind { FORMAT_TERMINAL, FORMAT_HTML };
+
+struct RenderSettings {
+    const Theme *theme; /* for a page, null: light, and dark for readers who prefer it */
+    int number;         /* number the lines */
+    int tabs;           /* expand tabs to this width; 0 leaves them */
+    /* The terminal's. */
+    int colour;          /* draw the styles at all */
+    ColourDepth depth;
+    int headers;         /* the name and language before each file */
+    int visibleControls; /* control bytes as ^X and <U+009B> */
+    /* The page's. */
+    int fragment;  /* the text and its style sheet, no page around them */
+    int inlineCss; /* styles in each element, not classes */
+    const char *encoding;
+    const char *title;                      /* or null: the files' names */
+    std::vector<const char *> files;        /* every file's name, in order */
+    std::vector<const Language *> languages; /* every file's, for the style sheet */
+};
+
+struct Formatter;
+
+struct Render {
+    const Formatter *formatter;
+    RenderSettings settings;
+    Output *out;
+    Painter painter;
+    WalkSink sink;
+    size_t filesBegun;
+};
+
+struct Formatter {
+    void (*start)(Render *render); /* the painter's form, closing and gutter */
+    void (*beginDocument)(Render *render);
+    /* Sets the painter for the file's language and writes what comes
+     * before its text. */
+    void (*beginFile)(Render *render, const char *name, const Language *language);
+    void (*endFile)(Render *render);
+    void (*endDocument)(Render *render);
+};
+
+/* The table's rows, each in its own file. */
+extern const Formatter g_terminalFormatter;
+extern const Formatter g_htmlFormatter;
+
+/* settings filled first; out open. */
+void StartRender(Render *render, FormatterKind kind, Output *out);
+void BeginDocument(Render *render);
+/* The language to walk the file with (null when styles are not drawn);
+ * the walk goes to render->sink. */
+const Language *BeginFile(Render *render, const char *name, const Language *language);
+void EndFile(Render *render);
+void EndDocument(Render *render);
+
+/* The page's style sheet alone. */
+void WriteStyleSheet(Render *render);
+/* Whether browsers know the encoding a page declares: only those that keep
+ * ASCII, since the bytes are written as they are. */
+int IsPageEncoding(const char *name);
+
+/* The terminal's own decisions, before a render starts. */
+int WantsColour(ColourWhen when);
+ColourDepth TerminalDepth(void);
+
+#endif

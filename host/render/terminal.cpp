@@ -1,0 +1,161 @@
+/* The terminal formatter and the terminal's whole look: whether to colour,
+ * how many colours, each style as one SGR escape, the header of a file and
+ * the numbers of its lines. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "os/host_os.h"
+#include "render/formatter.h"
+
+/* Every escape starts with the reset, so one switches from any look. */
+static const char k_reset[] = "\x1b[0m";
+static const char k_bold[] = "\x1b[0;1m";
+static const char k_faint[] = "\x1b[0;2m";
+
+int WantsColour(ColourWhen when)
+{
+    if (when != COLOUR_AUTO)
+        return when == COLOUR_ALWAYS;
+    const char *noColour = getenv("NO_COLOR");
+    if (noColour && noColour[0])
+        return 0;
+    const char *term = getenv("TERM");
+    if (term == NULL || term[0] == '\0')
+        return !HOST_TERM_REQUIRED && HostIsTerminal(1);
+    return strcmp(term, "dumb") != 0 && HostIsTerminal(1);
+}
+
+ColourDepth TerminalDepth(void)
+{
+    const char *colorterm = getenv("COLORTERM");
+    if (colorterm && (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0))
+        return DEPTH_24;
+    const char *term = getenv("TERM");
+    if (term && strstr(term, "256color"))
+        return DEPTH_256;
+    return DEPTH_16;
+}
+
+static void AppendColour(std::string *escape, int layer, Rgb rgb, ColourDepth depth)
+{
+    char part[32];
+    if (depth == DEPTH_24)
+        snprintf(part, sizeof part, ";%d;2;%d;%d;%d", layer, rgb.red, rgb.green, rgb.blue);
+    else if (depth == DEPTH_256)
+        snprintf(part, sizeof part, ";%d;5;%d", layer, NearestOf256(rgb));
+    else
+        snprintf(part, sizeof part, ";%d", NearestOf16(rgb) + (layer == 48 ? 10 : 0));
+    *escape += part;
+}
+
+/* "ESC[0;...m"; empty when the style draws nothing. */
+static std::string StyleEscape(const ThemeLook *look, const StyleEntry *entry, ColourDepth depth)
+{
+    std::string escape = "\x1b[0";
+    if (look->bold)
+        escape += ";1";
+    if (look->italic)
+        escape += ";3";
+    if (look->underline)
+        escape += ";4";
+    if (entry && entry->strikeOut)
+        escape += ";9";
+    if (look->palette == 7)
+        escape += ";7";
+    else if (look->palette)
+        escape += ";" + std::to_string(look->palette);
+    if (look->coloured)
+        AppendColour(&escape, 38, look->colour, depth);
+    if (look->hasBackground)
+        AppendColour(&escape, 48, look->background, depth);
+    if (escape.size() == 3)
+        return "";
+    return escape + "m";
+}
+
+static void PrepareStyles(Render *render, const Language *language)
+{
+    Painter *painter = &render->painter;
+    const Theme *theme = render->settings.theme;
+    if (language == NULL || !render->settings.colour) {
+        ResetPainter(painter, 0);
+        return;
+    }
+    ResetPainter(painter, language->styleCount);
+    for (int32_t i = 0; i < painter->count; i++) {
+        const StyleEntry *entry = &language->styles[i];
+        ThemeLook look;
+        LookOf(theme, i, entry, &look);
+        if (!theme->fromModule && i == STYLE_SELECTED_TEXT)
+            continue; /* never a token's style */
+        int onBlanks = look.hasBackground || look.underline || look.palette == 7 ||
+                       (theme->fromModule && entry->strikeOut);
+        SetPaintStyle(painter, i, StyleEscape(&look, theme->fromModule ? entry : NULL,
+                                              render->settings.depth),
+                      onBlanks);
+    }
+}
+
+static void FaintNumber(Painter *painter)
+{
+    char room[24], *end = room + sizeof room;
+    char *number = LineNumber(painter->line, 4, end);
+    OutputText(painter->out, k_faint);
+    OutputWrite(painter->out, number, (size_t)(end - number));
+    OutputText(painter->out, k_reset);
+    OutputText(painter->out, "  ");
+}
+
+static void PlainNumber(Painter *painter)
+{
+    char room[24], *end = room + sizeof room;
+    char *number = LineNumber(painter->line, 4, end);
+    OutputWrite(painter->out, number, (size_t)(end - number));
+    OutputText(painter->out, "  ");
+}
+
+static void StartTerminal(Render *render)
+{
+    const RenderSettings *settings = &render->settings;
+    Painter *painter = &render->painter;
+    StartPainter(painter, render->out, settings->visibleControls ? g_terminalText : g_rawText,
+                 settings->tabs);
+    painter->close = k_reset;
+    painter->openCloses = 1;
+    if (settings->number)
+        painter->gutter = settings->colour ? FaintNumber : PlainNumber;
+}
+
+/* The name and language of a file, before it on a terminal. */
+static void WriteHeader(Render *render, const char *name, const Language *language)
+{
+    Output *out = render->out;
+    int colour = render->settings.colour;
+    if (render->filesBegun > 0)
+        OutputByte(out, '\n');
+    OutputText(out, colour ? k_bold : "");
+    OutputText(out, name);
+    OutputText(out, colour ? k_reset : "");
+    if (language) {
+        OutputByte(out, ' ');
+        OutputText(out, colour ? k_faint : "");
+        OutputByte(out, '(');
+        OutputText(out, language->name);
+        OutputByte(out, ')');
+        OutputText(out, colour ? k_reset : "");
+    }
+    OutputByte(out, '\n');
+}
+
+static void BeginTerminalFile(Render *render, const char *name, const Language *language)
+{
+    if (render->settings.headers)
+        WriteHeader(render, name, language);
+    PrepareStyles(render, language);
+}
+
+static void Nothing(Render *) {}
+
+const Formatter g_terminalFormatter = {StartTerminal, Nothing, BeginTerminalFile, Nothing,
+                                       Nothing};
