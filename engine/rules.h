@@ -8,7 +8,7 @@
 #include "tables.h"
 
 /* No token (and no comment's End search) reaches further than this. */
-enum { MAX_RUN = 1024 };
+enum { MAX_RUN = GENSYN_MAX_TOKEN };
 
 /* Outside a comment or string, after a keyword or after any other token:
  * states of the module's own, beside those a host knows (gensyn.h). */

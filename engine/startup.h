@@ -6,7 +6,8 @@
 #include "../platform/platform.h"
 
 /* Builds the tables from the description file beside the module on the first
- * process attach; frees them at process detach. 0 refuses the attach. */
+ * process attach; frees them at process detach. 0 refuses the attach. On
+ * POSIX hosts call it themselves, as gensyn.h declares it. */
 extern "C" GENSYN_EXPORT BOOL GENSYN_CALL LoadSyntaxDescription(HINSTANCE instance, DWORD reason,
                                                                  LPVOID reserved);
 

@@ -42,6 +42,12 @@ extern "C" {
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
 
+/* No token is longer than this, and no search for a comment's or a
+ * string's End delimiter looks further ahead from where it starts: a host
+ * that hands the module part of a line hands it at least this much more
+ * than the longest delimiter, or the whole rest of the line. */
+#define GENSYN_MAX_TOKEN 1024
+
 /* Colour values (0x00BBGGRR) with a meaning of their own. */
 #define GENSYN_CLR_DEFAULT 0xFF000000u
 #define GENSYN_CLR_NONE 0xFFFFFFFFu
@@ -107,6 +113,20 @@ GENSYN_EXPORT void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *c
 GENSYN_EXPORT int32_t GENSYN_CALL GetLineTokens(const TextLine *line, int32_t start, int32_t stop,
                                                 MeasuredToken *tokens, int32_t room, int32_t *state,
                                                 int32_t *commentIndex);
+
+#ifndef _WIN32
+/* Where no system runs a module's start-up for it, the host does: right
+ * after loading a copy, with the handle it loaded it by and
+ * GENSYN_PROCESS_ATTACH (0 means the copy refused its description: unload
+ * it), and with GENSYN_PROCESS_DETACH before unloading it. On Windows the
+ * system's loader does this itself. */
+#define GENSYN_PROCESS_DETACH 0
+#define GENSYN_PROCESS_ATTACH 1
+GENSYN_EXPORT int GENSYN_CALL LoadSyntaxDescription(void *module, uint32_t reason,
+                                                    void *reserved);
+typedef int(GENSYN_CALL *LoadSyntaxDescriptionProc)(void *module, uint32_t reason,
+                                                    void *reserved);
+#endif
 
 #ifdef __cplusplus
 }

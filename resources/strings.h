@@ -42,6 +42,20 @@ enum GensynStringId {
     GENSYN_STRINGS(GENSYN_STRING_ID)
 #undef GENSYN_STRING_ID
 };
+
+/* The text of string id, or null: the table as code, for the POSIX build's
+ * LoadStringA and for the tool, which reads the names without a module. */
+static inline const char *StringTableText(unsigned id)
+{
+    switch (id) {
+#define GENSYN_STRING_CASE(name, id, text)                                                     \
+    case id:                                                                                   \
+        return text;
+        GENSYN_STRINGS(GENSYN_STRING_CASE)
+#undef GENSYN_STRING_CASE
+    }
+    return 0;
+}
 #endif
 
 #endif

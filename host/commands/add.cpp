@@ -12,6 +12,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "render/output.h"
 #include "languages/search_path.h"
 
 static const char k_help[] =
@@ -105,9 +106,7 @@ int RunAdd(int argc, char **argv)
         if (!quiet)
             printf("%s: added as %s\n", file, installed.c_str());
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the output: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
-    }
     return status;
 }

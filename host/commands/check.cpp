@@ -23,6 +23,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "render/output.h"
 
 static const char k_help[] =
     "Usage: gensyn check [OPTION]... [LANG.INI]...\n"
@@ -211,9 +212,7 @@ int RunCheck(int argc, char **argv)
         CheckDescription(file, quiet ? CHECK_QUIET : 0, &result);
         status = std::max(status, result.status);
     }
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the output: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         status = std::max(status, (int)EXIT_PROBLEM);
-    }
     return status;
 }

@@ -16,6 +16,8 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
+#include "render/output.h"
 
 static const char k_help[] =
     "Usage: gensyn languages [OPTION]...\n"
@@ -33,14 +35,6 @@ static const char k_help[] =
     "\n"
     "Exit status: 0, or 1 when a language would not load, a folder could not\n"
     "be read or the list could not be written, 2 a usage error.\n";
-
-static std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
 
 static void PrintClaim(const std::string &claim, const char *prefix)
 {
@@ -159,9 +153,7 @@ int RunLanguages(int argc, char **argv)
     if (set.folders.empty())
         printf("(no folders to search: name one with --modules or GENSYN_PATH)\n");
     CloseLanguageSet(&set);
-    if (fflush(stdout) != 0 || ferror(stdout)) {
-        Report("writing the list: %s", strerror(errno));
+    if (FinishStandardOutput() != 0)
         return EXIT_PROBLEM;
-    }
     return refused || set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
 }

@@ -13,7 +13,7 @@
 enum {
     /* No token, and no search for an End delimiter, looks further ahead
      * than this plus the longest delimiter. */
-    TOKEN_REACH = 1024,
+    TOKEN_REACH = GENSYN_MAX_TOKEN,
     /* Tokens asked of a module's line entry at a time. */
     LINE_BATCH = 256,
 };

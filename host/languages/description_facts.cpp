@@ -8,30 +8,15 @@
 #include "../../resources/strings.h"
 #include "os/host_os.h"
 
-/* The string table's texts, cut to the rooms start-up reads them into. */
-struct BuiltInName {
-    int id;
-    const char *text;
-};
-
-static const BuiltInName k_builtInNames[] = {
-#define GENSYN_BUILT_IN_NAME(name, id, text) {id, text},
-    GENSYN_STRINGS(GENSYN_BUILT_IN_NAME)
-#undef GENSYN_BUILT_IN_NAME
-};
-
+/* The string table's text, cut to the room start-up reads it into. */
 static void CopyName(int id, char *room, size_t size)
 {
-    room[0] = '\0';
-    for (const BuiltInName &name : k_builtInNames) {
-        if (name.id != id)
-            continue;
-        size_t length = strlen(name.text);
-        if (length > size - 1)
-            length = size - 1;
-        memcpy(room, name.text, length);
-        room[length] = '\0';
-    }
+    const char *text = StringTableText((unsigned)id);
+    size_t length = text ? strlen(text) : 0;
+    if (length > size - 1)
+        length = size - 1;
+    memcpy(room, text ? text : "", length);
+    room[length] = '\0';
 }
 
 void BuiltInDescriptionNames(DescriptionNames *names)

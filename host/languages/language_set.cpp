@@ -9,16 +9,9 @@
 #include <string.h>
 
 #include "../../format/bytes.h"
+#include "cli/text.h"
 #include "languages/module_cache.h"
 #include "os/host_os.h"
-
-static std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
 
 static int EndsWith(const std::string &name, const char *suffix, int folded)
 {
@@ -27,14 +20,6 @@ static int EndsWith(const std::string &name, const char *suffix, int folded)
         return 0;
     const char *tail = name.c_str() + name.size() - n;
     return folded ? SameFolded(tail, suffix) : strcmp(tail, suffix) == 0;
-}
-
-static std::string Join(const std::string &folder, const std::string &name, const char *suffix)
-{
-    char joined[HOST_PATH_ROOM];
-    if (JoinPath(joined, sizeof joined, folder.c_str(), name.c_str(), suffix) != 0)
-        return std::string();
-    return joined;
 }
 
 static void CollectName(const char *name, void *context)
@@ -225,26 +210,6 @@ int FindLanguageEntry(LanguageSet *set, const char *name)
     return -1;
 }
 
-/* Edits between the two, a swap of neighbours counting as one. */
-static size_t EditDistance(const std::string &a, const std::string &b)
-{
-    size_t width = b.size() + 1;
-    std::vector<size_t> d((a.size() + 1) * width);
-    for (size_t i = 0; i <= a.size(); i++)
-        for (size_t j = 0; j <= b.size(); j++) {
-            size_t &cell = d[i * width + j];
-            if (i == 0 || j == 0) {
-                cell = i + j;
-                continue;
-            }
-            cell = std::min({d[(i - 1) * width + j] + 1, d[i * width + j - 1] + 1,
-                             d[(i - 1) * width + j - 1] + (a[i - 1] != b[j - 1])});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                cell = std::min(cell, d[(i - 2) * width + j - 2] + 1);
-        }
-    return d.back();
-}
-
 std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name)
 {
     std::string wanted = Folded(name);
@@ -267,8 +232,6 @@ std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name)
         names.push_back(nearby[i].second);
     return names;
 }
-
-static int IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string InterpreterOf(const char *head, size_t headLength)
 {

@@ -11,7 +11,7 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 
-enum { MODULE_BYTES_LIMIT = 256 << 20, STALE_SECONDS = 3600 };
+enum { STALE_SECONDS = 3600 };
 
 /* The base module's bytes, read once a run. */
 static std::string s_modulePath;
@@ -58,14 +58,6 @@ static int IsKeyName(const char *name)
     return n == 32 && strspn(name, "0123456789abcdef") == n;
 }
 
-static std::string Join(const std::string &folder, const std::string &name, const char *suffix)
-{
-    char joined[HOST_PATH_ROOM];
-    if (JoinPath(joined, sizeof joined, folder.c_str(), name.c_str(), suffix) != 0)
-        return std::string();
-    return joined;
-}
-
 static std::string Reason(const char *what, const std::string &path)
 {
     return std::string(what) + " " + path + ": " + strerror(errno);
@@ -77,7 +69,7 @@ static int ReadBaseModule(const char *baseModule, std::string *error)
         return 0;
     char *bytes;
     size_t size;
-    if (HostReadRegular(baseModule, MODULE_BYTES_LIMIT, &bytes, &size) != 0) {
+    if (HostReadRegular(baseModule, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
         *error = Reason("cannot read the module", baseModule);
         return -1;
     }

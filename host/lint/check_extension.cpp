@@ -17,40 +17,14 @@ typedef Rules Check;
 
 std::string Q(const std::string &text) { return Quoted(text); }
 
-std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
-
 bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
 
-/* The first entry of tried (folded, as delimiters match) that is a prefix
- * of text, or null: a hash of the entries, so that long lists stay fast. */
-struct PrefixSet {
-    std::unordered_map<std::string, size_t> first; /* folded entry: its position */
-    const std::vector<std::string> *entries;
-    explicit PrefixSet(const std::vector<std::string> &list, size_t count) : entries(&list)
-    {
-        for (size_t i = 0; i < count; i++)
-            first.emplace(Folded(list[i]), i);
-    }
-    /* The lowest position of an entry that text begins with and that is
-     * shorter than text when proper, or -1. */
-    long Lowest(const std::string &text, bool proper) const
-    {
-        long lowest = -1;
-        std::string folded = Folded(text);
-        for (size_t n = 1; n <= folded.size() - (proper ? 1 : 0); n++) {
-            auto it = first.find(folded.substr(0, n));
-            if (it != first.end() && (lowest < 0 || (long)it->second < lowest))
-                lowest = (long)it->second;
-        }
-        return lowest;
-    }
-};
+/* The lowest position of an entry that text begins with, shorter than
+ * text when proper, or -1. */
+long Lowest(const DelimiterTree &tree, const std::string &text, bool proper)
+{
+    return tree.Earliest(text.data(), text.size() - (proper && !text.empty() ? 1 : 0));
+}
 
 void CheckBeginnings(Check *check, const KeyList &beginning,
                      const std::vector<std::string> &comments)
@@ -65,7 +39,7 @@ void CheckBeginnings(Check *check, const KeyList &beginning,
             break;
         }
     }
-    PrefixSet strings(b, effective), commentSet(comments, comments.size());
+    DelimiterTree strings(b, effective), commentSet(comments, comments.size());
     for (size_t j = 0; j < effective; j++) {
         if (IsBlank(b[j][0])) {
             Warn(check, beginning.line, "the string delimiter " + Q(b[j]) +
@@ -73,14 +47,14 @@ void CheckBeginnings(Check *check, const KeyList &beginning,
                                             "blanks are Space tokens");
             continue;
         }
-        long comment = commentSet.Lowest(b[j], false);
+        long comment = Lowest(commentSet, b[j], false);
         if (comment >= 0) {
             Warn(check, beginning.line, "the string delimiter " + Q(b[j]) +
                                             " never opens a string: the comment delimiter " +
                                             Q(comments[(size_t)comment]) + " is tried first");
             continue;
         }
-        long earlier = strings.Lowest(b[j], true);
+        long earlier = Lowest(strings, b[j], true);
         if (earlier >= 0 && (size_t)earlier < j)
             Warn(check, beginning.line, "the string delimiter " + Q(b[j]) +
                                             " never opens a string: the earlier " +
@@ -89,7 +63,7 @@ void CheckBeginnings(Check *check, const KeyList &beginning,
     /* The reverse: where the line goes on with a comment delimiter that
      * begins with a string delimiter, the comment opens, not the string. */
     for (const std::string &c : comments) {
-        long s = strings.Lowest(c, true);
+        long s = Lowest(strings, c, true);
         if (s >= 0)
             Warn(check, beginning.line, "the string delimiter " + Q(b[(size_t)s]) +
                                             " opens no string where the line goes on with the "
@@ -193,12 +167,12 @@ void CheckExtension(Rules *check)
     }
     CheckBeginnings(check, beginning, commentBeginnings);
     CheckKinds(check, beginning, lists[1], lists[2], lists[3]);
-    PrefixSet opens(beginning.entries, Effective(beginning.entries));
+    DelimiterTree opens(beginning.entries, Effective(beginning.entries));
     WalkSection(check->model, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
         if (entry.keyLength == 0 && entry.value == NULL)
             return;
         std::string keyword(entry.line, (size_t)entry.keyLength);
-        long s = keyword.empty() ? -1 : opens.Lowest(keyword, false);
+        long s = keyword.empty() ? -1 : Lowest(opens, keyword, false);
         if (s >= 0)
             Warn(check, number, "the keyword " + Q(keyword) + " begins with the string delimiter " +
                                     Q(beginning.entries[(size_t)s]) + ": a string opens there first");

@@ -11,9 +11,11 @@
 #include <unordered_map>
 
 #include "../../format/bytes.h"
+#include "../../include/gensyn.h"
+#include "cli/text.h"
 #include "languages/description_facts.h"
 
-enum { MAX_TOKEN = 1024, SHOWN_BYTES = 60 };
+enum { SHOWN_BYTES = 60 };
 
 void Warn(Rules *rules, int32_t line, const std::string &text)
 {
@@ -44,8 +46,6 @@ static std::string Quoted(const char *bytes, size_t length) { return QuotedBytes
 
 std::string Quoted(const std::string &text) { return QuotedBytes(text.data(), text.size()); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 static bool StartsFolded(const char *text, size_t length, const std::string &prefix)
 {
     if (prefix.size() > length)
@@ -56,13 +56,6 @@ static bool StartsFolded(const char *text, size_t length, const std::string &pre
     return true;
 }
 
-static std::string Folded(const char *text, size_t length)
-{
-    std::string folded(text, length);
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
 
 static int32_t LineLength(const char *line)
 {
@@ -81,22 +74,6 @@ static void MapLines(Rules *rules)
 
 /* --- Section headers ------------------------------------------------------ */
 
-static size_t Distance(const std::string &a, const std::string &b)
-{
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); j++)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); i++) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); j++) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32_t number,
                            const std::vector<std::string> &sections)
@@ -131,7 +108,7 @@ static void HeaderNearMiss(Rules *rules, const char *line, int32_t length, int32
     if (written.size() < 3 || written.size() > 64)
         return;
     for (const std::string &name : sections) {
-        if (Distance(written, Folded(name.data(), name.size())) <= 2) {
+        if (EditDistance(written, Folded(name)) <= 2) {
             Warn(rules, number, header + " is not a section that is read; did you mean [" + name +
                                     "]?");
             return;
@@ -379,44 +356,23 @@ static std::string QuotedList(const std::vector<std::string> &items, size_t from
     return text;
 }
 
-/* The Beginning entries by their folded bytes: walking a text down it finds
- * the earliest entry that the text begins with, in time linear in the
- * text, however many entries there are. */
-struct DelimiterTrie {
-    std::unordered_map<uint64_t, uint32_t> edges; /* node << 8 | byte: child */
-    std::vector<size_t> ends;                     /* per node: the earliest entry ending there */
-    DelimiterTrie() : ends(1, SIZE_MAX) {}
+DelimiterTree::DelimiterTree(const std::vector<std::string> &entries, size_t count)
+{
+    std::vector<Delimiter> list;
+    for (size_t i = 0; i < count && i < (size_t)INT32_MAX; i++)
+        list.push_back(Delimiter{entries[i].data(), (int32_t)entries[i].size()});
+    built = BuildPrefixTree(&tree, list.data(), (int32_t)list.size()) == 0;
+}
 
-    void Add(const std::string &entry, size_t index)
-    {
-        uint32_t node = 0;
-        for (unsigned char c : entry) {
-            uint64_t edge = (uint64_t)node << 8 | FoldByte(c);
-            auto known = edges.find(edge);
-            if (known == edges.end()) {
-                known = edges.emplace(edge, (uint32_t)ends.size()).first;
-                ends.push_back(SIZE_MAX);
-            }
-            node = known->second;
-        }
-        ends[node] = std::min(ends[node], index);
-    }
+DelimiterTree::~DelimiterTree() { FreePrefixTree(&tree); }
 
-    /* The earliest entry the text begins with, or SIZE_MAX. */
-    size_t Prefix(const char *text, size_t length) const
-    {
-        size_t best = SIZE_MAX;
-        uint32_t node = 0;
-        for (size_t i = 0; i < length; i++) {
-            auto next = edges.find((uint64_t)node << 8 | FoldByte((unsigned char)text[i]));
-            if (next == edges.end())
-                break;
-            node = next->second;
-            best = std::min(best, ends[node]);
-        }
-        return best;
-    }
-};
+long DelimiterTree::Earliest(const char *text, size_t length) const
+{
+    if (!built || length == 0)
+        return -1;
+    return PrefixMatch(&tree, (const unsigned char *)text,
+                       (int32_t)std::min(length, (size_t)INT32_MAX));
+}
 
 static void CheckBeginning(Rules *rules, const KeyList &beginning)
 {
@@ -431,20 +387,19 @@ static void CheckBeginning(Rules *rules, const KeyList &beginning)
             break;
         }
     }
-    DelimiterTrie earlier;
+    DelimiterTree earlier(b, effective);
     for (size_t j = 0; j < effective; j++) {
         if (IsBlank(b[j][0])) {
             Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                             " begins with a blank: it never opens a comment, "
                                             "blanks are Space tokens");
         } else {
-            size_t i = earlier.Prefix(b[j].data(), b[j].size());
-            if (i != SIZE_MAX)
+            long i = earlier.Earliest(b[j].data(), b[j].size());
+            if (i >= 0 && (size_t)i < j)
                 Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                                 " never opens a comment: the earlier " +
-                                                Quoted(b[i]) + " matches first");
+                                                Quoted(b[(size_t)i]) + " matches first");
         }
-        earlier.Add(b[j], j);
     }
 }
 
@@ -585,7 +540,8 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         return "mixes word and punctuation characters: it never matches, a token is a run of "
                "one kind";
     }
-    if (length > MAX_TOKEN)
+    static_assert(GENSYN_MAX_TOKEN == 1024, "the text below says the cap");
+    if (length > GENSYN_MAX_TOKEN)
         return "is longer than a token can be (1024 characters): it never matches";
     return NULL;
 }
@@ -600,9 +556,7 @@ static void CheckKeywords(Rules *rules, const KeyList &beginning)
     size_t effective = beginning.line ? Effective(beginning.entries) : 0;
     /* With case-sensitive keywords only the same bytes are the same keyword. */
     bool exact = KeyIsYes(rules->model, KEY_CASE_SENSITIVE);
-    DelimiterTrie delimiters;
-    for (size_t i = 0; i < effective; i++)
-        delimiters.Add(beginning.entries[i], i);
+    DelimiterTree delimiters(beginning.entries, effective);
     std::unordered_map<std::string, SeenKeyword> seen;
     WalkSaying(rules, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
         const char *keyword = entry.line;
@@ -621,11 +575,11 @@ static void CheckKeywords(Rules *rules, const KeyList &beginning)
         if (never) {
             Warn(rules, number, "the keyword " + shown + " " + never);
         } else {
-            size_t i = delimiters.Prefix(keyword, (size_t)length);
-            if (i != SIZE_MAX)
+            long i = delimiters.Earliest(keyword, (size_t)length);
+            if (i >= 0)
                 Warn(rules, number, "the keyword " + shown +
                                               " begins with the comment delimiter " +
-                                              Quoted(beginning.entries[i]) +
+                                              Quoted(beginning.entries[(size_t)i]) +
                                               ": a comment opens there first");
         }
         std::string text(keyword, (size_t)length);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../../engine/prefix.h"
 #include "../../format/model.h"
+#include "cli/text.h"
 
 struct Finding {
     int32_t line; /* from 1 */
@@ -49,6 +51,22 @@ struct KeyList {
 };
 KeyList ListOf(const Rules *rules, DescriptionKey key);
 
+/* Delimiters in the tokenizer's own prefix tree: which listed one, first
+ * in list order, a text begins with, 'A'-'Z' folded, as the module finds
+ * it. */
+struct DelimiterTree {
+    PrefixTree tree;
+    bool built;
+    /* The first count entries, none of them empty. */
+    DelimiterTree(const std::vector<std::string> &entries, size_t count);
+    ~DelimiterTree();
+    DelimiterTree(const DelimiterTree &) = delete;
+    DelimiterTree &operator=(const DelimiterTree &) = delete;
+    /* The lowest position of an entry that the length bytes at text begin
+     * with, or -1 (also when the tree could not be built). */
+    long Earliest(const char *text, size_t length) const;
+};
+
 /* The entries a list's walk tries: those before its first empty one. */
 size_t Effective(const std::vector<std::string> &entries);
 
@@ -74,7 +92,5 @@ void Replaces(Rules *rules, int32_t number, DescriptionKey key, int32_t *previou
 
 /* The line's key as written, quoted (the whole line without "="). */
 std::string KeyText(const EntryLine &entry);
-
-bool IsBlank(char c);
 
 #endif

@@ -101,8 +101,12 @@ int HostTouch(const char *path);
  * the system's modules carry one; else null, and the tool calls GetToken. */
 GetLineTokensProc HostLineEntry(void *module);
 
+/* The largest file taken for a module: ours is a small fraction of it. */
+enum { MODULE_SIZE_LIMIT = 256 << 20 };
+
 /* Whether the file can be handed to the system's loader: a regular file
- * whose headers all lie inside it. 0, or -1 with *reason set. */
+ * of at most MODULE_SIZE_LIMIT bytes whose headers all lie inside it. 0,
+ * or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
 
 /* Why a module's whole bytes cannot be handed to the system's loader (made

@@ -7,8 +7,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { MODULE_SIZE_LIMIT = 256 << 20 };
-
 int HostCheckModule(const char *path, const char **reason)
 {
     *reason = NULL;

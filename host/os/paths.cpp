@@ -55,3 +55,11 @@ int SameFolded(const char *a, const char *b)
             return 0;
     return *a == *b;
 }
+
+std::string Join(const std::string &folder, const std::string &name, const char *suffix)
+{
+    char joined[HOST_PATH_ROOM];
+    if (JoinPath(joined, sizeof joined, folder.c_str(), name.c_str(), suffix) != 0)
+        return std::string();
+    return joined;
+}

@@ -3,12 +3,16 @@
 #define GENSYN_HOST_PATHS_H
 
 #include <stddef.h>
+#include <string>
 
 enum { HOST_PATH_ROOM = 4096 };
 
 /* folder, the system's separator, name and suffix (may be null) into out;
  * "/" in them becomes the system's separator. 0, or -1 when too long. */
 int JoinPath(char *out, size_t room, const char *folder, const char *name, const char *suffix);
+
+/* The same as a string; empty when too long. */
+std::string Join(const std::string &folder, const std::string &name, const char *suffix);
 
 /* The part after the last separator. */
 const char *BaseName(const char *path);

@@ -64,7 +64,9 @@ TEST_P(ReadOnce, EachDescriptionOpenedAtMostAsOften)
         call.args = args;
         call.env = {"HOME=" + Path("home"), "XDG_CACHE_HOME=" + Path("cache"),
                     "XDG_DATA_HOME=" + Path("data"), "TMPDIR=" + Path("tmp"),
-                    "GENSYN_MODULES=" + Path("mine")};
+                    "GENSYN_MODULES=" + Path("mine"),
+                    // The leak checker cannot run under ptrace, and would fail the run.
+                    "ASAN_OPTIONS=detect_leaks=0"};
         call.wrapper = "strace -f -qq -e trace=openat,open -o '" + trace + "'";
         call.seconds = 60;
         Mkdir("tmp");

@@ -14,34 +14,18 @@ LPSTR lstrcpyA(LPSTR to, LPCSTR from) { return strcpy(to, from); }
 
 BOOL IsCharAlphaNumericA(char ch) { return k_cp1252Alnum[(unsigned char)ch]; }
 
-struct StringEntry {
-    UINT id;
-    const char *text;
-};
-
-static const StringEntry s_strings[] = {
-#define GENSYN_STRING_ENTRY(name, id, text) {id, text},
-    GENSYN_STRINGS(GENSYN_STRING_ENTRY)
-#undef GENSYN_STRING_ENTRY
-};
-
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
 {
     (void)instance;
     if (buffer == NULL || bufferMax <= 0)
         return 0;
-    for (const StringEntry &entry : s_strings) {
-        if (entry.id != id)
-            continue;
-        size_t length = strlen(entry.text);
-        if (length > (size_t)bufferMax - 1)
-            length = (size_t)bufferMax - 1;
-        memcpy(buffer, entry.text, length);
-        buffer[length] = '\0';
-        return (int)length;
-    }
-    buffer[0] = '\0';
-    return 0;
+    const char *text = StringTableText(id);
+    size_t length = text ? strlen(text) : 0;
+    if (length > (size_t)bufferMax - 1)
+        length = (size_t)bufferMax - 1;
+    memcpy(buffer, text ? text : "", length);
+    buffer[length] = '\0';
+    return (int)length;
 }
 
 /* Windows' own limit: a 1024-byte buffer, the NUL included. */
