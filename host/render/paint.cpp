@@ -72,6 +72,15 @@ void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
         painter->special['\t'] = PAINT_SPECIAL;
 }
 
+enum { KEEPS_CURRENT = -2 };
+
+static void SetDrawn(Painter *painter, int32_t style)
+{
+    int kept = DrawnStyle(style, painter->looks, painter->count, KEEPS_CURRENT) == KEEPS_CURRENT;
+    painter->drawn[style] = kept ? KEEPS_CURRENT : DrawnStyle(style, painter->looks,
+                                                                painter->count, PLAIN_STYLE);
+}
+
 void ResetPainter(Painter *painter, int32_t count)
 {
     painter->count = count < MAX_PAINTED_STYLES ? count : MAX_PAINTED_STYLES;
@@ -80,6 +89,8 @@ void ResetPainter(Painter *painter, int32_t count)
         painter->looks[i].plain = 1;
         painter->looks[i].onBlanks = 0;
     }
+    for (int32_t i = 0; i < painter->count; i++)
+        SetDrawn(painter, i);
     painter->current = PLAIN_STYLE;
     painter->heldLead = 0;
     painter->runLength = 0;
@@ -95,6 +106,7 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
     painter->open[style] = open;
     painter->looks[style].plain = open.empty();
     painter->looks[style].onBlanks = onBlanks;
+    SetDrawn(painter, style);
 }
 
 /* --- writing bytes ------------------------------------------------------------ */
@@ -123,11 +135,13 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
             painter->column++;
         }
     }
+    int columns = painter->tabs > 0; /* only tabs need them */
     for (; i < length; i++) {
         unsigned char c = (unsigned char)text[i];
         if (!special[c]) {
             /* Columns count characters: UTF-8 continuation bytes add none. */
-            painter->column += (c & 0xC0) != 0x80;
+            if (columns)
+                painter->column += (c & 0xC0) != 0x80;
             continue;
         }
         OutputWrite(painter->out, text + plain, i - plain);
@@ -157,27 +171,29 @@ static void ReleaseHeld(Painter *painter)
     painter->heldLead = 0;
 }
 
-/* Raw text is written a run at a time: the tokens of a line lie one after
- * another in the walk's buffer. */
+/* Text is written a run at a time: the tokens of a line lie one after
+ * another in the walk's buffer, and those drawn alike go out together, as
+ * they are when nothing in them is written otherwise. */
 static inline void FlushRun(Painter *painter)
 {
-    if (painter->runLength)
+    if (painter->runLength == 0)
+        return;
+    if (painter->form == g_rawText && painter->tabs == 0)
         OutputWrite(painter->out, painter->run, painter->runLength);
+    else
+        WriteChangedText(painter, painter->run, painter->runLength);
     painter->runLength = 0;
 }
 
 static inline void WriteText(Painter *painter, const char *text, size_t length)
 {
-    if (painter->form == g_rawText && painter->tabs == 0) {
-        if (painter->runLength && text == painter->run + painter->runLength) {
-            painter->runLength += length;
-            return;
-        }
-        FlushRun(painter);
-        painter->run = text;
-        painter->runLength = length;
-    } else
-        WriteChangedText(painter, text, length);
+    if (painter->runLength && text == painter->run + painter->runLength) {
+        painter->runLength += length;
+        return;
+    }
+    FlushRun(painter);
+    painter->run = text;
+    painter->runLength = length;
 }
 
 /* --- the sink ------------------------------------------------------------------ */
@@ -209,12 +225,13 @@ static void StartLine(Painter *painter)
         painter->gutter(painter);
 }
 
-static void PaintToken(void *context, const TokenView *token)
+/* Every token but one that goes on with the run in the style drawn. */
+static void __attribute__((noinline)) PaintPiece(Painter *painter, const char *text,
+                                                 int32_t length, int32_t tokenStyle)
 {
-    Painter *painter = (Painter *)context;
     if (painter->atLineStart)
         StartLine(painter);
-    int style = DrawnStyle(token->style, painter->looks, painter->count, painter->current);
+    int style = DrawnStyle(tokenStyle, painter->looks, painter->count, painter->current);
     if (style != painter->current) {
         FlushRun(painter);
         ReleaseHeld(painter); /* an escape between the two bytes breaks the control */
@@ -224,7 +241,34 @@ static void PaintToken(void *context, const TokenView *token)
             OutputWrite(painter->out, painter->open[style].data(), painter->open[style].size());
         painter->current = style;
     }
-    WriteText(painter, token->text, (size_t)token->length);
+    WriteText(painter, text, (size_t)length);
+}
+
+static inline void PaintOne(Painter *painter, const char *text, int32_t length, int32_t style)
+{
+    /* The common case: the run goes on, drawn as it is. */
+    if ((uint32_t)style < (uint32_t)painter->count && painter->runLength &&
+        text == painter->run + painter->runLength &&
+        (painter->drawn[style] == painter->current || painter->drawn[style] == KEEPS_CURRENT)) {
+        painter->runLength += (size_t)length;
+        return;
+    }
+    PaintPiece(painter, text, length, style);
+}
+
+static void PaintToken(void *context, const TokenView *token)
+{
+    PaintOne((Painter *)context, token->text, token->length, token->style);
+}
+
+static void PaintTokens(void *context, const char *text, const MeasuredToken *tokens,
+                        int32_t count)
+{
+    Painter *painter = (Painter *)context;
+    for (int32_t i = 0; i < count; i++) {
+        PaintOne(painter, text, tokens[i].length, tokens[i].style);
+        text += tokens[i].length;
+    }
 }
 
 static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
@@ -249,7 +293,8 @@ static void PaintWaiting(void *context)
 
 WalkSink PaintSink(Painter *painter)
 {
-    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed, NULL};
+    return WalkSink{PaintToken,  PaintLineEnd,          PaintWaiting, painter,
+                    &painter->out->failed, PaintTokens};
 }
 
 void EndPainting(Painter *painter)
