@@ -4,7 +4,7 @@
 if(WIN32)
     function(gensyn_add_module name)
         add_library(${name} SHARED
-            ${PROJECT_SOURCE_DIR}/platform/win32/dllmain.cpp
+            ${PROJECT_SOURCE_DIR}/engine/dllmain.cpp
             ${PROJECT_SOURCE_DIR}/resources/gensyn.def)
         gensyn_add_resources(${name})
         target_link_libraries(${name} PRIVATE gensyn_core)

@@ -31,6 +31,8 @@ static void StringRest(Token *token, const unsigned char *s, int32_t j, int32_t 
 {
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
     const Delimiter *end = &kind->end;
+    /* An End longer than a token never closes a string, as for comments. */
+    bool closable = end->length > 0 && end->length <= MAX_RUN;
     token->style = STYLE_STRING;
     for (; j < limit; j++) {
         if (s[j] == kind->escape) {
@@ -43,14 +45,13 @@ static void StringRest(Token *token, const unsigned char *s, int32_t j, int32_t 
             j++;
             continue;
         }
-        if (end->length > 0 && end->length <= avail - j && DelimiterAt(s + j, end)) {
+        if (closable && end->length <= avail - j && DelimiterAt(s + j, end)) {
             if (j + end->length <= MAX_RUN) {
                 token->length = j + end->length;
                 *state = LEX_AFTER_OTHER;
                 return;
             }
-            if (j > 0) /* the next call begins with the End */
-                break;
+            break; /* j > 0: the next call begins with the End */
         }
     }
     token->length = j;

@@ -10,6 +10,7 @@
 
 #include "../platform/platform.h"
 #include "prefix.h"
+#include "rules.h"
 
 /* The first count entries of list, stepping over empty ones like any other. */
 static Delimiter *DelimiterArray(const char *list, int32_t count)
@@ -36,7 +37,7 @@ static int BuildBeginnings(const char *list, Delimiter **array, int32_t *count, 
     if (*array == NULL)
         return -1;
     *count = n;
-    return BuildPrefixTree(tree, *array, n);
+    return BuildPrefixTree(tree, *array, n, MAX_RUN);
 }
 
 static int BuildComments(ListIndex *index)
@@ -162,10 +163,22 @@ static int BuildKeywords(ListIndex *index)
     return 0;
 }
 
+/* A new seed per load, from the system's counter and where the tables
+ * lie; nothing outside the module sees it. */
+static uint32_t HashSeed(void)
+{
+    uint64_t seed = (uint64_t)(uintptr_t)&g_syntax * 0x9E3779B97F4A7C15u;
+    LARGE_INTEGER now;
+    if (SYSCALL(QueryPerformanceCounter)(&now))
+        seed ^= (uint64_t)now.QuadPart * 0xC2B2AE3D27D4EB4Fu;
+    return (uint32_t)(seed ^ (seed >> 32)) ^ 2166136261u;
+}
+
 int BuildIndex(void)
 {
     FreeIndex();
     ListIndex *index = &g_syntax.index;
+    index->hashSeed = HashSeed();
     if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0) {
         FreeIndex();
         return -1;

@@ -24,12 +24,18 @@ int BuildIndex(void);
 
 void FreeIndex(void);
 
-/* FNV-1a, of the bytes as they are or ASCII-folded. */
+/* FNV-1a from the load's seed, of the bytes as they are or ASCII-folded,
+ * then mixed so that the low bits, which choose the slot, depend on all of
+ * it: a keyword list cannot be made to crowd one run of slots without the
+ * seed. */
 static inline uint32_t KeywordHash(const unsigned char *s, int32_t length, bool exact)
 {
-    uint32_t h = 2166136261u;
+    uint32_t h = g_syntax.index.hashSeed;
     for (int32_t i = 0; i < length; i++)
         h = (h ^ (exact ? s[i] : FoldByte(s[i]))) * 16777619u;
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
     return h;
 }
 

@@ -11,13 +11,12 @@ enum {
     FORMATTED_ROOM = 1024 /* all wsprintfA ever writes */
 };
 
-void ShowMessage(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg, UINT icon)
+void ShowMessage(HINSTANCE module, UINT id, LPCSTR arg, UINT icon)
 {
-    ShowMessage2(module, caption, owner, id, arg, NULL, icon);
+    ShowMessage2(module, id, arg, NULL, icon);
 }
 
-void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR arg,
-                  LPCSTR arg2, UINT icon)
+void ShowMessage2(HINSTANCE module, UINT id, LPCSTR arg, LPCSTR arg2, UINT icon)
 {
     char shown[SHOWN_ROOM];
     if (arg == NULL) {
@@ -34,5 +33,5 @@ void ShowMessage2(HINSTANCE module, LPCSTR caption, HWND owner, UINT id, LPCSTR 
         memcpy(shown, formatted, length);
         shown[length] = '\0';
     }
-    SYSCALL(MessageBoxA)(owner, shown, caption, icon | MB_OK);
+    SYSCALL(MessageBoxA)(NULL, shown, NULL, icon | MB_OK);
 }

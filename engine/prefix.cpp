@@ -19,13 +19,15 @@ static uint32_t Grow(PrefixTree *tree, uint32_t parent, uint32_t byte, uint32_t 
     return edge.child;
 }
 
-int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count)
+int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count,
+                    int32_t longest)
 {
     memset(tree, 0, sizeof *tree);
     /* A node per byte at most; the edge table at most half full. */
     uint64_t bytes = 0;
     for (int32_t i = 0; i < count; i++)
-        bytes += (uint64_t)delimiters[i].length;
+        if (delimiters[i].length <= longest)
+            bytes += (uint64_t)delimiters[i].length;
     if (bytes == 0)
         return 0;
     if (bytes >= ((uint64_t)1 << 28))
@@ -45,6 +47,8 @@ int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count
 
     uint32_t nodes = 0;
     for (int32_t i = 0; i < count; i++) {
+        if (delimiters[i].length > longest)
+            continue;
         const unsigned char *d = (const unsigned char *)delimiters[i].text;
         unsigned char lower = FoldByte(d[0]);
         uint32_t node = tree->first[lower];

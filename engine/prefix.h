@@ -8,10 +8,12 @@
 
 #include "tables.h"
 
-/* Builds tree from the count delimiters (none empty). 0, or -1 when memory
- * ran out or the tree would be too large; what was built is kept for
+/* Builds tree from the count delimiters (none empty), leaving out those
+ * longer than longest, which then never match. 0, or -1 when memory ran out
+ * or the tree would be too large; what was built is kept for
  * FreePrefixTree either way. */
-int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count);
+int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count,
+                    int32_t longest);
 
 void FreePrefixTree(PrefixTree *tree);
 

@@ -7,7 +7,10 @@
 #include "prefix.h"
 #include "tables.h"
 
-/* No token (and no comment's End search) reaches further than this. */
+/* No token (and no comment's End search) reaches further than this. A
+ * delimiter longer than this never matches: start-up leaves such Beginnings
+ * out of the prefix trees and the End searches skip such Ends, so that no
+ * description can make a position cost more than a token's length. */
 enum { MAX_RUN = GENSYN_MAX_TOKEN };
 
 /* Outside a comment or string, after a keyword or after any other token:
@@ -46,10 +49,11 @@ static inline bool DelimiterAt(const unsigned char *s, const Delimiter *d)
 }
 
 /* The first offset j, 0 <= j <= last, where the n bytes of end begin; -1
- * if there is none. An empty end never matches. */
+ * if there is none. An empty end, or one longer than a token, never
+ * matches. */
 static inline int32_t FindEnd(const unsigned char *s, int32_t last, const Delimiter *end)
 {
-    if (end->length == 0)
+    if (end->length == 0 || end->length > MAX_RUN)
         return -1;
     for (int32_t j = 0; j <= last; j++)
         if (DelimiterAt(s + j, end))

@@ -40,7 +40,7 @@ static void ReleaseTables(void)
  * abandons whatever was built. */
 static int NoMemory(const Startup *run)
 {
-    ShowMessage(run->instance, NULL, NULL, IDS_NO_MEMORY, NULL, MB_ICONERROR);
+    ShowMessage(run->instance, IDS_NO_MEMORY, NULL, MB_ICONERROR);
     return -1;
 }
 
@@ -173,27 +173,27 @@ static int ReadDescription(Startup *run, HGLOBAL *memory)
     DWORD got = SYSCALL(GetModuleFileNameA)(run->instance, run->path, sizeof run->path);
     run->path[sizeof run->path - 1] = '\0';
     if (got == 0 || got >= sizeof run->path || DescriptionPath(run->path, sizeof run->path) != 0) {
-        ShowMessage(run->instance, NULL, NULL, IDS_ERROR_OPENING, run->path, MB_ICONERROR);
+        ShowMessage(run->instance, IDS_ERROR_OPENING, run->path, MB_ICONERROR);
         return -1;
     }
     char *text = NULL;
     UINT failure;
     if (ReadWholeFile(run->path, memory, &text, &failure) != 0) {
         bool named = failure == IDS_ERROR_OPENING || failure == IDS_ERROR_READING;
-        ShowMessage(run->instance, NULL, NULL, failure, named ? run->path : NULL, MB_ICONERROR);
+        ShowMessage(run->instance, failure, named ? run->path : NULL, MB_ICONERROR);
         return -1;
     }
     if (ParseDescription(text, &run->names, &run->model) == 0)
         return 0;
     const DescriptionRefusal &refusal = run->model.refusal;
     if (refusal.key == KEY_NONE)
-        ShowMessage(run->instance, NULL, NULL, refusal.id,
-                    SectionName(&run->names, refusal.section), MB_ICONINFORMATION);
+        ShowMessage(run->instance, refusal.id, SectionName(&run->names, refusal.section),
+                    MB_ICONINFORMATION);
     else if (refusal.id == IDS_BAD_STRING_LIST)
-        ShowMessage2(run->instance, NULL, NULL, refusal.id, KeyName(&run->names, refusal.key),
-                     run->path, MB_ICONERROR);
+        ShowMessage2(run->instance, refusal.id, KeyName(&run->names, refusal.key), run->path,
+                     MB_ICONERROR);
     else
-        ShowMessage(run->instance, NULL, NULL, refusal.id, run->path, MB_ICONERROR);
+        ShowMessage(run->instance, refusal.id, run->path, MB_ICONERROR);
     return -1;
 }
 

@@ -11,7 +11,7 @@
 extern "C" GENSYN_EXPORT BOOL GENSYN_CALL LoadSyntaxDescription(HINSTANCE instance, DWORD reason,
                                                                  LPVOID reserved);
 
-/* The description file's path from the module's own: its extension (or the
+/* The description file's path from the module's own: its suffix (or the
  * end of its name) replaced by ".INI". 0, or -1 when it does not fit. */
 int DescriptionPath(char *path, DWORD room);
 

@@ -71,6 +71,7 @@ struct ListIndex {
     KeywordEntry *keywords; /* each keyword once, ASCII-folded duplicates left out */
     uint32_t *slots;       /* open addressing: 1 + position in keywords, 0 free */
     uint32_t slotMask;     /* slot count less one; the count is a power of two */
+    uint32_t hashSeed;     /* chosen at each build of the index */
     /* Bit n: a keyword of length n (63: 63 or more) that starts, or that
      * ends, with this byte in either case. Most tokens fail one of them. */
     uint64_t keywordStarts[256];

@@ -9,7 +9,7 @@
 
 #include "../engine/tables.h"
 #include "lint/check_rules.h"
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 #include "../format/model.h"
 #include "fuzz_support.h"
 

@@ -9,6 +9,7 @@
 
 #include "../engine/tables.h"
 
+/* No token is longer, and no delimiter longer than this ever matches. */
 enum { LIMIT = 1024 };
 
 static bool Blank(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -45,7 +46,7 @@ static int32_t FirstOpening(const char *list, const unsigned char *s, int32_t av
     int32_t i = 0;
     for (const char *b = list; b && *b; b += strlen(b) + 1, i++) {
         int32_t n = (int32_t)strlen(b);
-        if (n <= avail && Same(s, b, n, false))
+        if (n <= avail && n <= LIMIT && Same(s, b, n, false))
             return i;
     }
     return -1;
@@ -78,7 +79,7 @@ static void StringFrom(Token *token, const unsigned char *s, int32_t avail, int3
             }
             continue;
         }
-        bool endHere = m > 0 && j + m <= avail && Same(s + j, end, m, false);
+        bool endHere = m > 0 && m <= LIMIT && j + m <= avail && Same(s + j, end, m, false);
         if (endHere && j + m <= LIMIT) {
             token->length = j + m;
             *state = 4;
@@ -119,7 +120,8 @@ void ModelExtendedToken(Token *token, int32_t *state, int32_t *commentIndex)
             const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount,
                                     *commentIndex < 0 ? 0 : *commentIndex);
             int32_t m = (int32_t)strlen(end);
-            for (int32_t j = 0; m > 0 && j <= avail - m && j < LIMIT && !Blank(s[j]); j++) {
+            for (int32_t j = 0; m > 0 && m <= LIMIT && j <= avail - m && j < LIMIT && !Blank(s[j]);
+                 j++) {
                 if (Same(s + j, end, m, false)) {
                     *state = 4;
                     token->length = j + m;

@@ -9,7 +9,7 @@
 
 #include "../engine/tables.h"
 #include "../engine/startup.h"
-#include "../tests/system_calls.h"
+#include "../tests/system_call_overrides.h"
 
 static char s_folder[256];
 static char s_module[300];

@@ -7,7 +7,7 @@
 
 #include "../engine/tables.h"
 #include "fuzz_support.h"
-#include "../tests/system_calls.h"
+#include "../tests/system_call_overrides.h"
 
 /* Walks a list to its closing empty string; the sanitizer catches a list
  * without one. Returns the number of entries. */

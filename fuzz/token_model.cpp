@@ -7,6 +7,7 @@
 
 #include "../engine/tables.h"
 
+/* No token is longer, and no delimiter longer than this ever matches. */
 enum { LIMIT = 1024 };
 
 static bool Blank(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -61,7 +62,8 @@ void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
         if (g_syntax.commentEnd) {
             const char *end = EndEntry(*commentIndex < 0 ? 0 : *commentIndex);
             int32_t m = (int32_t)strlen(end);
-            for (int32_t j = 0; m > 0 && j <= avail - m && j < LIMIT && !Blank(s[j]); j++) {
+            for (int32_t j = 0; m > 0 && m <= LIMIT && j <= avail - m && j < LIMIT && !Blank(s[j]);
+                 j++) {
                 if (Folded(s + j, end, m)) {
                     *state = 4;
                     token->length = j + m;
@@ -82,7 +84,7 @@ void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
     int32_t i = 0;
     for (const char *b = g_syntax.commentBeginning; b && *b; b += strlen(b) + 1, i++) {
         int32_t bn = (int32_t)strlen(b);
-        if (bn > avail || !Folded(s, b, bn))
+        if (bn > avail || bn > LIMIT || !Folded(s, b, bn))
             continue;
         token->style = STYLE_COMMENT;
         *state = LEX_IN_COMMENT;

@@ -21,7 +21,8 @@
     X(ListRealloc)                                                                               \
     X(ListFree)                                                                                  \
     X(MessageBoxA)                                                                               \
-    X(GetModuleFileNameA)
+    X(GetModuleFileNameA)                                                                        \
+    X(QueryPerformanceCounter)
 
 enum SystemCallId {
 #define GENSYN_SYSTEM_CALL_ID(name) SYSCALL_##name,

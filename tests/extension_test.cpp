@@ -172,6 +172,74 @@ TEST_P(StringCap, OneToken)
 INSTANTIATE_TEST_SUITE_P(Cases, StringCap, ::testing::ValuesIn(kCapCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- A delimiter longer than a token (1,024 bytes) never matches, in
+// comments and strings alike and on both paths; one of 1,024 still does.
+
+struct LongDelimiterCase {
+    const char *name;
+    Language lang;
+    std::string line;
+    int32_t stateIn;
+    int32_t style, length, stateOut;
+};
+
+Language Plain(std::vector<std::string> beginning, std::vector<std::string> end)
+{
+    return {beginning, true, end, true, {"x"}};
+}
+
+Language Strings(std::vector<std::string> beginning, std::vector<std::string> end)
+{
+    Language lang = CLike();
+    lang.stringBeginning = beginning;
+    lang.stringEnd = end;
+    return lang;
+}
+
+const std::string kE1024(1024, 'e'), kE1025(1025, 'e');
+
+const LongDelimiterCase kLongDelimiterCases[] = {
+    {"CommentEndOfTheCap", Plain({"#"}, {kE1024}), kE1024, LEX_IN_COMMENT, STYLE_COMMENT, 1024,
+     4},
+    {"CommentEndPastTheCap", Plain({"#"}, {kE1025}), kE1025, LEX_IN_COMMENT, STYLE_COMMENT, 1024,
+     LEX_IN_COMMENT},
+    {"ExtendedCommentEndPastTheCap", With(CLike(), [](Language *l) { l->end = {kE1025, ""}; }),
+     kE1025, LEX_IN_COMMENT, STYLE_COMMENT, 1024, LEX_IN_COMMENT},
+    {"BeginningOfTheCap", Plain({kE1024}, {""}), kE1024, 0, STYLE_COMMENT, 1024, LEX_IN_COMMENT},
+    {"BeginningPastTheCap", Plain({kE1025, "/*"}, {""}), kE1025, 0, STYLE_OTHER, 1024, 4},
+    {"StringEndOfTheCap", Strings({"\""}, {kE1024}), kE1024, LEX_IN_STRING, STYLE_STRING, 1024,
+     4},
+    {"StringEndPastTheCapAfterText", Strings({"\""}, {kE1025}), "\"" + kE1025, 0, STYLE_STRING,
+     1024, LEX_IN_STRING},
+    {"StringBeginningPastTheCap", Strings({kE1025}, {"\""}), kE1025, 0, STYLE_OTHER, 1024, 4},
+    {"SplitAtBeginningOfTheCap",
+     With(Strings({std::string(1024, '(')}, {")"}), [](Language *l) { l->keywords = {}; }),
+     "+" + std::string(1024, '('), 0, STYLE_OTHER, 1, 4},
+    {"NoSplitAtBeginningPastTheCap",
+     With(Strings({std::string(1025, '(')}, {")"}), [](Language *l) { l->keywords = {}; }),
+     "+" + std::string(1025, '('), 0, STYLE_OTHER, 1024, 4},
+};
+
+void PrintTo(const LongDelimiterCase &c, std::ostream *os) { *os << c.name; }
+
+class LongDelimiter : public ::testing::TestWithParam<LongDelimiterCase> {};
+
+TEST_P(LongDelimiter, FirstToken)
+{
+    const LongDelimiterCase &c = GetParam();
+    TablesInUse tables(c.lang);
+    ExactLine line(c.line);
+    Token token = {-1, line.get(), 0, -1};
+    int32_t state = c.stateIn, index = 0;
+    GetToken(&token, &state, &index);
+    EXPECT_EQ(token.style, c.style);
+    EXPECT_EQ(token.length, c.length);
+    EXPECT_EQ(state, c.stateOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongDelimiter, ::testing::ValuesIn(kLongDelimiterCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- Start-up: the sections read, the String style only with strings.
 
 struct SectionsCase {

@@ -13,7 +13,7 @@
 #include "../fuzz/token_model.h"
 #include "../engine/startup.h"
 #include "../resources/strings.h"
-#include "system_calls.h"
+#include "system_call_overrides.h"
 #include "table_fixture.h"
 #include "temp_dir.h"
 
@@ -71,7 +71,8 @@ Answer Model(const Language &lang, const std::string &line, int32_t start, int32
     if (state == LEX_IN_COMMENT) {
         std::string end = EndEntry(lang, index < 0 ? 0 : index);
         int32_t n = (int32_t)end.size();
-        for (int32_t j = 0; n > 0 && j <= avail - n && j < cap && !Blank(line[start + j]); j++)
+        for (int32_t j = 0; n > 0 && n <= cap && j <= avail - n && j < cap && !Blank(line[start + j]);
+             j++)
             if (EqualFolded(line, start + j, end))
                 return {STYLE_COMMENT, j + n, 4, index};
         return {STYLE_COMMENT, run([](unsigned char c) { return !Blank(c); }), state, index};
@@ -81,7 +82,8 @@ Answer Model(const Language &lang, const std::string &line, int32_t start, int32
     if (lang.hasBeginning) {
         for (int32_t i = 0; i < (int32_t)lang.beginning.size() && !lang.beginning[i].empty(); i++) {
             const std::string &begin = lang.beginning[i];
-            if ((int32_t)begin.size() > avail || !EqualFolded(line, start, begin))
+            if ((int32_t)begin.size() > avail || (int32_t)begin.size() > cap ||
+                !EqualFolded(line, start, begin))
                 continue;
             std::string end = EndEntry(lang, i);
             int32_t m = (int32_t)end.size();
@@ -351,6 +353,59 @@ TEST_P(HandMadeBucket, IndexAnswersAsTheWalk)
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandMadeBucket, ::testing::ValuesIn(kBucketCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- A keyword list made to crowd the slots of an unseeded hash: FNV-1a
+// from its usual basis, low bits all zero, as a crafted description would
+// bring them. The load's seed scatters them: no long run of full slots.
+
+uint32_t UnseededFnv(const std::string &s)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+std::vector<std::string> CrowdingKeywords(size_t count, uint32_t mask)
+{
+    std::mt19937 random(20);
+    std::vector<std::string> words;
+    while (words.size() < count) {
+        std::string w = "k";
+        for (int i = 0; i < 6; i++)
+            w += (char)('a' + random() % 26);
+        if ((UnseededFnv(w) & mask) == 0)
+            words.push_back(w);
+    }
+    return words;
+}
+
+size_t LongestFullRun()
+{
+    const ListIndex &index = g_syntax.index;
+    size_t longest = 0, run = 0;
+    for (uint32_t i = 0; i <= 2 * index.slotMask + 1; i++) {
+        run = index.slots[i & index.slotMask] ? run + 1 : 0;
+        longest = run > longest ? run : longest;
+    }
+    return longest;
+}
+
+TEST(KeywordHash, CraftedCollisionsAreScattered)
+{
+    // 1,000 keywords: 2,048 slots, so the slot is the low 11 bits.
+    std::vector<std::string> words = CrowdingKeywords(1000, 0x7FF);
+    TablesInUse tables({{}, false, {}, false, words});
+    ASSERT_EQ(g_syntax.index.slotMask, 0x7FFu);
+    EXPECT_LT(LongestFullRun(), 100u);
+    for (const std::string &w : {words.front(), words.back(), std::string("kzzzzzz")}) {
+        ExactLine line(w);
+        Token token = {0, line.get(), 0, 0};
+        int32_t state = 0, index = 0;
+        GetToken(&token, &state, &index);
+        EXPECT_EQ(token.style, w == "kzzzzzz" ? STYLE_OTHER : STYLE_KEYWORD) << w;
+    }
+}
 
 // ---- Start-up: the index is built last, and freed at detach.
 

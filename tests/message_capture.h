@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "system_calls.h"
+#include "system_call_overrides.h"
 
 struct ShownMessage {
     std::string text;

@@ -382,10 +382,10 @@ TEST(ReadWhole, LongPathMessageCutTo255)
 {
     std::string path = "/nonexistent/" + std::string(300, 'p') + ".INI";
     MessageCapture messages;
-    ShowMessage(NULL, "caption", NULL, IDS_ERROR_OPENING, path.c_str(), MB_ICONERROR);
+    ShowMessage(NULL, IDS_ERROR_OPENING, path.c_str(), MB_ICONERROR);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, ("Error opening file " + path).substr(0, 255));
-    EXPECT_EQ(messages.shown[0].caption, "caption");
+    EXPECT_EQ(messages.shown[0].caption, "");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The table of the module's system calls: set by name, given back by null.
 #include <gtest/gtest.h>
 
-#include "system_calls.h"
+#include "system_call_overrides.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "commands/commands.h"
 #include "cli/format_help.h"
 #include "cli/report.h"
+#include "render/output.h"
 
 struct Command {
     const char *name;
@@ -51,13 +52,11 @@ static const Command *FindCommand(const char *name)
     return NULL;
 }
 
-int main(int argc, char **argv)
+static int Dispatch(int argc, char **argv)
 {
-    HostOpenStandardDescriptors();
-    HostBinaryStdio();
     if (argc < 2) {
         Usage(stderr);
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     const char *name = argv[1];
     if (strcmp(name, "--help") == 0 || strcmp(name, "-h") == 0 ||
@@ -80,7 +79,19 @@ int main(int argc, char **argv)
     const Command *command = FindCommand(name);
     if (command == NULL) {
         Report("unknown command '%s'; see 'gensyn --help'", name);
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     return asking ? command->run(1, helpArgs) : command->run(argc - 2, argv + 2);
+}
+
+int main(int argc, char **argv)
+{
+    HostOpenStandardDescriptors();
+    HostBinaryStdio();
+    int status = Dispatch(argc, argv);
+    /* Whatever printed with stdio (help, the version) and succeeded is
+     * still in the buffer: losing it is a failure too. */
+    if (status == EXIT_CLEAN && FinishStandardOutput() != 0)
+        status = EXIT_PROBLEM;
+    return status;
 }

@@ -4,13 +4,15 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "cli/text.h"
+
 const char k_standardInput[] = "(standard input)";
 
 void ReportFile(const char *file, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    fprintf(stderr, "gensyn: %s: ", file);
+    fprintf(stderr, "gensyn: %s: ", Visible(file).c_str());
     vfprintf(stderr, format, args);
     fputc('\n', stderr);
     va_end(args);
@@ -40,10 +42,11 @@ void ReportAt(const char *file, int line, const char *kind, const char *format, 
 {
     va_list args;
     va_start(args, format);
+    std::string shown = Visible(file);
     if (line > 0)
-        fprintf(stderr, "%s:%d: %s: ", file, line, kind);
+        fprintf(stderr, "%s:%d: %s: ", shown.c_str(), line, kind);
     else
-        fprintf(stderr, "%s: %s: ", file, kind);
+        fprintf(stderr, "%s: %s: ", shown.c_str(), kind);
     vfprintf(stderr, format, args);
     fputc('\n', stderr);
     va_end(args);

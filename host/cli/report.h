@@ -6,13 +6,13 @@
 enum ExitCode {
     EXIT_CLEAN = 0,
     EXIT_PROBLEM = 1, /* a file not coloured, check found something, an I/O error */
-    EXIT_TROUBLE = 2, /* a usage error */
+    EXIT_USAGE = 2,   /* a usage error: the command could not run as asked */
 };
 
 /* The name shown for standard input. */
 extern const char k_standardInput[];
 
-/* "gensyn: FILE: reason" */
+/* "gensyn: FILE: reason", FILE made Visible (as in ReportAt). */
 void ReportFile(const char *file, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
 /* "FILE:LINE: kind: message" (no line when it is 0), as compilers write

@@ -1,6 +1,7 @@
 /* The tool's small text helpers. */
 #include "cli/text.h"
 
+#include <string.h>
 #include <algorithm>
 #include <vector>
 
@@ -34,3 +35,32 @@ size_t EditDistance(const std::string &a, const std::string &b)
         }
     return d.back();
 }
+
+static bool IsC1Pair(const unsigned char *at, size_t left)
+{
+    return left >= 2 && at[0] == 0xC2 && at[1] >= 0x80 && at[1] <= 0x9F;
+}
+
+std::string Visible(const char *bytes, size_t length)
+{
+    static const char hex[] = "0123456789abcdef";
+    const unsigned char *b = (const unsigned char *)bytes;
+    std::string shown;
+    for (size_t i = 0; i < length; i++) {
+        int pair = IsC1Pair(b + i, length - i);
+        if (b[i] >= 0x20 && b[i] != 0x7F && !pair) {
+            shown += (char)b[i];
+            continue;
+        }
+        for (int k = 0; k <= pair; k++) {
+            unsigned char c = b[i + (size_t)k];
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        }
+        i += (size_t)pair;
+    }
+    return shown;
+}
+
+std::string Visible(const char *text) { return Visible(text, strlen(text)); }

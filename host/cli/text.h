@@ -16,4 +16,11 @@ static inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
  * mistyped name is to a real one. */
 size_t EditDistance(const std::string &a, const std::string &b);
 
+/* Bytes as the tool shows a name or a quoted text: control bytes (C0, DEL,
+ * and the C1 controls U+0080 to U+009F written in UTF-8) as \xNN, so no name
+ * can move the cursor, set a title or begin a line of its own. Everything
+ * else as it is. */
+std::string Visible(const char *bytes, size_t length);
+std::string Visible(const char *text);
+
 #endif

@@ -4,7 +4,9 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <stdlib.h>
 #include <string>
+#include <vector>
 
 #include "commands/check.h"
 #include "cli/cli.h"
@@ -12,6 +14,8 @@
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
+#include "languages/module_cache.h"
 #include "render/output.h"
 #include "languages/search_path.h"
 
@@ -35,7 +39,33 @@ static const OptionDef k_options[] = {
     {NULL, 0, 0, 0},
 };
 
-/* Written beside its place and renamed into it: a reader never sees half. */
+enum InstallOutcome { INSTALL_FAILED = -1, INSTALL_ADDED, INSTALL_REPLACED, INSTALL_UNCHANGED };
+
+struct Names {
+    std::vector<std::string> list;
+};
+
+static void CollectName(const char *name, void *context)
+{
+    ((Names *)context)->list.push_back(name);
+}
+
+/* A description of a name that differs from stem only in case: one of the
+ * two would never be used. */
+static std::string CaseTwin(const std::string &folder, const char *stem)
+{
+    Names names;
+    HostListFolder(folder.c_str(), CollectName, &names);
+    std::string wanted = std::string(stem) + ".INI";
+    for (const std::string &name : names.list)
+        if (name != wanted && SameFolded(name.c_str(), wanted.c_str()))
+            return name;
+    return std::string();
+}
+
+/* Written in a folder of its own beside its place and renamed over that
+ * place itself: a reader never sees half, and a link there is replaced,
+ * never written through. */
 static int Install(const char *path, const std::string &folder, const std::string &text,
                    std::string *installed)
 {
@@ -44,27 +74,53 @@ static int Install(const char *path, const std::string &folder, const std::strin
     if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0' ||
         JoinPath(target, sizeof target, folder.c_str(), stem, ".INI") != 0) {
         ReportFile(path, "cannot name a language after this file");
-        return -1;
+        return INSTALL_FAILED;
     }
+    *installed = target;
     if (HostMakeFolders(folder.c_str()) != 0) {
         ReportFile(folder.c_str(), "%s", strerror(errno));
-        return -1;
+        return INSTALL_FAILED;
+    }
+    std::string twin = CaseTwin(folder, stem);
+    char there[HOST_PATH_ROOM];
+    if (!twin.empty() && JoinPath(there, sizeof there, folder.c_str(), twin.c_str(), NULL) == 0) {
+        ReportFile(path, "not added: %s is there, a name that differs only in case, and one of "
+                         "the two would never be used; remove it first",
+                   there);
+        return INSTALL_FAILED;
+    }
+    int outcome = INSTALL_ADDED;
+    HostFacts facts;
+    if (HostFactsOf(target, &facts) == 0) {
+        char *bytes;
+        size_t size;
+        outcome = INSTALL_REPLACED;
+        if (facts.kind == HOST_REGULAR && HostReadRegular(target, text.size(), &bytes, &size) == 0) {
+            if (size == text.size() && memcmp(bytes, text.data(), size) == 0)
+                outcome = INSTALL_UNCHANGED;
+            free(bytes);
+        }
+        if (outcome == INSTALL_UNCHANGED)
+            return outcome;
     }
     char scratch[HOST_PATH_ROOM];
     if (HostMakeUniqueFolder(folder.c_str(), scratch, sizeof scratch) != 0 ||
         JoinPath(work, sizeof work, scratch, stem, ".INI") != 0) {
         ReportFile(folder.c_str(), "%s", strerror(errno));
-        return -1;
+        return INSTALL_FAILED;
     }
-    int result = 0;
-    if (HostWriteNewFile(work, text.data(), text.size()) != 0 || HostReplaceFile(work, target) != 0) {
+    HostRemoveOnStop(scratch);
+    HostRemoveOnStop(work);
+    RemoveLeftovers(folder);
+    if (HostWriteNewFile(work, text.data(), text.size()) != 0 || HostRenameFile(work, target) != 0) {
         ReportFile(target, "%s", strerror(errno));
         HostRemoveFile(work);
-        result = -1;
+        outcome = INSTALL_FAILED;
     }
     HostRemoveFolder(scratch);
-    *installed = target;
-    return result;
+    HostForgetOnStop(work);
+    HostForgetOnStop(scratch);
+    return outcome;
 }
 
 int RunAdd(int argc, char **argv)
@@ -74,10 +130,10 @@ int RunAdd(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (common.operandCount == 0) {
         ReportUsage("add", "name a description file");
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     std::string folder;
     if (UserLanguagesFolder(&folder) != 0) {
@@ -89,7 +145,7 @@ int RunAdd(int argc, char **argv)
         const char *file = common.operands[i];
         CheckResult result;
         CheckDescription(file, CHECK_QUIET | CHECK_FOR_ADD, &result);
-        if (result.status == EXIT_TROUBLE || (result.status != EXIT_CLEAN && result.text.empty())) {
+        if (result.status == EXIT_USAGE || (result.status != EXIT_CLEAN && result.text.empty())) {
             status = result.status > status ? result.status : status;
             continue;
         }
@@ -99,12 +155,15 @@ int RunAdd(int argc, char **argv)
             continue;
         }
         std::string installed;
-        if (Install(file, folder, result.text, &installed) != 0) {
+        int outcome = Install(file, folder, result.text, &installed);
+        if (outcome == INSTALL_FAILED) {
             status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;
             continue;
         }
+        static const char *const k_done[] = {"added as", "replaced", "already installed as"};
         if (!quiet)
-            printf("%s: added as %s\n", file, installed.c_str());
+            printf("%s: %s %s\n", Visible(file).c_str(), k_done[outcome],
+                   Visible(installed.c_str()).c_str());
     }
     if (FinishStandardOutput() != 0)
         status = status > EXIT_PROBLEM ? status : EXIT_PROBLEM;

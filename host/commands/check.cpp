@@ -17,12 +17,13 @@
 #include "lint/check_rules.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 #include "languages/language.h"
 #include "languages/module_cache.h"
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
+#include "cli/text.h"
 #include "render/output.h"
 
 static const char k_help[] =
@@ -84,23 +85,17 @@ static int TryModule(const char *path, const CheckResult *result, DescriptionNam
     char stem[256];
     if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0')
         strcpy(stem, "description");
-    std::string module, error;
-    if (TemporaryModuleCopy(baseModule, stem, result->text.data(), result->text.size(), &module,
-                            &error) != 0) {
-        ReportFile(path, "cannot make a copy of the module to try it: %s", error.c_str());
-        *troubled = 1;
-        return -1;
-    }
     fflush(stdout);
-    HMODULE copy = LoadLibraryA(module.c_str());
-    if (copy == NULL) {
-        ReleaseTemporaryCopies();
-        return -1;
+    Language trial;
+    int loaded = LoadModuleCopy(baseModule, stem, result->text.data(), result->text.size(),
+                                NULL, COPY_TEMPORARY, path, &trial);
+    if (loaded == LOAD_DONE) {
+        LoadDescriptionNames(trial.module, names);
+        UnloadLanguage(&trial);
     }
-    LoadDescriptionNames(copy, names);
-    FreeLibrary(copy);
     ReleaseTemporaryCopies();
-    return 0;
+    *troubled = loaded == LOAD_FAILED;
+    return loaded == LOAD_DONE ? 0 : -1;
 }
 
 void CheckDescription(const char *path, int flags, CheckResult *result)
@@ -124,7 +119,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
                                                   : "not a regular file")
                    : errno == EFBIG ? "larger than the module can read (2 GiB)"
                                     : strerror(errno));
-        result->status = notFile ? EXIT_TROUBLE : EXIT_PROBLEM;
+        result->status = notFile ? EXIT_USAGE : EXIT_PROBLEM;
         return;
     }
     result->text.assign(bytes, size);
@@ -163,7 +158,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
     for (const Said &one : said)
         ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
     if (said.empty() && !(flags & CHECK_QUIET))
-        printf("%s: no problems found\n", path);
+        printf("%s: no problems found\n", Visible(path).c_str());
     result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
 }
 
@@ -172,7 +167,7 @@ static int CheckSearchPath(const std::vector<std::string> &modules, int quiet)
 {
     LanguageSet set;
     if (OpenLanguageSet(&set, modules) != 0)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     int status = set.unreadable ? EXIT_PROBLEM : EXIT_CLEAN;
     for (const FolderNote &note : set.notes) {
         ReportAt(note.path.c_str(), 0, "warning", "%s", note.text.c_str());
@@ -202,7 +197,7 @@ int RunCheck(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     int status = EXIT_CLEAN;
     if (common.operandCount == 0)
         status = CheckSearchPath(common.modules, quiet);

@@ -131,10 +131,10 @@ int RunHtml(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (!IsPageEncoding(page->encoding)) {
         ReportUsage("html", "'%s' is not an encoding name browsers know", page->encoding);
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     }
     page->theme = NULL;
     if (run.themeName && strcmp(run.themeName, "default") != 0) {
@@ -142,7 +142,7 @@ int RunHtml(int argc, char **argv)
         if (page->theme == NULL) {
             ReportUsage("html", "no theme '%s'; the themes are default, light, dark and editor",
                         run.themeName);
-            return EXIT_TROUBLE;
+            return EXIT_USAGE;
         }
     }
     for (int i = 0; i < common.operandCount; i++)
@@ -152,7 +152,7 @@ int RunHtml(int argc, char **argv)
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_USAGE;
     /* The style sheet comes first, so every file is opened and its language
      * chosen first; a file that cannot be read stops the page unwritten. */
     OutputIdentity target;
@@ -181,7 +181,7 @@ int RunHtml(int argc, char **argv)
             ReportUsage("html", "the editor theme takes its colours from a language: name one "
                                 "with --language");
             CloseLanguageChoice(&choice);
-            return EXIT_TROUBLE;
+            return EXIT_USAGE;
         }
         page->languages.push_back(choice.named);
     }

@@ -39,14 +39,15 @@ static const char k_help[] =
 static void PrintClaim(const std::string &claim, const char *prefix)
 {
     int quoted = claim.find_first_of(" \t") != std::string::npos;
-    printf(quoted ? " '%s%s'" : " %s%s", prefix, claim.c_str());
+    printf(quoted ? " '%s%s'" : " %s%s", prefix, Visible(claim.c_str()).c_str());
 }
 
 /* What stops the language from loading, said as the loader would meet it. */
 static int SayRefusal(LanguageEntry &entry)
 {
     if (entry.claimsRead < 0) {
-        ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
+        if (!entry.claimsSaid)
+            ReportFile(entry.description.c_str(), "%s", entry.claimsError.c_str());
         return 1;
     }
     const Description *description = EntryDescription(&entry, CLAIMS_SIZE_LIMIT);
@@ -76,10 +77,10 @@ struct Claims {
 static void PrintEntry(LanguageSet *set, int index, Claims *claims)
 {
     const LanguageEntry &entry = set->entries[(size_t)index];
-    printf("  %-12s", entry.name.c_str());
+    printf("  %-12s", Visible(entry.name.c_str()).c_str());
     if (entry.overriddenBy >= 0) {
         printf(" (overridden by %s)\n",
-               set->entries[(size_t)entry.overriddenBy].description.c_str());
+               Visible(set->entries[(size_t)entry.overriddenBy].description.c_str()).c_str());
         return;
     }
     const DescriptionClaims &c = entry.claims;
@@ -102,10 +103,11 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
             const LanguageEntry &first = set->entries[(size_t)known.first->second];
             if (first.folder == entry.folder)
                 Report("warning: '%s%s' is claimed by %s and %s; %s is used", group.prefix,
-                       claim.c_str(), first.name.c_str(), entry.name.c_str(),
-                       first.name.c_str());
+                       Visible(claim.c_str()).c_str(), Visible(first.name.c_str()).c_str(),
+                       Visible(entry.name.c_str()).c_str(), Visible(first.name.c_str()).c_str());
             else
-                taken.push_back(group.prefix + claim + " goes to " + first.name);
+                taken.push_back(group.prefix + Visible(claim.c_str()) + " goes to " +
+                                Visible(first.name.c_str()));
         }
     }
     std::vector<std::string> overrides;
@@ -113,7 +115,7 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
         if (&other != &entry && other.overriddenBy == index)
             overrides.push_back(other.description);
     for (const std::string &path : overrides)
-        printf(" (overrides %s)", path.c_str());
+        printf(" (overrides %s)", Visible(path.c_str()).c_str());
     for (size_t i = 0; i < taken.size(); i++)
         printf(i == 0 ? " (%s" : ", %s", taken[i].c_str());
     printf(taken.empty() ? "\n" : ")\n");
@@ -125,10 +127,10 @@ int RunLanguages(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     LanguageSet set;
     if (OpenLanguageSet(&set, common.modules) != 0)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     ReadAllClaims(&set);
 
     for (const FolderNote &note : set.notes)
@@ -143,7 +145,8 @@ int RunLanguages(int argc, char **argv)
     for (size_t f = 0; f < set.folders.size(); f++) {
         if (HostKindOf(set.folders[f].path.c_str()) != HOST_FOLDER)
             continue;
-        printf("%s (%s):\n", set.folders[f].path.c_str(), RoleName(set.folders[f].role));
+        printf("%s (%s):\n", Visible(set.folders[f].path.c_str()).c_str(),
+               RoleName(set.folders[f].role));
         size_t first = next;
         for (; next < set.entries.size() && set.entries[next].folder == (int)f; next++)
             PrintEntry(&set, (int)next, &claims);

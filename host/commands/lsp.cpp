@@ -53,7 +53,7 @@ int RunLsp(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     HostInput input;
     if (HostOpenInput(NULL, &input) != 0) {
         Report("standard input: %s", strerror(errno));

@@ -145,18 +145,18 @@ int RunShow(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
     if (options.listThemes) {
         ListThemes();
         return FinishStandardOutput() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
     }
     const Theme *theme = ChosenTheme(options.theme);
     if (theme == NULL)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_USAGE;
     int terminal = HostIsTerminal(1);
     OutputIdentity target;
     IdentifyOutput(&target, NULL);

@@ -10,6 +10,7 @@
 #include "input/inputs.h"
 #include "render/output.h"
 #include "cli/report.h"
+#include "cli/text.h"
 
 static const char k_help[] =
     "Usage: gensyn tokens [OPTION]... [FILE]...\n"
@@ -89,6 +90,14 @@ static size_t SequenceLength(const unsigned char *text, size_t avail, int *cut)
     return length;
 }
 
+/* The length of the sequence at text that is written as it is: a valid
+ * one but a C1 control (U+0080 to U+009F), which terminals may obey. */
+static size_t PlainSequence(const unsigned char *text, size_t avail, int *cut)
+{
+    size_t n = SequenceLength(text, avail, cut);
+    return n == 2 && text[0] == 0xC2 && text[1] <= 0x9F ? 0 : n;
+}
+
 /* Text written escaped. A UTF-8 sequence that one piece of text leaves
  * unfinished waits for the next piece; Flush escapes what still waits. */
 struct EscapedText {
@@ -141,7 +150,7 @@ static size_t WriteRun(EscapedText *text, const unsigned char *bytes, size_t cou
             continue;
         }
         int cut = 0;
-        size_t n = c >= 0x80 ? SequenceLength(bytes + at, count - at, &cut) : 0;
+        size_t n = c >= 0x80 ? PlainSequence(bytes + at, count - at, &cut) : 0;
         if (n > 0) {
             at += n;
             continue;
@@ -170,7 +179,7 @@ static void WriteEscaped(EscapedText *text, const char *piece, size_t length)
         size_t used = 0;
         while (used < kept) {
             int cut;
-            size_t n = SequenceLength(joint + used, total - used, &cut);
+            size_t n = PlainSequence(joint + used, total - used, &cut);
             if (cut && taken == length) {
                 memcpy(text->waiting, joint + used, total - used);
                 text->waitingCount = total - used;
@@ -380,8 +389,9 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
             ReportFile(DisplayName(path), "no language claims this file; name one with --language");
         status = EXIT_PROBLEM;
     } else {
+        std::string shown = Visible(DisplayName(path));
         TokenList list;
-        StartTokenList(&list, &s_out, language, several ? DisplayName(path) : NULL);
+        StartTokenList(&list, &s_out, language, several ? shown.c_str() : NULL);
         InlineList inlined;
         StartEscaped(&inlined.text, &s_out, "\\{");
         inlined.current = {0, 0, 0};
@@ -392,7 +402,7 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
             sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL};
             if (several) {
                 OutputText(&s_out, "==> ");
-                OutputText(&s_out, DisplayName(path));
+                OutputText(&s_out, shown.c_str());
                 OutputText(&s_out, " <==\n");
             }
         }
@@ -412,11 +422,11 @@ int RunTokens(int argc, char **argv)
     CommonOptions common;
     int read = ReadOptions(&reading, argc, argv, &common);
     if (read != OPTIONS_RUN)
-        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_TROUBLE;
+        return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
 
     LanguageChoice choice;
     if (OpenLanguageChoice(&choice, common.modules, common.language) != 0)
-        return choice.failed ? EXIT_PROBLEM : EXIT_TROUBLE;
+        return choice.failed ? EXIT_PROBLEM : EXIT_USAGE;
     OutputIdentity target;
     IdentifyOutput(&target, NULL);
     OutputOpen(&s_out, NULL);

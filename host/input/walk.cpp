@@ -51,9 +51,9 @@ void EndLineState(const Language *language, int32_t *state, int32_t *commentInde
 {
     /* A comment whose End is empty, and a string that is not multiline,
      * close at the end of their line. */
-    if (*state == LEX_IN_COMMENT && NeverCloses(&language->comments, *commentIndex))
+    if (*state == LEX_IN_COMMENT && NeverCloses(&language->lineEnds, *commentIndex))
         *state = 0;
-    if (*state == LEX_IN_STRING && !SpansLines(&language->comments, *commentIndex))
+    if (*state == LEX_IN_STRING && !SpansLines(&language->lineEnds, *commentIndex))
         *state = 0;
 }
 
@@ -246,7 +246,7 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
 {
     size_t margin = 0;
     if (language)
-        margin = TOKEN_REACH + (size_t)language->comments.longestDelimiter;
+        margin = TOKEN_REACH + (size_t)language->lineEnds.longestDelimiter;
     if (MakeRoom(reader, margin) != 0)
         return -1;
     if (margin >= reader->room / 2)

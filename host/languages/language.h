@@ -12,8 +12,9 @@
 
 #include "../../include/gensyn.h"
 #include "../../platform/platform.h"
-#include "languages/description.h"
-#include "languages/description_facts.h"
+#include "languages/line_ends.h"
+#include "languages/description_file.h"
+#include "os/host_os.h"
 #include "os/paths.h"
 #include "languages/search_path.h"
 
@@ -23,12 +24,13 @@ struct Language {
     char modulePath[HOST_PATH_ROOM];      /* what the loader was given */
     char descriptionPath[HOST_PATH_ROOM]; /* the description as the user knows it */
     HMODULE module;
+    HostModuleFile file; /* open while loaded: what the loader was given */
     GetTokenProc getToken;
     GetLineTokensProc getLineTokens; /* null: GetToken a token at a time */
     StyleEntry *styles;
     int32_t styleCount;
     const char *fileTypes; /* the module's list, or null */
-    CommentShape comments;
+    LineEndKinds lineEnds; /* where its comments and strings end with a line */
 };
 
 /* One description found on the search path. */
@@ -40,6 +42,7 @@ struct LanguageEntry {
     int overriddenBy;        /* the entry of the same name earlier in the path, or -1 */
     int claimsRead;          /* 1 read, -1 could not be read */
     std::string claimsError;
+    bool claimsSaid = false; /* claimsError said already */
     DescriptionClaims claims;
     std::shared_ptr<const Description> read; /* the description, read once */
     Language *loaded;
@@ -69,7 +72,8 @@ struct LanguageSet {
 int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOptions);
 void CloseLanguageSet(LanguageSet *set);
 
-/* Reads what every language claims, once; builds the claim tables. */
+/* Reads what every language claims, once; builds the claim tables, and
+ * says which descriptions could not be read. */
 void ReadAllClaims(LanguageSet *set);
 
 /* The entry's description, read the first time it is asked for (at most
@@ -84,7 +88,7 @@ int FindLanguageEntry(LanguageSet *set, const char *name);
 std::vector<std::string> NearLanguageNames(LanguageSet *set, const char *name);
 
 /* The entry that claims the file: its whole name ([Detection] Names=), its
- * extension or whole name (Types=), or the interpreter of a "#!" first line
+ * suffix or whole name (Types=), or the interpreter of a "#!" first line
  * in head ([Detection] Interpreters=). path may be null (standard input);
  * head may be null. -1 when none does. */
 int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t headLength);
@@ -93,6 +97,31 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
 const Language *LoadEntry(LanguageSet *set, int index);
 
 void UnloadLanguage(Language *language);
+
+/* How a load ended. */
+enum LoadOutcome {
+    LOAD_DONE = 0,
+    LOAD_FAILED,     /* said */
+    LOAD_REFUSED,    /* the module declined the description at its start */
+    LOAD_LOADER,     /* the system's loader would not */
+    LOAD_UNREADABLE, /* the file could not be opened and read */
+    LOAD_BAD_MODULE, /* its headers are not a loadable module's */
+    LOAD_MISMATCH,   /* a copy whose bytes are not the module's */
+};
+
+/* A copy of the module base for the description text, made in the first
+ * place (of module_cache.h, from firstPlace on) where the system loads
+ * it, and loaded into language, as LoadEntry does (its line ends from
+ * model, when given): LOAD_DONE, LOAD_REFUSED (unsaid), or LOAD_FAILED
+ * after a message that names shownPath. */
+int LoadModuleCopy(const char *base, const char *name, const char *text, size_t size,
+                   const DescriptionModel *model, int firstPlace, const std::string &shownPath,
+                   Language *language);
+
+/* A test's stand-in for another process acting between two steps of a
+ * load (a copy chosen, then its bytes checked); null in the tool. */
+enum { LOAD_CHOSEN, LOAD_CHECKED };
+extern void (*g_loadStandIn)(int step, const char *modulePath);
 
 /* A language loaded from a description's text that is not on disk (one
  * being edited), through a temporary copy of the module; null after a

@@ -6,19 +6,6 @@
 #include "os/host_os.h"
 #include "cli/report.h"
 
-enum { HEAD_ROOM = 512 };
-
-/* The first bytes of a regular file, for a caller that has not read them. */
-static size_t ReadHead(const char *path, char *head, size_t room)
-{
-    HostInput input;
-    if (HostKindOf(path) != HOST_REGULAR || HostOpenInput(path, &input) != 0)
-        return 0;
-    int64_t got = HostRead(input, head, room);
-    HostCloseInput(input);
-    return got > 0 ? (size_t)got : 0;
-}
-
 static void ReportUnknown(LanguageSet *set, const char *name)
 {
     std::vector<std::string> nearby = NearLanguageNames(set, name);
@@ -64,11 +51,6 @@ const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const c
         return choice->named;
     const char *name = path && strcmp(path, "-") != 0 ? path : NULL;
     int index = EntryForFile(&choice->set, name, head, headLength);
-    char own[HEAD_ROOM];
-    if (index < 0 && head == NULL && name != NULL) {
-        size_t ownLength = ReadHead(name, own, sizeof own);
-        index = EntryForFile(&choice->set, name, own, ownLength);
-    }
     if (index < 0)
         return NULL;
     const Language *language = LoadEntry(&choice->set, index);

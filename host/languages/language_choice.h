@@ -25,10 +25,10 @@ int OpenLanguageChoice(LanguageChoice *choice, const std::vector<std::string> &m
 void CloseLanguageChoice(LanguageChoice *choice);
 
 /* The language for the file (null path: standard input): by its whole
- * name, then its extension, then the "#!" interpreter of head (the first
+ * name, then its suffix, then the "#!" interpreter of head (the first
  * bytes of the input; null when not known). Null when none claims it, or
  * when the one that does would not load (choice->failed set, said once). */
-const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const char *head = NULL,
-                               size_t headLength = 0);
+const Language *ChooseLanguage(LanguageChoice *choice, const char *path, const char *head,
+                               size_t headLength);
 
 #endif

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "../../format/bytes.h"
+#include "cli/report.h"
 #include "cli/text.h"
 #include "languages/module_cache.h"
 #include "os/host_os.h"
@@ -157,8 +158,16 @@ static void ReadEntryClaims(LanguageEntry *entry)
     const Description *description = EntryDescription(entry, CLAIMS_SIZE_LIMIT);
     if (description == NULL) {
         entry->claimsRead = -1;
-        entry->claimsError = errno == EFBIG ? "larger than 16 MiB: not read to choose languages"
-                                            : strerror(errno);
+        if (errno == EFBIG) { /* a limit, which only 'languages' names */
+            entry->claimsError = "larger than 16 MiB: not read to choose languages";
+            return;
+        }
+        /* Said here, once a run, whichever command asks first: a language
+         * that drops out in silence looks like a file no language claims. */
+        entry->claimsError = strerror(errno);
+        ReportFile(entry->description.c_str(), "%s; the %s language is not available",
+                   entry->claimsError.c_str(), Visible(entry->name.c_str()).c_str());
+        entry->claimsSaid = true;
         return;
     }
     ReadClaims(&description->model, &entry->claims);

@@ -5,21 +5,33 @@
 #include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string>
 #include <string.h>
 #include <vector>
 
 #include "os/paths.h"
 #include "os/host_os.h"
+#include "cli/report.h"
 
-enum { STALE_SECONDS = 3600 };
+enum {
+    STALE_SECONDS = 3600, /* a work folder this much older than the newest was abandoned */
+    RECENT_SECONDS = 600, /* a copy used this recently may be about to be loaded */
+};
 
 /* The base module's bytes, read once a run. */
 static std::string s_modulePath;
 static std::string s_moduleBytes;
 
-/* Temporary copies when there is no cache folder. */
-static std::vector<std::string> s_temporary;
-static std::string s_temporaryRoot;
+/* Temporary copies: a root folder per place, a folder per copy inside. */
+struct TemporaryPlace {
+    std::string root;
+    int copies;
+    int failed;
+};
+static std::vector<TemporaryPlace> s_places; /* by place, from COPY_TEMPORARY */
+static std::vector<std::string> s_onStop;     /* what a signal would remove */
+static int s_cacheState;                      /* 0 untried, 1 usable, -1 not */
+static std::string s_cacheRoot;
 
 /* Two independent 64-bit hashes: a key collision would give a language
  * another's description. */
@@ -79,15 +91,28 @@ static int ReadBaseModule(const char *baseModule, std::string *error)
     return 0;
 }
 
+const std::string &CopiedModuleBytes(void) { return s_moduleBytes; }
+
+/* Temporary files are named for a signal to remove before they exist. */
+static void RemoveOnStop(const std::string &path)
+{
+    if (HostRemoveOnStop(path.c_str()) == 0)
+        s_onStop.push_back(path);
+}
+
 /* Writes the pair into a fresh folder. */
 static int WritePair(const std::string &folder, const char *name, const char *text, size_t size,
-                     std::string *error)
+                     int temporary, std::string *error)
 {
     std::string module = Join(folder, name, HOST_MODULE_SUFFIX);
     std::string description = Join(folder, name, ".INI");
     if (module.empty() || description.empty()) {
         *error = std::string("name too long: ") + name;
         return -1;
+    }
+    if (temporary) {
+        RemoveOnStop(module);
+        RemoveOnStop(description);
     }
     if (HostWriteNewFile(module.c_str(), s_moduleBytes.data(), s_moduleBytes.size()) != 0) {
         *error = Reason("cannot write", module);
@@ -100,111 +125,145 @@ static int WritePair(const std::string &folder, const char *name, const char *te
     return 0;
 }
 
-/* A kept copy is used only when it holds exactly what is asked for. */
+/* A kept entry is used only when it is the tool's own folder holding the
+ * description asked for; the module's bytes are compared as it is
+ * opened for the loader. */
 static int PairMatches(const std::string &folder, const char *name, const char *text, size_t size)
 {
-    std::string module = Join(folder, name, HOST_MODULE_SUFFIX);
     std::string description = Join(folder, name, ".INI");
+    HostFacts facts;
+    if (HostFactsOf(description.c_str(), &facts) != 0 || facts.kind != HOST_REGULAR ||
+        !facts.isPrivate)
+        return 0;
     char *bytes;
     size_t got;
     if (HostReadRegular(description.c_str(), size, &bytes, &got) != 0)
         return 0;
     int same = got == size && memcmp(bytes, text, size) == 0;
     free(bytes);
-    if (!same || HostKindOf(module.c_str()) != HOST_REGULAR)
-        return 0;
-    if (HostReadRegular(module.c_str(), s_moduleBytes.size(), &bytes, &got) != 0)
-        return 0;
-    same = got == s_moduleBytes.size() && memcmp(bytes, s_moduleBytes.data(), got) == 0;
-    free(bytes);
     return same;
+}
+
+/* gensyn-PID-...: the number of the process that made it, or 0. */
+static long MakerOf(const std::string &name)
+{
+    size_t prefix = strlen(HOST_WORK_PREFIX);
+    if (name.compare(0, prefix, HOST_WORK_PREFIX) != 0)
+        return 0;
+    char *end;
+    long number = strtol(name.c_str() + prefix, &end, 10);
+    return end != name.c_str() + prefix && *end == '-' ? number : 0;
+}
+
+static int IsWorkName(const std::string &name)
+{
+    return name.compare(0, strlen(HOST_WORK_PREFIX), HOST_WORK_PREFIX) == 0 ||
+           (HOST_OLD_WORK_PREFIX[0] &&
+            name.compare(0, strlen(HOST_OLD_WORK_PREFIX), HOST_OLD_WORK_PREFIX) == 0);
 }
 
 struct CacheEntry {
     std::string name;
-    int64_t time;
+    HostFacts facts;
 };
 
 static void CollectEntry(const char *name, void *context)
 {
-    ((std::vector<CacheEntry> *)context)->push_back(CacheEntry{name, 0});
+    ((std::vector<CacheEntry> *)context)->push_back(CacheEntry{name, HostFacts()});
 }
 
-static void RemoveEntryFile(const char *name, void *context)
-{
-    std::string file = Join(*(const std::string *)context, name, NULL);
-    if (!file.empty())
-        HostRemoveFile(file.c_str());
-}
-
-/* An entry holds files only: its module and its description. */
-static void RemoveEntry(const std::string &folder)
-{
-    HostListFolder(folder.c_str(), RemoveEntryFile, (void *)&folder);
-    HostRemoveFolder(folder.c_str());
-}
-
-/* Keeps the newest copies and drops what crashed writers left. */
-static void Prune(const std::string &root, const std::string &keep)
+/* The folder's entries that are the tool's own folders, and the newest
+ * change among all, which stands for now whatever the clocks say. */
+static int OwnFolders(const std::string &folder, std::vector<CacheEntry> *own, int64_t *newest)
 {
     std::vector<CacheEntry> entries;
-    if (HostListFolder(root.c_str(), CollectEntry, &entries) != 0)
-        return;
-    std::vector<CacheEntry> copies;
-    int64_t newest = 0;
+    if (HostListFolder(folder.c_str(), CollectEntry, &entries) != 0)
+        return -1;
+    *newest = 0;
     for (CacheEntry &entry : entries) {
-        std::string path = Join(root, entry.name, NULL);
-        if (HostModifiedTime(path.c_str(), &entry.time) != 0)
+        std::string path = Join(folder, entry.name, NULL);
+        if (path.empty() || HostFactsOf(path.c_str(), &entry.facts) != 0)
             continue;
-        newest = std::max(newest, entry.time);
-        if (IsKeyName(entry.name.c_str()))
-            copies.push_back(entry);
+        *newest = std::max(*newest, entry.facts.modified);
+        if (entry.facts.kind == HOST_FOLDER && entry.facts.isPrivate)
+            own->push_back(entry);
     }
-    for (const CacheEntry &entry : entries)
-        if (entry.name.compare(0, 7, "gensyn-") == 0 && entry.time + STALE_SECONDS < newest)
-            RemoveEntry(Join(root, entry.name, NULL));
-    if (copies.size() <= CACHE_COPIES_KEPT)
-        return;
-    std::sort(copies.begin(), copies.end(), [](const CacheEntry &x, const CacheEntry &y) {
-        return x.time != y.time ? x.time > y.time : x.name < y.name;
-    });
-    for (size_t i = CACHE_COPIES_KEPT; i < copies.size(); i++)
-        if (copies[i].name != keep)
-            RemoveEntry(Join(root, copies[i].name, NULL));
-}
-
-static int TemporaryCopy(const char *name, const char *text, size_t size,
-                         std::string *modulePath, std::string *error)
-{
-    if (s_temporaryRoot.empty()) {
-        char made[HOST_PATH_ROOM];
-        if (HostMakeTempFolder(made, sizeof made) != 0) {
-            *error = std::string("cannot make a temporary folder: ") + strerror(errno);
-            return -1;
-        }
-        s_temporaryRoot = made;
-    }
-    std::string folder = Join(s_temporaryRoot, std::to_string(s_temporary.size()), NULL);
-    if (folder.empty() || HostMakeFolders(folder.c_str()) != 0) {
-        *error = Reason("cannot make", folder);
-        return -1;
-    }
-    s_temporary.push_back(folder);
-    if (WritePair(folder, name, text, size, error) != 0)
-        return -1;
-    *modulePath = Join(folder, name, HOST_MODULE_SUFFIX);
     return 0;
 }
 
-int CachedModuleCopy(const char *baseModule, const char *name, const char *text, size_t size,
-                     std::string *modulePath, std::string *error)
+static void RemoveAbandoned(const std::string &folder, const std::vector<CacheEntry> &own,
+                            int64_t newest)
 {
-    if (ReadBaseModule(baseModule, error) != 0)
-        return -1;
-    char root[HOST_PATH_ROOM];
-    if (HostUserFolder(HOST_CACHE_FOLDER, root, sizeof root) != 0 ||
-        HostMakeFolders(root) != 0)
-        return TemporaryCopy(name, text, size, modulePath, error);
+    for (const CacheEntry &entry : own) {
+        if (!IsWorkName(entry.name))
+            continue;
+        long maker = MakerOf(entry.name);
+        int dead = maker != 0 && maker != HostProcessNumber() && !HostProcessRunning(maker);
+        if (dead || entry.facts.modified + STALE_SECONDS < newest)
+            HostRemoveTree(Join(folder, entry.name, NULL).c_str());
+    }
+}
+
+void RemoveLeftovers(const std::string &folder)
+{
+    std::vector<CacheEntry> own;
+    int64_t newest;
+    if (OwnFolders(folder, &own, &newest) == 0)
+        RemoveAbandoned(folder, own, newest);
+}
+
+/* Keeps the newest copies, and any used in the last minutes, which a
+ * run may be about to load; drops what dead writers left. */
+static void Prune(const std::string &root, const std::string &keep)
+{
+    std::vector<CacheEntry> own, copies;
+    int64_t newest;
+    if (OwnFolders(root, &own, &newest) != 0)
+        return;
+    RemoveAbandoned(root, own, newest);
+    for (const CacheEntry &entry : own)
+        if (IsKeyName(entry.name.c_str()))
+            copies.push_back(entry);
+    if (copies.size() <= CACHE_COPIES_KEPT)
+        return;
+    std::sort(copies.begin(), copies.end(), [](const CacheEntry &x, const CacheEntry &y) {
+        return x.facts.modified != y.facts.modified ? x.facts.modified > y.facts.modified
+                                                    : x.name < y.name;
+    });
+    for (size_t i = CACHE_COPIES_KEPT; i < copies.size(); i++)
+        if (copies[i].name != keep && copies[i].facts.modified + RECENT_SECONDS < newest)
+            HostRemoveTree(Join(root, copies[i].name, NULL).c_str());
+}
+
+/* The cache folder, once a run: made open to the user alone, and refused,
+ * as ssh refuses its own, when anyone else could change what it holds. */
+static int CacheRoot(std::string *root)
+{
+    if (s_cacheState == 0) {
+        char made[HOST_PATH_ROOM];
+        const char *why = NULL;
+        s_cacheState = -1;
+        if (HostUserFolder(HOST_CACHE_FOLDER, made, sizeof made) != 0)
+            return -1;
+        if (HostMakeFolders(made) != 0)
+            ReportFile(made, "not used for copies of the module: %s", strerror(errno));
+        else if (HostPrivateFolder(made, &why) != 0)
+            ReportFile(made, "not used for copies of the module: %s; it must be yours alone", why);
+        else {
+            s_cacheState = 1;
+            s_cacheRoot = made;
+        }
+    }
+    *root = s_cacheRoot;
+    return s_cacheState == 1 ? 0 : -1;
+}
+
+static int CachedCopy(const char *name, const char *text, size_t size, std::string *modulePath,
+                      std::string *error)
+{
+    std::string root;
+    if (CacheRoot(&root) != 0)
+        return COPY_UNUSABLE;
     Hasher hash;
     hash.AddSized(s_moduleBytes.data(), s_moduleBytes.size());
     hash.AddSized(name, strlen(name));
@@ -216,39 +275,123 @@ int CachedModuleCopy(const char *baseModule, const char *name, const char *text,
         *error = std::string("name too long: ") + name;
         return -1;
     }
-    if (HostKindOf(entry.c_str()) != HOST_FOLDER) {
-        char fresh[HOST_PATH_ROOM];
-        if (HostMakeUniqueFolder(root, fresh, sizeof fresh) != 0)
-            return TemporaryCopy(name, text, size, modulePath, error);
-        if (WritePair(fresh, name, text, size, error) != 0 ||
-            HostClaimFolderName(fresh, entry.c_str()) != 0) {
-            /* Another run may have made the same copy meanwhile. */
-            RemoveEntry(fresh);
-        } else {
-            Prune(root, key);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        HostFacts facts;
+        if (HostFactsOf(entry.c_str(), &facts) != 0) {
+            char fresh[HOST_PATH_ROOM];
+            if (HostMakeUniqueFolder(root.c_str(), fresh, sizeof fresh) != 0)
+                return COPY_UNUSABLE;
+            if (WritePair(fresh, name, text, size, 0, error) != 0 ||
+                HostClaimFolderName(fresh, entry.c_str()) != 0) {
+                /* Another run may have made the same copy meanwhile. */
+                HostRemoveTree(fresh);
+            } else {
+                Prune(root, key);
+            }
+        } else if (facts.kind != HOST_FOLDER || !facts.isPrivate) {
+            return COPY_UNUSABLE; /* not the tool's to use, nor to remove */
         }
+        /* Marked as used before it is opened, so no run evicts it between. */
+        HostTouch(entry.c_str());
+        if (PairMatches(entry, name, text, size)) {
+            *modulePath = module;
+            return 0;
+        }
+        /* Broken (a crash on a system without atomic renames, a description
+         * that could not be removed): made again once. */
+        HostRemoveTree(entry.c_str());
     }
-    if (!PairMatches(entry, name, text, size))
-        return TemporaryCopy(name, text, size, modulePath, error);
-    HostTouch(entry.c_str());
-    *modulePath = module;
+    return COPY_UNUSABLE;
+}
+
+static TemporaryPlace *PlaceAt(int index)
+{
+    while (s_places.size() <= (size_t)index)
+        s_places.push_back(TemporaryPlace{std::string(), 0, 0});
+    return &s_places[(size_t)index];
+}
+
+static int TemporaryCopy(int index, const char *name, const char *text, size_t size,
+                         std::string *modulePath, std::string *folder, std::string *error)
+{
+    char base[HOST_PATH_ROOM];
+    if (HostTemporaryPlace(index, base, sizeof base) != 0)
+        return COPY_NO_PLACE;
+    TemporaryPlace *place = PlaceAt(index);
+    *folder = base;
+    if (place->failed)
+        return COPY_UNUSABLE;
+    if (place->root.empty()) {
+        char made[HOST_PATH_ROOM];
+        if (HostMakeUniqueFolder(base, made, sizeof made) != 0) {
+            *error = Reason("cannot make a folder in", base);
+            return -1;
+        }
+        place->root = made;
+        RemoveOnStop(place->root);
+        RemoveLeftovers(base);
+    }
+    std::string copy = Join(place->root, std::to_string(place->copies++), NULL);
+    if (copy.empty()) {
+        *error = std::string("name too long: ") + place->root;
+        return -1;
+    }
+    RemoveOnStop(copy);
+    if (HostMakeFolders(copy.c_str()) != 0) {
+        *error = Reason("cannot make", copy);
+        return -1;
+    }
+    if (WritePair(copy, name, text, size, 1, error) != 0)
+        return -1;
+    *modulePath = Join(copy, name, HOST_MODULE_SUFFIX);
     return 0;
 }
 
-int TemporaryModuleCopy(const char *baseModule, const char *name, const char *text, size_t size,
-                        std::string *modulePath, std::string *error)
+int ModuleCopyIn(int place, const char *baseModule, const char *name, const char *text,
+                 size_t size, std::string *modulePath, std::string *folder, std::string *error)
 {
     if (ReadBaseModule(baseModule, error) != 0)
         return -1;
-    return TemporaryCopy(name, text, size, modulePath, error);
+    if (place == COPY_CACHED) {
+        int made = CachedCopy(name, text, size, modulePath, error);
+        *folder = s_cacheRoot;
+        return made;
+    }
+    return TemporaryCopy(place - COPY_TEMPORARY, name, text, size, modulePath, folder, error);
+}
+
+void CopyPlaceFailed(int place)
+{
+    if (place == COPY_CACHED)
+        s_cacheState = -1;
+    else
+        PlaceAt(place - COPY_TEMPORARY)->failed = 1;
+}
+
+void DropModuleCopy(const std::string &modulePath)
+{
+    size_t separator = modulePath.find_last_of(HOST_DIR_SEPARATORS);
+    if (separator != std::string::npos)
+        HostRemoveTree(modulePath.substr(0, separator).c_str());
 }
 
 void ReleaseTemporaryCopies(void)
 {
-    for (const std::string &folder : s_temporary)
-        RemoveEntry(folder);
-    s_temporary.clear();
-    if (!s_temporaryRoot.empty())
-        HostRemoveFolder(s_temporaryRoot.c_str());
-    s_temporaryRoot.clear();
+    for (TemporaryPlace &place : s_places) {
+        if (!place.root.empty())
+            HostRemoveTree(place.root.c_str());
+        place.root.clear();
+        place.copies = 0;
+    }
+    for (const std::string &path : s_onStop)
+        HostForgetOnStop(path.c_str());
+    s_onStop.clear();
+}
+
+void ForgetCopyPlaces(void)
+{
+    ReleaseTemporaryCopies();
+    s_places.clear();
+    s_cacheState = 0;
+    s_cacheRoot.clear();
 }

@@ -47,6 +47,11 @@ void CheckBeginnings(Check *check, const KeyList &beginning,
                                             "blanks are Space tokens");
             continue;
         }
+        if (b[j].size() > GENSYN_MAX_TOKEN) {
+            Warn(check, beginning.line,
+                 "the string delimiter " + Q(b[j]) + " " LONGER_THAN_TOKEN ": it never opens a string");
+            continue;
+        }
         long comment = Lowest(commentSet, b[j], false);
         if (comment >= 0) {
             Warn(check, beginning.line, "the string delimiter " + Q(b[j]) +
@@ -93,6 +98,10 @@ void CheckKinds(Check *check, const KeyList &beginning, const KeyList &end,
             Warn(check, end.line ? end.line : beginning.line,
                  "strings opened by " + Q(open) + " have no End delimiter: " +
                      (spans ? "they never end" : "they end only with their line"));
+        else if (close.size() > GENSYN_MAX_TOKEN)
+            Warn(check, end.line, "the End delimiter " + Q(close) + " of strings opened by " +
+                                      Q(open) + " " LONGER_THAN_TOKEN ": " +
+                                      (spans ? "they never end" : "they end only with their line"));
         if (i < escape.entries.size() && escape.entries[i].size() > 1)
             Warn(check, escape.line, "the escape " + Q(escape.entries[i]) + " of strings opened by " +
                                          Q(open) + " is not one character: only " +

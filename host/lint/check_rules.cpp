@@ -13,7 +13,7 @@
 #include "../../format/bytes.h"
 #include "../../include/gensyn.h"
 #include "cli/text.h"
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 
 enum { SHOWN_BYTES = 60 };
 
@@ -24,19 +24,8 @@ void Warn(Rules *rules, int32_t line, const std::string &text)
 
 std::string QuotedBytes(const char *bytes, size_t length)
 {
-    static const char hex[] = "0123456789abcdef";
-    std::string quoted = "'";
     size_t shown = length > SHOWN_BYTES ? SHOWN_BYTES - 3 : length;
-    for (size_t i = 0; i < shown; i++) {
-        unsigned char c = (unsigned char)bytes[i];
-        if (c < 0x20 || c == 0x7F) {
-            quoted += "\\x";
-            quoted += hex[c >> 4];
-            quoted += hex[c & 15];
-        } else {
-            quoted += (char)c;
-        }
-    }
+    std::string quoted = "'" + Visible(bytes, shown);
     if (shown < length)
         quoted += "...";
     return quoted + "'";
@@ -361,7 +350,7 @@ DelimiterTree::DelimiterTree(const std::vector<std::string> &entries, size_t cou
     std::vector<Delimiter> list;
     for (size_t i = 0; i < count && i < (size_t)INT32_MAX; i++)
         list.push_back(Delimiter{entries[i].data(), (int32_t)entries[i].size()});
-    built = BuildPrefixTree(&tree, list.data(), (int32_t)list.size()) == 0;
+    built = BuildPrefixTree(&tree, list.data(), (int32_t)list.size(), GENSYN_MAX_TOKEN) == 0;
 }
 
 DelimiterTree::~DelimiterTree() { FreePrefixTree(&tree); }
@@ -393,6 +382,10 @@ static void CheckBeginning(Rules *rules, const KeyList &beginning)
             Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
                                             " begins with a blank: it never opens a comment, "
                                             "blanks are Space tokens");
+        } else if (b[j].size() > GENSYN_MAX_TOKEN) {
+            Warn(rules, beginning.line, "the Beginning delimiter " + Quoted(b[j]) +
+                                            " " LONGER_THAN_TOKEN ": it never opens a comment");
+            continue;
         } else {
             long i = earlier.Earliest(b[j].data(), b[j].size());
             if (i >= 0 && (size_t)i < j)
@@ -409,10 +402,14 @@ static void CheckPairs(Rules *rules, const KeyList &beginning, const KeyList &en
         Warn(rules, end.line, "an End list without a Beginning list is never used");
         return;
     }
-    for (const std::string &e : end.entries)
+    for (const std::string &e : end.entries) {
         if (!e.empty() && IsBlank(e[0]))
             Warn(rules, end.line, "the End delimiter " + Quoted(e) +
                                       " begins with a blank: it never closes a comment");
+        else if (e.size() > GENSYN_MAX_TOKEN)
+            Warn(rules, end.line, "the End delimiter " + Quoted(e) +
+                                      " " LONGER_THAN_TOKEN ": it never closes a comment");
+    }
     if (!beginning.line || !end.line)
         return;
     size_t nb = beginning.entries.size(), ne = end.entries.size();
@@ -540,9 +537,9 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         return "mixes word and punctuation characters: it never matches, a token is a run of "
                "one kind";
     }
-    static_assert(GENSYN_MAX_TOKEN == 1024, "the text below says the cap");
+    static_assert(GENSYN_MAX_TOKEN == 1024, "LONGER_THAN_TOKEN says the cap");
     if (length > GENSYN_MAX_TOKEN)
-        return "is longer than a token can be (1024 characters): it never matches";
+        return LONGER_THAN_TOKEN ": it never matches";
     return NULL;
 }
 

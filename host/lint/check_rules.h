@@ -14,6 +14,10 @@
 #include "../../format/model.h"
 #include "cli/text.h"
 
+/* A keyword or delimiter longer than GENSYN_MAX_TOKEN never matches, and
+ * findings say so in these words. */
+#define LONGER_THAN_TOKEN "is longer than a token can be (1024 characters)"
+
 struct Finding {
     int32_t line; /* from 1 */
     std::string text;

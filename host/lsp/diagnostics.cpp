@@ -3,8 +3,7 @@
 
 #include <string.h>
 
-#include "../../format/reader.h"
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 #include "lint/check_rules.h"
 #include "lsp/positions.h"
 #include "os/paths.h"
@@ -18,19 +17,12 @@ int IsDescriptionDocument(const std::string &path, const std::string &text)
         return 0;
     DescriptionNames names;
     BuiltInDescriptionNames(&names);
-    const char *sections[] = {names.fileTypes, names.comments, names.keywords, names.strings,
-                              names.options};
-    const char *line = text.c_str();
-    for (;;) {
-        int32_t breakLength;
-        int32_t length = MeasureLine(line, &breakLength);
-        for (const char *section : sections)
-            if (IsSectionHeader(line, length, section, (int32_t)strlen(section)))
-                return 1;
-        if (breakLength == 0)
-            return 0;
-        line += length + breakLength;
-    }
+    DescriptionModel model;
+    ParseDescription(text.c_str(), &names, &model);
+    for (int s = 0; s < SECTION_COUNT; s++)
+        if (s != SECTION_DETECTION && model.sections[s].headerLine != 0)
+            return 1;
+    return 0;
 }
 
 /* The whole of a line (from 1; 0: the first) in the document's columns. */

@@ -644,7 +644,7 @@ int RunServer(const ServerOptions *options, FrameRead read, void *readContext,
     server.writeContext = writeContext;
     server.outputGone = 0;
     if (OpenLanguageSet(&server.set, options->modules) != 0)
-        return EXIT_TROUBLE;
+        return EXIT_USAGE;
     FrameReader reader;
     StartFrameReader(&reader, read, readContext);
     std::string body, problem;

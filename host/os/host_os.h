@@ -17,6 +17,8 @@
 #define HOST_PATH_LIST_SEPARATOR ";" /* a string, for the help texts too */
 /* The file system folds case: any spelling of ".INI" is the one. */
 #define HOST_NAMES_FOLD_CASE 1
+/* Work folders as earlier versions named them, left by a crash. */
+#define HOST_OLD_WORK_PREFIX ".new-"
 /* A console sets no TERM: its absence says nothing. */
 #define HOST_TERM_REQUIRED 0
 #else
@@ -26,6 +28,7 @@
 #define HOST_DIR_SEPARATORS "/"
 #define HOST_PATH_LIST_SEPARATOR ":"
 #define HOST_NAMES_FOLD_CASE 0
+#define HOST_OLD_WORK_PREFIX ""
 #endif
 
 /* Routines that can fail return 0, or -1 with errno set. */
@@ -48,9 +51,9 @@ int HostIsFile(const char *path);
 typedef void (*HostFolderVisit)(const char *name, void *context);
 int HostListFolder(const char *path, HostFolderVisit visit, void *context);
 
-/* A new, empty folder of the system's temporary files; path receives it. */
+/* A new, empty folder of the system's temporary files, named as
+ * HostMakeUniqueFolder names it; path receives it. */
 int HostMakeTempFolder(char *path, size_t room);
-int HostCopyFile(const char *from, const char *to);
 int HostRemoveFile(const char *path);
 int HostRemoveFolder(const char *path);
 
@@ -65,8 +68,9 @@ void HostCloseInput(HostInput input);
 
 /* --- Language files: found, read, cached and loaded without surprises --- */
 
-/* What a path names, learnt without opening it, so a FIFO never blocks. */
-enum HostKind { HOST_MISSING = 0, HOST_REGULAR, HOST_FOLDER, HOST_OTHER };
+/* What a path names, learnt without opening it, so a FIFO never blocks.
+ * HOST_LINK only from HostFactsOf, which never follows one. */
+enum HostKind { HOST_MISSING = 0, HOST_REGULAR, HOST_FOLDER, HOST_OTHER, HOST_LINK };
 int HostKindOf(const char *path);
 /* Whether the path itself is a symbolic link. */
 int HostIsLink(const char *path);
@@ -85,10 +89,44 @@ int HostResolvePath(const char *path, char *resolved, size_t room);
 enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1 };
 int HostUserFolder(int which, char *path, size_t room);
 
-/* Makes the folder and any missing parents; 0 when it is there already. */
+/* Makes the folder and any missing parents, each open to the user alone;
+ * 0 when it is there already. */
 int HostMakeFolders(const char *path);
-/* A new folder with an unguessable name (gensyn-...) inside parent. */
+/* A new folder, open to the user alone, with an unguessable name inside
+ * parent: HOST_WORK_PREFIX, the process's number, '-', then random. */
+#define HOST_WORK_PREFIX "gensyn-"
 int HostMakeUniqueFolder(const char *parent, char *path, size_t room);
+/* The number of this process, and whether one of that number is running. */
+long HostProcessNumber(void);
+int HostProcessRunning(long number);
+
+/* What the path itself is (a link is HOST_LINK, never followed), whether
+ * it is the user's own and nobody else can change it, and its last change
+ * in seconds. */
+struct HostFacts {
+    int kind;
+    int isPrivate;
+    int64_t modified;
+};
+int HostFactsOf(const char *path, struct HostFacts *facts);
+/* Whether the folder (through links, as the user named it) can hold what
+ * the tool runs: the user's own, changed by nobody else. 0, or -1 with
+ * *why set. */
+int HostPrivateFolder(const char *path, const char **why);
+/* Removes a folder the tool made, with the modules, descriptions and
+ * folders of its own in it, never following a link. A folder holding
+ * anything else (a link, another's file) is left whole. Modules go first,
+ * so an entry whose module is held keeps its description. */
+int HostRemoveTree(const char *path);
+
+/* Paths removed, newest first, should a signal end the tool before it
+ * removes them itself; HostForgetOnStop once they are gone or kept. */
+int HostRemoveOnStop(const char *path);
+void HostForgetOnStop(const char *path);
+
+/* Moves a file to path, replacing what is there: a link itself, never
+ * what it leads to. */
+int HostRenameFile(const char *from, const char *path);
 /* Moves a folder to a name nobody holds; -1 with EEXIST when it is taken. */
 int HostClaimFolderName(const char *from, const char *to);
 /* Writes a new file (none may be there) with the bytes. */
@@ -109,6 +147,30 @@ enum { MODULE_SIZE_LIMIT = 256 << 20 };
  * or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
 
+/* A module opened once: its bytes are read from this open file and the
+ * loader is given loaderPath, which names that same open file, so what is
+ * loaded is what was read even if the path is swapped meanwhile. Kept
+ * open while the module is loaded. */
+struct HostModuleFile {
+    intptr_t handle;
+    char loaderPath[64 + 4096];
+};
+/* HOST_OPEN_PRIVATE: only a file (not a link) of the user's own that
+ * nobody else can change. -1 with errno, EPERM for one not private. */
+enum { HOST_OPEN_PRIVATE = 1 };
+int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,
+                   char **bytes, size_t *size);
+void HostCloseModule(struct HostModuleFile *file);
+/* Whether path still names the open file (not replaced or removed). */
+int HostModuleStillAt(const struct HostModuleFile *file, const char *path);
+/* Call before a load; after one that failed, whether the system's loader
+ * failed (1, its words in text), or the module declined to start (0). */
+void HostClearLoaderError(void);
+int HostLoaderError(char *text, size_t room);
+/* Where temporary copies can go, in order (index from 0): the system's
+ * temporary folder, then others the user has; -1 past the last. */
+int HostTemporaryPlace(int index, char *path, size_t room);
+
 /* Why a module's whole bytes cannot be handed to the system's loader (made
  * for another system, or headers past its end), or null. One per system;
  * HostCheckModule, written once for all, asks it. */
@@ -117,7 +179,9 @@ const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t size);
 /* --- for reading and writing the files shown ------------------------------- */
 
 /* Descriptors 0 to 2 that are closed at start are opened on the null device,
- * so no file opened later takes their place. */
+ * so no file opened later takes their place; standard output and error
+ * read-only, so that what is written there fails as on a closed descriptor
+ * (output lost is an error, as for cat), never vanishing in silence. */
 void HostOpenStandardDescriptors(void);
 
 /* The identity of an open file (a descriptor, 0 to 2 or a HostInput): 0 when

@@ -1,4 +1,4 @@
-/* File names: joining, the name part, the extension. */
+/* File names: joining, the name part, the suffix after the last dot. */
 #ifndef GENSYN_HOST_PATHS_H
 #define GENSYN_HOST_PATHS_H
 
@@ -17,7 +17,7 @@ std::string Join(const std::string &folder, const std::string &name, const char 
 /* The part after the last separator. */
 const char *BaseName(const char *path);
 
-/* The name part without its last extension ("c" for "dir/c.INI"); 0, or
+/* The name part without its last suffix ("c" for "dir/c.INI"); 0, or
  * -1 when it does not fit. */
 int StemOf(const char *path, char *stem, size_t room);
 

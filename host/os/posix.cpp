@@ -65,67 +65,85 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context)
 
 int HostMakeTempFolder(char *path, size_t room)
 {
-    const char *base = getenv("TMPDIR");
-    if (base == NULL || base[0] == '\0')
-        base = "/tmp";
-    if ((size_t)snprintf(path, room, "%s/gensyn-XXXXXX", base) >= room) {
-        errno = ENAMETOOLONG;
+    char base[4096];
+    if (HostTemporaryPlace(0, base, sizeof base) != 0)
         return -1;
-    }
-    return mkdtemp(path) ? 0 : -1;
+    return HostMakeUniqueFolder(base, path, room);
 }
 
-static int WriteAll(int fd, const char *bytes, ssize_t count)
+/* --- What a signal must not leave behind ---------------------------------- */
+
+enum { STOP_PATHS = 256 };
+static char *s_stopPaths[STOP_PATHS];
+static volatile sig_atomic_t s_stopCount;
+static const int k_stopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+
+/* Only calls a handler may make: unlink, rmdir, then the signal's own end. */
+static void RemoveAndStop(int signal_)
 {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, (size_t)count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        bytes += n;
-        count -= n;
+    for (int i = s_stopCount - 1; i >= 0; i--)
+        if (s_stopPaths[i] && unlink(s_stopPaths[i]) != 0)
+            rmdir(s_stopPaths[i]);
+    struct sigaction plain;
+    memset(&plain, 0, sizeof plain);
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal_, &plain, NULL);
+    raise(signal_);
+}
+
+static void BlockStops(int block, sigset_t *saved)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : k_stopSignals)
+        sigaddset(&set, s);
+    sigprocmask(block ? SIG_BLOCK : SIG_SETMASK, block ? &set : saved, block ? saved : NULL);
+}
+
+int HostRemoveOnStop(const char *path)
+{
+    static int installed;
+    if (!installed) {
+        installed = 1;
+        for (int s : k_stopSignals) {
+            struct sigaction was, handler;
+            /* A signal the tool was started to ignore stays ignored. */
+            if (sigaction(s, NULL, &was) != 0 || was.sa_handler == SIG_IGN)
+                continue;
+            memset(&handler, 0, sizeof handler);
+            handler.sa_handler = RemoveAndStop;
+            sigfillset(&handler.sa_mask);
+            sigaction(s, &handler, NULL);
+        }
     }
+    char *copy = strdup(path);
+    if (copy == NULL || s_stopCount == STOP_PATHS) {
+        free(copy);
+        errno = ENOMEM;
+        return -1;
+    }
+    sigset_t saved;
+    BlockStops(1, &saved);
+    s_stopPaths[s_stopCount] = copy;
+    s_stopCount = s_stopCount + 1;
+    BlockStops(0, &saved);
     return 0;
 }
 
-/* A real copy, mode bits included: the system shares one instance of a
- * module among links to it. */
-int HostCopyFile(const char *from, const char *to)
+void HostForgetOnStop(const char *path)
 {
-    int in = open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return -1;
-    struct stat info;
-    if (fstat(in, &info) != 0) {
-        close(in);
-        return -1;
-    }
-    int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
-    if (out < 0) {
-        close(in);
-        return -1;
-    }
-    char buffer[65536];
-    int result = 0;
-    for (;;) {
-        ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+    sigset_t saved;
+    BlockStops(1, &saved);
+    for (int i = s_stopCount - 1; i >= 0; i--) {
+        if (strcmp(s_stopPaths[i], path) != 0)
             continue;
-        if (n == 0)
-            break;
-        if (n < 0 || WriteAll(out, buffer, n) != 0) {
-            result = -1;
-            break;
-        }
+        free(s_stopPaths[i]);
+        for (int j = i; j + 1 < s_stopCount; j++)
+            s_stopPaths[j] = s_stopPaths[j + 1];
+        s_stopCount = s_stopCount - 1;
+        break;
     }
-    int saved = errno;
-    if (close(out) != 0 && result == 0)
-        result = -1;
-    else
-        errno = saved;
-    close(in);
-    return result;
+    BlockStops(0, &saved);
 }
 
 int HostRemoveFile(const char *path) { return unlink(path); }
@@ -171,7 +189,8 @@ void HostOpenStandardDescriptors(void)
 {
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            /* Read-only for all three: no write to a closed output succeeds. */
+            int opened = open("/dev/null", O_RDONLY);
             if (opened >= 0 && opened != fd) /* a lower one was closed too */
                 close(opened);
         }

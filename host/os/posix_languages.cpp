@@ -4,10 +4,13 @@
 #include "os/host_os.h"
 #include "../../platform/platform.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <elf.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -52,15 +55,9 @@ static int ReadAll(int fd, char *into, size_t want, size_t *got)
     return 0;
 }
 
-int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
+/* The whole of an open regular file, at most limit bytes; closes fd. */
+static int ReadOpened(int fd, size_t limit, char **bytes, size_t *size)
 {
-    *bytes = NULL;
-    *size = 0;
-    /* Non-blocking: a FIFO put in the file's place after any test still
-     * cannot hold the open. */
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         int saved = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
@@ -112,6 +109,18 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
     *bytes = buffer;
     *size = got;
     return 0;
+}
+
+int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size)
+{
+    *bytes = NULL;
+    *size = 0;
+    /* Non-blocking: a FIFO put in the file's place after any test still
+     * cannot hold the open. */
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    return ReadOpened(fd, limit, bytes, size);
 }
 
 int HostResolvePath(const char *path, char *resolved, size_t room)
@@ -177,12 +186,127 @@ int HostMakeFolders(const char *path)
 
 int HostMakeUniqueFolder(const char *parent, char *path, size_t room)
 {
-    if ((size_t)snprintf(path, room, "%s/gensyn-XXXXXX", parent) >= room) {
+    if ((size_t)snprintf(path, room, "%s/" HOST_WORK_PREFIX "%ld-XXXXXX", parent,
+                         HostProcessNumber()) >= room) {
         errno = ENAMETOOLONG;
         return -1;
     }
     return mkdtemp(path) ? 0 : -1;
 }
+
+long HostProcessNumber(void) { return (long)getpid(); }
+
+int HostProcessRunning(long number)
+{
+    return number > 0 && (kill((pid_t)number, 0) == 0 || errno != ESRCH);
+}
+
+/* As ssh takes its folder: the user's own, and no one else may write. */
+static int IsPrivate(const struct stat *info)
+{
+    return info->st_uid == geteuid() && (info->st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+int HostFactsOf(const char *path, struct HostFacts *facts)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0)
+        return -1;
+    facts->kind = S_ISLNK(info.st_mode)  ? HOST_LINK
+                  : S_ISREG(info.st_mode) ? HOST_REGULAR
+                  : S_ISDIR(info.st_mode) ? HOST_FOLDER
+                                          : HOST_OTHER;
+    facts->isPrivate = IsPrivate(&info);
+    facts->modified = (int64_t)info.st_mtime;
+    return 0;
+}
+
+int HostPrivateFolder(const char *path, const char **why)
+{
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        *why = strerror(errno);
+        return -1;
+    }
+    *why = !S_ISDIR(info.st_mode)        ? "not a folder"
+           : info.st_uid != geteuid()    ? "owned by another user"
+           : (info.st_mode & (S_IWGRP | S_IWOTH)) ? "others can write in it"
+                                         : NULL;
+    return *why ? -1 : 0;
+}
+
+/* What the tool writes in a folder of its own: modules and descriptions. */
+static int IsToolsFile(const char *name, const struct stat *info)
+{
+    size_t n = strlen(name), m = strlen(HOST_MODULE_SUFFIX);
+    return S_ISREG(info->st_mode) && info->st_uid == geteuid() &&
+           ((n > 4 && strcmp(name + n - 4, ".INI") == 0) ||
+            (n > m && strcmp(name + n - m, HOST_MODULE_SUFFIX) == 0));
+}
+
+/* Through the folder's descriptor and never a link: what is removed is in
+ * the folder that was opened, whatever is renamed meanwhile. A folder that
+ * holds anything the tool does not write is left whole. */
+static int RemoveInside(int folder, int depth)
+{
+    int listing = dup(folder);
+    DIR *entries = listing >= 0 ? fdopendir(listing) : NULL;
+    if (entries == NULL) {
+        if (listing >= 0)
+            close(listing);
+        return -1;
+    }
+    int result = 0;
+    for (int pass = 0; pass < 2 && result == 0; pass++) {
+        rewinddir(entries);
+        while (struct dirent *entry = readdir(entries)) {
+            const char *name = entry->d_name;
+            struct stat info;
+            if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+                continue;
+            if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                result = -1;
+                break;
+            }
+            int inner = S_ISDIR(info.st_mode) && depth > 0 && info.st_uid == geteuid();
+            if (pass == 0) {
+                if (!inner && !IsToolsFile(name, &info)) {
+                    result = -1;
+                    break;
+                }
+                continue;
+            }
+            if (!inner) {
+                unlinkat(folder, name, 0);
+                continue;
+            }
+            int opened = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (opened < 0 || RemoveInside(opened, depth - 1) != 0 ||
+                unlinkat(folder, name, AT_REMOVEDIR) != 0)
+                result = -1;
+            if (opened >= 0)
+                close(opened);
+        }
+    }
+    closedir(entries);
+    return result;
+}
+
+int HostRemoveTree(const char *path)
+{
+    int folder = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return -1;
+    int inside = RemoveInside(folder, 2);
+    close(folder);
+    if (inside != 0) {
+        errno = ENOTEMPTY;
+        return -1;
+    }
+    return rmdir(path);
+}
+
+int HostRenameFile(const char *from, const char *path) { return rename(from, path); }
 
 int HostClaimFolderName(const char *from, const char *to)
 {
@@ -211,7 +335,7 @@ static int WriteAllBytes(int fd, const char *bytes, size_t count)
 
 int HostWriteNewFile(const char *path, const char *bytes, size_t size)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
     int result = WriteAllBytes(fd, bytes, size);
@@ -232,6 +356,85 @@ int HostModifiedTime(const char *path, int64_t *seconds)
 }
 
 int HostTouch(const char *path) { return utimes(path, NULL); }
+
+int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,
+                   char **bytes, size_t *size)
+{
+    *bytes = NULL;
+    *size = 0;
+    file->handle = -1;
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                            (flags & HOST_OPEN_PRIVATE ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if ((flags & HOST_OPEN_PRIVATE) && (fstat(fd, &info) != 0 || !IsPrivate(&info))) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    int kept = dup(fd); /* ReadOpened closes the one it reads */
+    if (kept < 0 || fcntl(kept, F_SETFD, FD_CLOEXEC) != 0 || ReadOpened(fd, limit, bytes, size) != 0) {
+        int saved = errno;
+        if (kept >= 0)
+            close(kept);
+        errno = saved;
+        return -1;
+    }
+    file->handle = kept;
+    snprintf(file->loaderPath, sizeof file->loaderPath, "/proc/self/fd/%d", kept);
+    return 0;
+}
+
+void HostCloseModule(struct HostModuleFile *file)
+{
+    if (file->handle >= 0)
+        close((int)file->handle);
+    file->handle = -1;
+}
+
+int HostModuleStillAt(const struct HostModuleFile *file, const char *path)
+{
+    struct stat open_, named;
+    return fstat((int)file->handle, &open_) == 0 && lstat(path, &named) == 0 &&
+           open_.st_dev == named.st_dev && open_.st_ino == named.st_ino;
+}
+
+void HostClearLoaderError(void) { dlerror(); }
+
+/* The platform's loader runs the module's start after dlopen: when that
+ * declines, dlopen itself had nothing to say. */
+int HostLoaderError(char *text, size_t room)
+{
+    const char *said = dlerror();
+    if (said == NULL)
+        return 0;
+    snprintf(text, room, "%s", said);
+    return 1;
+}
+
+int HostTemporaryPlace(int index, char *path, size_t room)
+{
+    const char *tmp = getenv("TMPDIR");
+    const char *places[] = {tmp && tmp[0] == '/' ? tmp : "/tmp", getenv("XDG_RUNTIME_DIR"),
+                            "/tmp", "/var/tmp", "/dev/shm"};
+    const size_t count = sizeof places / sizeof places[0];
+    int seen = 0;
+    for (size_t i = 0; i < count; i++) {
+        int usable = places[i] != NULL && places[i][0] == '/';
+        for (size_t j = 0; j < i && usable; j++)
+            usable = places[j] == NULL || strcmp(places[j], places[i]) != 0;
+        if (!usable || seen++ != index)
+            continue;
+        if ((size_t)snprintf(path, room, "%s", places[i]) >= room) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        return 0;
+    }
+    errno = ENOENT;
+    return -1;
+}
 
 /* --- The module's headers ------------------------------------------------ */
 

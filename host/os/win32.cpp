@@ -118,15 +118,9 @@ int HostListFolder(const char *path, HostFolderVisit visit, void *context)
 int HostMakeTempFolder(char *path, size_t room)
 {
     char base[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof base, base);
-    if (n == 0 || n > sizeof base)
-        return HostFailed();
+    if (HostTemporaryPlace(0, base, sizeof base) != 0)
+        return -1;
     return HostMakeUniqueFolder(base, path, room);
-}
-
-int HostCopyFile(const char *from, const char *to)
-{
-    return CopyFileA(from, to, FALSE) ? 0 : HostFailed();
 }
 
 int HostRemoveFile(const char *path) { return DeleteFileA(path) ? 0 : HostFailed(); }
@@ -166,7 +160,8 @@ void HostOpenStandardDescriptors(void)
 {
     for (int fd = 0; fd <= 2; fd++)
         if (_get_osfhandle(fd) == -1) {
-            int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+            /* Read-only for all three: no write to a closed output succeeds. */
+            int opened = _open("NUL", _O_RDONLY);
             if (opened >= 0 && opened != fd) {
                 _dup2(opened, fd);
                 _close(opened);

@@ -127,14 +127,22 @@ int HostResolvePath(const char *path, char *resolved, size_t room)
     return 0;
 }
 
-/* XDG variables win where they are set (as they are in tests), else the
- * local application data folder for the cache and the roaming one for the
+/* XDG variables win where they hold an absolute path (as they do in
+ * tests; a relative one is ignored, as the XDG rules say), else the local
+ * application data folder for the cache and the roaming one for the
  * user's languages. */
+static int IsAbsolute(const char *path)
+{
+    int drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                (path[2] == '\\' || path[2] == '/');
+    return drive || ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'));
+}
+
 int HostUserFolder(int which, char *path, size_t room)
 {
     const char *variable = which == HOST_CACHE_FOLDER ? "XDG_CACHE_HOME" : "XDG_DATA_HOME";
     const char *set = getenv(variable);
-    const char *base = set && set[0] ? set : NULL;
+    const char *base = set && IsAbsolute(set) ? set : NULL;
     const char *inside = "gensyn";
     if (base == NULL) {
         base = getenv(which == HOST_CACHE_FOLDER ? "LOCALAPPDATA" : "APPDATA");
@@ -185,8 +193,8 @@ int HostMakeUniqueFolder(const char *parent, char *path, size_t room)
             return -1;
         }
         const char *separator = parent[0] && strchr("\\/", parent[strlen(parent) - 1]) ? "" : "\\";
-        if ((size_t)snprintf(path, room, "%s%s.new-%08x%08x", parent, separator, high, low) >=
-            room) {
+        if ((size_t)snprintf(path, room, "%s%s" HOST_WORK_PREFIX "%lu-%08x%08x", parent, separator,
+                             (unsigned long)GetCurrentProcessId(), high, low) >= room) {
             errno = ENAMETOOLONG;
             return -1;
         }
@@ -251,6 +259,212 @@ int HostTouch(const char *path)
     BOOL done = SetFileTime(folder, NULL, NULL, &now);
     CloseHandle(folder);
     return done ? 0 : HostFailed();
+}
+
+long HostProcessNumber(void) { return (long)GetCurrentProcessId(); }
+
+int HostProcessRunning(long number)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, (DWORD)number);
+    if (process == NULL)
+        return GetLastError() == ERROR_ACCESS_DENIED; /* there, but not ours to see */
+    DWORD waited = WaitForSingleObject(process, 0);
+    CloseHandle(process);
+    return waited == WAIT_TIMEOUT;
+}
+
+/* The folder's own owner and its access list are not read: the cache lies
+ * in the user's profile, which others cannot write; what can be told is a
+ * link (a reparse point), which is never followed. */
+int HostFactsOf(const char *path, struct HostFacts *facts)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return HostFailed();
+    DWORD a = data.dwFileAttributes;
+    facts->kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? HOST_LINK
+                  : (a & FILE_ATTRIBUTE_DIRECTORY)   ? HOST_FOLDER
+                                                     : HOST_REGULAR;
+    facts->isPrivate = 1;
+    ULARGE_INTEGER t;
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    facts->modified = (int64_t)(t.QuadPart / 10000000u);
+    return 0;
+}
+
+int HostPrivateFolder(const char *path, const char **why)
+{
+    *why = HostKindOf(path) == HOST_FOLDER ? NULL : "not a folder";
+    return *why ? -1 : 0;
+}
+
+static int EndsWith(const char *name, const char *suffix)
+{
+    size_t n = strlen(name), m = strlen(suffix);
+    return n > m && _stricmp(name + n - m, suffix) == 0;
+}
+
+/* Two passes over the folder: nothing is removed from one that holds
+ * anything the tool does not write; then modules first, and nothing more
+ * once one cannot go (loaded by some process), so that an entry keeps its
+ * description as long as its module stays. */
+static int RemoveInside(const char *folder, int depth)
+{
+    char pattern[MAX_PATH * 4];
+    if ((size_t)snprintf(pattern, sizeof pattern, "%s\\*", folder) >= sizeof pattern)
+        return -1;
+    for (int pass = 0; pass < 3; pass++) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(pattern, &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : -1;
+        int result = 0;
+        do {
+            const char *name = found.cFileName;
+            if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+                continue;
+            DWORD a = found.dwFileAttributes;
+            int link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            int inner = !link && (a & FILE_ATTRIBUTE_DIRECTORY) && depth > 0;
+            int module = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(name, HOST_MODULE_SUFFIX);
+            int description = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(name, ".INI");
+            char path[MAX_PATH * 4];
+            if ((size_t)snprintf(path, sizeof path, "%s\\%s", folder, name) >= sizeof path) {
+                result = -1;
+                break;
+            }
+            if (pass == 0)
+                result = inner || module || description ? 0 : -1;
+            else if (pass == 1 && module)
+                result = DeleteFileA(path) ? 0 : -1;
+            else if (pass == 2 && description)
+                result = DeleteFileA(path) ? 0 : -1;
+            else if (pass == 2 && inner)
+                result = RemoveInside(path, depth - 1) == 0 && RemoveDirectoryA(path) ? 0 : -1;
+        } while (result == 0 && FindNextFileA(search, &found));
+        FindClose(search);
+        if (result != 0)
+            return -1;
+    }
+    return 0;
+}
+
+int HostRemoveTree(const char *path)
+{
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return HostFailed();
+    if ((a & FILE_ATTRIBUTE_REPARSE_POINT) || !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    if (RemoveInside(path, 2) != 0) {
+        errno = ENOTEMPTY;
+        return -1;
+    }
+    return RemoveDirectoryA(path) ? 0 : HostFailed();
+}
+
+/* A console's Ctrl+C ends the process from another thread while modules
+ * are loaded, and a loaded module cannot be removed: the next run removes
+ * what is left, as it does after a crash. */
+int HostRemoveOnStop(const char *path)
+{
+    (void)path;
+    return 0;
+}
+
+void HostForgetOnStop(const char *path) { (void)path; }
+
+int HostRenameFile(const char *from, const char *path)
+{
+    return MoveFileExA(from, path, MOVEFILE_REPLACE_EXISTING) ? 0 : HostFailed();
+}
+
+/* Opened without sharing write or delete: while it is held, nobody can
+ * change, rename or replace the file, so the loader, given its name, opens
+ * the very bytes that were read. */
+int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,
+                   char **bytes, size_t *size)
+{
+    *bytes = NULL;
+    *size = 0;
+    file->handle = -1;
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return HostFailed();
+    if ((flags & HOST_OPEN_PRIVATE) && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        errno = EPERM;
+        return -1;
+    }
+    if ((size_t)snprintf(file->loaderPath, sizeof file->loaderPath, "%s", path) >=
+        sizeof file->loaderPath) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    HANDLE held = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (held == INVALID_HANDLE_VALUE)
+        return HostFailed();
+    if (HostReadRegular(path, limit, bytes, size) != 0) {
+        int saved = errno;
+        CloseHandle(held);
+        errno = saved;
+        return -1;
+    }
+    file->handle = (intptr_t)held;
+    return 0;
+}
+
+void HostCloseModule(struct HostModuleFile *file)
+{
+    if (file->handle != -1)
+        CloseHandle((HANDLE)file->handle);
+    file->handle = -1;
+}
+
+int HostModuleStillAt(const struct HostModuleFile *file, const char *path)
+{
+    (void)file;
+    (void)path;
+    return 1; /* held: it cannot have moved */
+}
+
+void HostClearLoaderError(void) { SetLastError(0); }
+
+/* A module whose start answered no fails its load with this error. */
+int HostLoaderError(char *text, size_t room)
+{
+    DWORD error = GetLastError();
+    if (error == ERROR_DLL_INIT_FAILED || error == 0)
+        return 0;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                             error, 0, text, (DWORD)room, NULL);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.'))
+        text[--n] = '\0';
+    if (n == 0)
+        snprintf(text, room, "error %lu", (unsigned long)error);
+    return 1;
+}
+
+int HostTemporaryPlace(int index, char *path, size_t room)
+{
+    if (index != 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    char base[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof base, base);
+    if (n == 0 || n > sizeof base)
+        return HostFailed();
+    while (n > 3 && (base[n - 1] == '\\' || base[n - 1] == '/'))
+        base[--n] = '\0';
+    if ((size_t)snprintf(path, room, "%s", base) >= room) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return 0;
 }
 
 /* --- The module's headers ------------------------------------------------ */

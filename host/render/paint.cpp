@@ -293,8 +293,8 @@ static void PaintWaiting(void *context)
 
 WalkSink PaintSink(Painter *painter)
 {
-    return WalkSink{PaintToken,  PaintLineEnd,          PaintWaiting, painter,
-                    &painter->out->failed, PaintTokens};
+    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed,
+                    PaintTokens};
 }
 
 void EndPainting(Painter *painter)

@@ -7,6 +7,7 @@
 
 #include "os/host_os.h"
 #include "render/formatter.h"
+#include "cli/text.h"
 
 /* Every escape starts with the reset, so one switches from any look. */
 static const char k_reset[] = "\x1b[0m";
@@ -135,13 +136,13 @@ static void WriteHeader(Render *render, const char *name, const Language *langua
     if (render->filesBegun > 0)
         OutputByte(out, '\n');
     OutputText(out, colour ? k_bold : "");
-    OutputText(out, name);
+    OutputText(out, Visible(name).c_str());
     OutputText(out, colour ? k_reset : "");
     if (language) {
         OutputByte(out, ' ');
         OutputText(out, colour ? k_faint : "");
         OutputByte(out, '(');
-        OutputText(out, language->name);
+        OutputText(out, Visible(language->name).c_str());
         OutputByte(out, ')');
         OutputText(out, colour ? k_reset : "");
     }

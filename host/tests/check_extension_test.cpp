@@ -41,6 +41,11 @@ const ExtensionCase kCases[] = {
      "the string Beginning list ends at its empty entry 2: ''' and any after it never open"},
     {"EarlierPrefix", FT ON "[Strings]\nBeginning=\"|\"\"\"|\nEnd=\"|\"\"\"|\n", 6,
      "the string delimiter '\"\"\"' never opens a string: the earlier '\"' matches first"},
+    // <1025>: 1,025 bytes, one longer than a token.
+    {"BeginningTooLong", FT ON "[Strings]\nBeginning=<1025>|\nEnd=\"|\n", 6,
+     "longer than a token can be (1024 characters): it never opens a string"},
+    {"EndTooLong", FT ON "[Strings]\nBeginning=\"|\nEnd=<1025>|\n", 7,
+     "longer than a token can be (1024 characters): they end only with their line"},
     {"BlankDelimiter", FT ON "[Strings]\nBeginning=\"| '|\nEnd=\"|'|\n", 6, "begins with a blank"},
     {"ShadowedByComment", FT ON "[Comments]\nBeginning=#|\nEnd=|\n[Strings]\nBeginning=#\"|\nEnd=\"|\n",
      9, "the string delimiter '#\"' never opens a string: the comment delimiter '#' is tried first"},
@@ -79,7 +84,10 @@ class CheckExtension : public Tool, public ::testing::WithParamInterface<Extensi
 TEST_P(CheckExtension, Warns)
 {
     const ExtensionCase &c = GetParam();
-    folder.Write("lang.INI", c.ini);
+    std::string ini = c.ini;
+    for (size_t at; (at = ini.find("<1025>")) != std::string::npos;)
+        ini.replace(at, 6, std::string(1025, 'e'));
+    folder.Write("lang.INI", ini);
     ToolResult r = Run({"check", "lang.INI"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(WarnsAt(r.err, "lang.INI", c.line, c.warning))

@@ -169,6 +169,65 @@ TEST_F(Checking, AddRefusesWhatWouldNotLoad)
     EXPECT_TRUE(Listed("data").empty());
 }
 
+struct AddOverCase {
+    const char *name;
+    const char *there;               // made in the languages folder first
+    std::vector<std::string> files;  // added
+    const char *out;                 // with L for the languages folder
+    const char *err;
+    int status;
+};
+
+const AddOverCase kAddOverCases[] = {
+    // A link in the folder is replaced, never written through.
+    {"LinkToAFile", "ln -s \"$PWD/notes.txt\" L/go.INI", {"go.INI"}, "go.INI: replaced L/go.INI\n", "", 0},
+    {"DanglingLink", "ln -s \"$PWD/nowhere\" L/go.INI", {"go.INI"}, "go.INI: replaced L/go.INI\n", "", 0},
+    {"AnotherDescription", "echo '[FileTypes]' >L/go.INI", {"go.INI"}, "go.INI: replaced L/go.INI\n", "", 0},
+    {"TheSameDescription", "cp go.INI L/go.INI", {"go.INI"}, "go.INI: already installed as L/go.INI\n", "", 0},
+    {"NameDifferingInCase", "cp go.INI L/GO.INI", {"go.INI"}, "",
+     "gensyn: go.INI: not added: L/GO.INI is there, a name that differs only in case, and one of "
+     "the two would never be used; remove it first\n", 1},
+    {"TwoDifferingInCase", "", {"GO.INI", "go.INI"}, "GO.INI: added as L/GO.INI\n",
+     "gensyn: go.INI: not added: L/GO.INI is there, a name that differs only in case, and one of "
+     "the two would never be used; remove it first\n", 1},
+};
+
+class AddOver : public Checking, public ::testing::WithParamInterface<AddOverCase> {};
+
+std::string WithFolder(std::string text, const std::string &folder)
+{
+    for (size_t at = text.find("L/"); at != std::string::npos; at = text.find("L/", at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+TEST_P(AddOver, WhatIsThere)
+{
+    folder.Write("go.INI", kGood);
+    folder.Write("GO.INI", kGood);
+    folder.Write("notes.txt", "notes\n");
+    std::string languages = Path("data/gensyn/languages");
+    Mkdir("data/gensyn/languages");
+    std::string there = WithFolder(GetParam().there, languages);
+    std::string command = "cd '" + folder.path + "' && " + (there.empty() ? ":" : there);
+    ASSERT_EQ(system(command.c_str()), 0);
+    std::vector<std::string> args = {"add"};
+    args.insert(args.end(), GetParam().files.begin(), GetParam().files.end());
+    ToolResult r = Run(args);
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_EQ(r.out, WithFolder(GetParam().out, languages));
+    EXPECT_EQ(r.err, WithFolder(GetParam().err, languages));
+    EXPECT_EQ(ReadFileBytes(Path("notes.txt")), "notes\n");
+    if (GetParam().status == 0) {
+        EXPECT_FALSE(HostIsLink((languages + "/go.INI").c_str()));
+        EXPECT_EQ(ReadFileBytes(languages + "/go.INI"), kGood);
+        EXPECT_EQ(Listed("data/gensyn/languages"), std::vector<std::string>{"go.INI"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Checking, AddOver, ::testing::ValuesIn(kAddOverCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {

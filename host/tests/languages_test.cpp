@@ -190,6 +190,42 @@ TEST_F(Languages, ListsFoldersInOrderWithClaimsTakenEarlier)
     EXPECT_EQ(r.err.find("first"), std::string::npos) << r.err;
 }
 
+// A description that cannot be read is named once, by every command: a
+// read error (the link to a file whose every read fails), and, where the
+// user's permissions hold (not as root), a description no one may read.
+TEST_F(Languages, UnreadableDescriptionSaidOnceByEveryCommand)
+{
+    Describe("mine", "ok", Lang("*.ok", "okw"));
+    folder.Write("a.rr", "rrw\n");
+    std::vector<std::pair<std::string, std::string>> ways = {{"link", "Input/output error"}};
+    if (geteuid() != 0)
+        ways.push_back({"chmod", "Permission denied"});
+    for (const auto &way : ways) {
+        std::string path = Path("mine/rr.INI");
+        unlink(path.c_str());
+        if (way.first == "link") {
+            ASSERT_EQ(symlink("/proc/self/mem", path.c_str()), 0);
+        } else {
+            folder.Write("mine/rr.INI", Lang("*.rr", "rrw"));
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        }
+        std::string said = path + ": " + way.second + "; the rr language is not available";
+        const std::vector<std::vector<std::string>> calls = {
+            {"show", "a.rr"}, {"tokens", "a.rr"}, {"html", "a.rr"}, {"languages"}};
+        for (const std::vector<std::string> &args : calls) {
+            ToolResult r = Run(args, {"GENSYN_PATH=" + Path("mine")});
+            size_t at = r.err.find(said);
+            EXPECT_NE(at, std::string::npos) << way.first << " " << args[0] << ": " << r.err;
+            EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << args[0] << ": " << r.err;
+        }
+        ToolResult r = Run({"check"}, {"GENSYN_PATH=" + Path("mine")});
+        size_t at = r.err.find(path + ": " + way.second);
+        EXPECT_NE(at, std::string::npos) << way.first << " check: " << r.err;
+        EXPECT_EQ(r.err.find(path + ": ", at + 1), std::string::npos) << r.err;
+        chmod(path.c_str(), 0644);
+    }
+}
+
 TEST_F(Languages, ListWriteErrorFails)
 {
     std::string command = std::string("env -i HOME=") + folder.path + " '" + GENSYN_TOOL +
@@ -243,19 +279,6 @@ TEST_F(Languages, ParallelRunsShareOneWholeCopy)
     EXPECT_EQ(entries[0].size(), 32u);
 }
 
-TEST_F(Languages, CopiesBounded)
-{
-    std::vector<std::string> args = {"tokens"};
-    std::string files;
-    for (int i = 0; i < 70; i++) {
-        std::string n = std::to_string(i);
-        Describe("mine", "l" + n, Lang(("*.e" + n).c_str(), "k"));
-        folder.Write("f.e" + n, "k\n");
-        ASSERT_EQ(Run({"tokens", "f.e" + n}, {"GENSYN_PATH=" + Path("mine")}).status, 0);
-    }
-    EXPECT_EQ(CacheEntries().size(), 64u);
-}
-
 TEST_F(Languages, WithoutACacheFolderNothingIsLeftBehind)
 {
     Describe("mine", "zed", Lang("*.zed", "zkw"));
@@ -272,7 +295,7 @@ TEST_F(Languages, WithoutACacheFolderNothingIsLeftBehind)
 TEST_F(Languages, LinkedModuleUsesTheDescriptionBesideTheLink)
 {
     Describe("elsewhere", "real", Lang("*.real", "rkw"));
-    ASSERT_EQ(HostCopyFile(GENSYN_MODULE, Path("elsewhere/real" HOST_MODULE_SUFFIX).c_str()), 0);
+    ASSERT_EQ(CopyFileBytes(GENSYN_MODULE, Path("elsewhere/real" HOST_MODULE_SUFFIX)), 0);
     Describe("mine", "lnk", Lang("*.lnk", "lkw"));
     ASSERT_EQ(symlink(Path("elsewhere/real" HOST_MODULE_SUFFIX).c_str(),
                       Path("mine/lnk" HOST_MODULE_SUFFIX).c_str()),
@@ -326,7 +349,7 @@ class Mistakes : public Languages, public ::testing::WithParamInterface<MistakeC
         } else if (how == FIFO) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         } else {
-            ASSERT_EQ(HostCopyFile(GENSYN_MODULE, path.c_str()), 0);
+            ASSERT_EQ(CopyFileBytes(GENSYN_MODULE, path), 0);
             if (how == CUT_MODULE) {
                 ASSERT_EQ(truncate(path.c_str(), 4096), 0);
             }

@@ -52,7 +52,7 @@ Language ToyLanguage()
     Language language = {};
     language.getToken = ToyToken;
     language.styleCount = STYLE_COUNT;
-    language.comments.endEmpty = {0}; // its comment closes, so spans lines
+    language.lineEnds.endEmpty = {0}; // its comment closes, so spans lines
     return language;
 }
 

@@ -5,6 +5,8 @@
 #include "tool_fixture.h"
 
 #include <dirent.h>
+#include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -122,21 +124,48 @@ void ExpectKept(const ToolResult &show, const ToolResult &html, const ToolResult
     EXPECT_TRUE(FromInline(tokens.out) == input) << what << ": tokens";
 }
 
-TEST_F(Tool, OutputsKeepThePackSamples)
+// Through the pack's ready copies, and through the copies the tool keeps
+// in its cache for descriptions that have none.
+class PackSamplesKept : public Tool, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PackSamplesKept, Outputs)
 {
     std::vector<Sample> samples = PackSamples();
     ASSERT_FALSE(samples.empty());
+    std::string modules = GENSYN_PACK;
+    std::vector<std::string> env;
+    if (GetParam()) {
+        modules = folder.path + "/descriptions";
+        std::string command = "mkdir -p '" + modules + "' && cp '" GENSYN_PACK "'/*.INI '" +
+                              modules + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+        env = {"HOME=" + folder.path + "/home", "XDG_CACHE_HOME=" + folder.path + "/cache"};
+    }
     for (const Sample &sample : samples) {
-        std::vector<std::string> common = {"--modules", GENSYN_PACK, "-l", sample.language};
+        std::vector<std::string> common = {"--modules", modules, "-l", sample.language};
         auto run = [&](std::vector<std::string> args) {
             args.insert(args.begin() + 1, common.begin(), common.end());
             args.push_back(sample.path);
-            return Run(args);
+            return Run(args, env);
         };
         ExpectKept(run({"show", "--color=always"}), run({"html", "-n"}), run({"tokens", "--inline"}),
                    ReadFileBytes(sample.path), sample.path);
     }
+    if (GetParam()) {
+        DIR *cache = opendir((folder.path + "/cache/gensyn").c_str());
+        int copies = 0;
+        while (dirent *entry = cache ? readdir(cache) : nullptr)
+            copies += strlen(entry->d_name) == 32;
+        if (cache)
+            closedir(cache);
+        EXPECT_GT(copies, 0);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tool, PackSamplesKept, ::testing::Bool(),
+                         [](const auto &info) {
+                             return std::string(info.param ? "CopiesFromTheCache" : "ReadyCopies");
+                         });
 
 TEST_F(Tool, OutputsKeepGeneratedText)
 {

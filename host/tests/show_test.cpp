@@ -325,6 +325,45 @@ TEST_F(Tool, WriteErrorsFail)
     }
 }
 
+// Output lost is a failure whatever printed it, and a closed standard
+// output is lost output (as for cat), not a write to nowhere.
+TEST_F(Tool, LostOutputFails)
+{
+    folder.Write("a.c", "int\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool closed;
+        const char *error;
+    } cases[] = {
+        {{"--help"}, false, "No space left on device"},
+        {{"show", "--help"}, false, "No space left on device"},
+        {{"help", "tokens"}, false, "No space left on device"},
+        {{"--version"}, false, "No space left on device"},
+        {{"help", "format"}, false, "No space left on device"},
+        {{"show", "a.c"}, true, "Bad file descriptor"},
+        {{"tokens", "a.c"}, true, "Bad file descriptor"},
+        {{"--help"}, true, "Bad file descriptor"},
+    };
+    for (const Case &c : cases) {
+        ToolCall call;
+        call.args = c.args;
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+        if (c.closed)
+            call.closedOutput = true;
+        else
+            call.appendTo = "/dev/full";
+        ToolResult r = RunTool(folder.path, call);
+        EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.closed;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+    // Nothing written to it, nothing lost: a page into its file.
+    ToolCall call;
+    call.args = {"html", "-o", "page.html", "a.c"};
+    call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+    call.closedOutput = true;
+    EXPECT_EQ(RunTool(folder.path, call).status, 0);
+}
+
 // A language whose module refuses its description: the file is not
 // coloured, and every command says so in its status.
 TEST_F(Tool, RefusedLanguageFails)

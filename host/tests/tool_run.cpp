@@ -1,6 +1,7 @@
 // The runner: the shell starts the tool with its streams in files.
 #include "tool_run.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -48,6 +49,13 @@ std::string ReadFileBytes(const std::string &path)
     return bytes.str();
 }
 
+int CopyFileBytes(const std::string &from, const std::string &to)
+{
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? -1 : 0;
+}
+
 ToolResult RunTool(const std::string &folder, const ToolCall &call)
 {
     std::string in = folder + "/.stdin", out = folder + "/.stdout", err = folder + "/.stderr";
@@ -63,6 +71,8 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
         tool += " " + Quote(arg);
     std::string command = "cd " + Quote(folder) + " && ";
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
+    if (call.closedOutput)
+        to = " >&-";
     if (call.terminal) // script gives the tool a terminal and passes on its status
         command += "script -qefc " +
                    Quote((call.rows ? "stty rows " + std::to_string(call.rows) + " cols 80; " : "") +
@@ -87,7 +97,7 @@ void AddLanguage(const TempFolder &folder, const std::string &name, const std::s
     std::string command = "mkdir -p " + Quote(modules);
     if (system(command.c_str()) != 0)
         throw std::runtime_error("no modules folder");
-    if (HostCopyFile(GENSYN_MODULE, (modules + "/" + name + HOST_MODULE_SUFFIX).c_str()) != 0)
+    if (CopyFileBytes(GENSYN_MODULE, modules + "/" + name + HOST_MODULE_SUFFIX) != 0)
         throw std::runtime_error("cannot copy the module");
     std::ofstream(modules + "/" + name + ".INI", std::ios::binary) << ini;
 }

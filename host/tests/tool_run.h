@@ -21,6 +21,7 @@ struct ToolCall {
     int seconds = 0;              // when set, a run that takes longer is stopped (status 124)
     std::string appendTo;         // standard output appended to this file instead
     bool closedError = false;     // the tool starts with standard error closed
+    bool closedOutput = false;    // the tool starts with standard output closed
     std::string wrapper;          // a command the tool is run under, as in "strace -o F"
 };
 
@@ -33,6 +34,10 @@ struct TempFolder {
 };
 
 std::string ReadFileBytes(const std::string &path);
+
+// A real copy of the file, its mode bits too (the system shares one
+// instance of a module among links to it). 0, or -1.
+int CopyFileBytes(const std::string &from, const std::string &to);
 
 ToolResult RunTool(const std::string &folder, const ToolCall &call);
 

@@ -79,8 +79,8 @@ const Language *ModelLanguage(bool byLine)
             language.styles = NULL;
             language.styleCount = 0;
             language.fileTypes = NULL;
-            language.comments.endEmpty = {0};
-            language.comments.longestDelimiter = 2;
+            language.lineEnds.endEmpty = {0};
+            language.lineEnds.longestDelimiter = 2;
         }
         languages[1].getLineTokens = ModelLineTokens;
     }

@@ -25,6 +25,9 @@ typedef const char *LPCSTR;
 typedef DWORD *LPDWORD;
 typedef intptr_t INT_PTR;
 typedef void (*FARPROC)(void);
+typedef union {
+    int64_t QuadPart;
+} LARGE_INTEGER;
 
 #define TRUE 1
 #define FALSE 0
@@ -88,6 +91,9 @@ HGLOBAL GlobalFree(HGLOBAL memory);
  * for a null handle). Cuts to size-1 and returns size when it does not fit;
  * 0 for a handle it does not know. */
 DWORD GetModuleFileNameA(HMODULE module, LPSTR path, DWORD size);
+
+/* A count that keeps rising, for seeds: the monotonic clock's nanoseconds. */
+BOOL QueryPerformanceCounter(LARGE_INTEGER *count);
 
 /* dlopen, then the module's process-attach notification; a refusal closes
  * the module again and gives null, as a refused load does on Windows. */

@@ -1,5 +1,5 @@
 /* Claims and refusals, as the description's model gives them. */
-#include "languages/description_facts.h"
+#include "languages/description_file.h"
 
 #include <errno.h>
 #include <stdlib.h>

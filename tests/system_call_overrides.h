@@ -2,8 +2,8 @@
 // message boxes to a sink, a module path answered for every module, chosen
 // allocations, locks and reads failed. The same on every system: what is not
 // overridden is the real call, the Windows API under Windows.
-#ifndef GENSYN_TESTS_SYSTEM_CALLS_H
-#define GENSYN_TESTS_SYSTEM_CALLS_H
+#ifndef GENSYN_TESTS_SYSTEM_CALL_OVERRIDES_H
+#define GENSYN_TESTS_SYSTEM_CALL_OVERRIDES_H
 
 #include <string.h>
 

@@ -1,8 +1,8 @@
 /* What the host needs to know of a description that the module does not
  * hand out (which comment kinds never close, which string kinds end with
  * their line), from the description's model. */
-#ifndef GENSYN_HOST_DESCRIPTION_H
-#define GENSYN_HOST_DESCRIPTION_H
+#ifndef GENSYN_HOST_LINE_ENDS_H
+#define GENSYN_HOST_LINE_ENDS_H
 
 #include <stdint.h>
 #include <vector>
@@ -11,7 +11,7 @@
 
 /* The comment delimiters in effect, as the module stores them, and the
  * string kinds' Multiline entries. */
-struct CommentShape {
+struct LineEndKinds {
     std::vector<unsigned char> endEmpty; /* per End string before the closing
                                           * one: it is empty */
     int32_t longestDelimiter;           /* of Beginning and End, strings' too */
@@ -19,14 +19,14 @@ struct CommentShape {
 };
 
 /* The shape of the delimiters in effect in the model. */
-void ReadCommentShape(const DescriptionModel *model, CommentShape *shape);
+void ReadLineEndKinds(const DescriptionModel *model, LineEndKinds *shape);
 
 /* A comment of this index never closes inside the module: its End string
  * is empty or lies past the End list. */
-int NeverCloses(const CommentShape *shape, int32_t commentIndex);
+int NeverCloses(const LineEndKinds *shape, int32_t commentIndex);
 
 /* A string of this kind may go on past its line: its Multiline entry is
  * "yes" ('A'-'Z' folded); a missing entry is "no". */
-int SpansLines(const CommentShape *shape, int32_t kind);
+int SpansLines(const LineEndKinds *shape, int32_t kind);
 
 #endif

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,11 @@ const CheckCase kCheckCases[] = {
     {"KeywordLeadingBlank", FT "[Keywords]\n  while\n", 4, "begins with a blank"},
     {"KeywordInnerBlank", FT "[Keywords]\nend if\n", 4, "holds a blank"},
     {"KeywordTooLong", nullptr, 4, "longer than a token can be"},
+    // <1025>: 1,025 bytes, one longer than a token.
+    {"BeginningTooLong", FT "[Comments]\nBeginning=<1025>|/*|\nEnd=||\n", 4,
+     "longer than a token can be (1024 characters): it never opens a comment"},
+    {"EndTooLong", FT "[Comments]\nBeginning=/*|\nEnd=<1025>|\n", 5,
+     "longer than a token can be (1024 characters): it never closes a comment"},
     {"KeywordOpensComment", FT "[Comments]\nBeginning=--|\nEnd=|\n[Keywords]\n---\n", 7,
      "begins with the comment delimiter '--'"},
     {"NulByte", FT "[Keywords]\nx\n\0y\n", 5, "a NUL byte ends the text here"},
@@ -490,6 +496,8 @@ TEST_P(Check, Warns)
         ini = std::string(c.ini, sizeof "[FileTypes]\nTypes=*.x\n[Keywords]\nx\n\0y\n" - 1);
     else
         ini = c.ini;
+    for (size_t at; (at = ini.find("<1025>")) != std::string::npos;)
+        ini.replace(at, 6, std::string(1025, 'e'));
     folder.Write("lang.INI", ini);
     ToolResult r = Run({"check", "lang.INI"});
     EXPECT_EQ(r.status, 1) << r.err;
@@ -513,6 +521,59 @@ TEST_F(Tool, CheckCleanDescription)
 }
 
 // --- languages ------------------------------------------------------------------
+
+// --- names shown ----------------------------------------------------------------
+
+// A name that would set the window title, clear the screen and begin a line
+// of its own, wherever the tool prints a name; and C1 controls in the text.
+const std::string kEvil = "ev\x1b]0;T\x07\x1b[2J\nil";
+const std::string kEvilShown = "ev\\x1b]0;T\\x07\\x1b[2J\\x0ail";
+
+struct NameCase {
+    const char *name;
+    std::vector<std::string> args;
+    bool terminal;
+};
+
+const NameCase kNameCases[] = {
+    {"ShowHeaderAndLanguage", {"show", "--color=always", kEvil + ".c", "a.zz"}, true},
+    {"TokensPrefix", {"tokens", kEvil + ".c", "a.zz"}, false},
+    {"TokensInlineHeading", {"tokens", "--inline", kEvil + ".c", "a.zz"}, false},
+    {"LanguagesClaims", {"languages"}, false},
+    {"Check", {"check", kEvil + ".INI"}, false},
+    {"Add", {"add", kEvil + ".INI"}, false},
+    {"Message", {"show", kEvil + ".missing"}, false},
+};
+
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+
+class NamesShown : public Tool, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NamesShown, NoControlReachesTheScreen)
+{
+    const NameCase &c = GetParam();
+    std::string ini = "[FileTypes]\nTypes=*.zz;*.q" + kEvil + "\n[Keywords]\nint\n";
+    AddLanguage(folder, kEvil, ini);
+    folder.Write(kEvil + ".INI", ini);
+    folder.Write(kEvil + ".c", "int x;\n");
+    folder.Write("a.zz", "int \xc2\x9b" "2J \xc2\x9d\n");
+    ToolResult r = Run(c.args, {"HOME=" + folder.path, "XDG_DATA_HOME=" + folder.path + "/data"},
+                       "", c.terminal);
+    std::string all = r.out + r.err;
+    for (const char *raw : {"\x1b]", "\x07", "\x1b[2J", "\xc2\x9b", "\xc2\x9d"})
+        EXPECT_EQ(all.find(raw), std::string::npos) << all;
+    EXPECT_NE(all.find(kEvilShown), std::string::npos) << all;
+    // Every token line is one line, named by its file.
+    if (c.args[0] == "tokens" && c.args[1] != "--inline") {
+        std::stringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(line.rfind(kEvilShown + ".c:1:", 0) == 0 || line.rfind("a.zz:1:", 0) == 0)
+                << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, NamesShown, ::testing::ValuesIn(kNameCases),
+                         [](const auto &info) { return info.param.name; });
 
 TEST_F(Tool, LanguagesListsTypesAndClashes)
 {

@@ -3,7 +3,7 @@
  * calls DllMain, and on a refused attach it tears the runtime down again.
  * Every notification goes on to the module's start-up, which decides what
  * to do with it; a 0 there makes LoadLibraryA fail. */
-#include "../../engine/startup.h"
+#include "startup.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {

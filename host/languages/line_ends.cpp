@@ -1,9 +1,9 @@
 /* The host's reading of a description's delimiters, from its model. */
-#include "languages/description.h"
+#include "languages/line_ends.h"
 
 /* Every "|" ends one delimiter. */
 static void MeasureDelimiters(const DescriptionModel *model, DescriptionKey key,
-                              CommentShape *shape, std::vector<unsigned char> *empty)
+                              LineEndKinds *shape, std::vector<unsigned char> *empty)
 {
     ListItems(model, key, [&](const char *, int32_t entry, bool ended) {
         if (!ended)
@@ -16,7 +16,7 @@ static void MeasureDelimiters(const DescriptionModel *model, DescriptionKey key,
     });
 }
 
-void ReadCommentShape(const DescriptionModel *model, CommentShape *shape)
+void ReadLineEndKinds(const DescriptionModel *model, LineEndKinds *shape)
 {
     shape->endEmpty.clear();
     shape->longestDelimiter = 0;
@@ -33,13 +33,13 @@ void ReadCommentShape(const DescriptionModel *model, CommentShape *shape)
     });
 }
 
-int NeverCloses(const CommentShape *shape, int32_t commentIndex)
+int NeverCloses(const LineEndKinds *shape, int32_t commentIndex)
 {
     int32_t i = commentIndex < 0 ? 0 : commentIndex;
     return (size_t)i >= shape->endEmpty.size() || shape->endEmpty[(size_t)i];
 }
 
-int SpansLines(const CommentShape *shape, int32_t kind)
+int SpansLines(const LineEndKinds *shape, int32_t kind)
 {
     size_t i = kind < 0 ? 0 : (size_t)kind;
     return i < shape->multiline.size() && shape->multiline[i];

@@ -3,8 +3,8 @@
  * without loading a module: the files it claims (its file types, and the
  * [Detection] section's whole names and #! interpreters), and the refusal
  * of start-up, said in the tool's words. */
-#ifndef GENSYN_HOST_DESCRIPTION_FACTS_H
-#define GENSYN_HOST_DESCRIPTION_FACTS_H
+#ifndef GENSYN_HOST_DESCRIPTION_FILE_H
+#define GENSYN_HOST_DESCRIPTION_FILE_H
 
 #include <stddef.h>
 #include <stdint.h>
