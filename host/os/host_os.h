@@ -133,6 +133,9 @@ int HostClaimFolderName(const char *from, const char *to);
 int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
+/* A regular file's size and last change (in nanoseconds, as finely as the
+ * system keeps it): what tells an edited file from the one read before. */
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed);
 int HostTouch(const char *path);
 
 /* The loaded module's entry for many tokens a call (GetLineTokens), where

@@ -355,6 +355,16 @@ int HostModifiedTime(const char *path, int64_t *seconds)
     return 0;
 }
 
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
+{
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return -1;
+    *size = (uint64_t)info.st_size;
+    *changed = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+    return 0;
+}
+
 int HostTouch(const char *path) { return utimes(path, NULL); }
 
 int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,

@@ -247,6 +247,19 @@ int HostModifiedTime(const char *path, int64_t *seconds)
     return 0;
 }
 
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return HostFailed();
+    *size = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+    ULARGE_INTEGER t;
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    *changed = (int64_t)t.QuadPart * 100; /* from 1601: only compared */
+    return 0;
+}
+
 int HostTouch(const char *path)
 {
     HANDLE folder = CreateFileA(path, FILE_WRITE_ATTRIBUTES,
