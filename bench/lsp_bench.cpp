@@ -2,7 +2,9 @@
  * of semantic tokens (from the document's opening), then a one-character
  * edit in the middle of it and the delta answer (from the change), as the
  * server reads and writes them; and the heap the open document holds.
- * Prints the medians of the runs.
+ * Then the writing of five million numbers of tokens, by the server's own
+ * writer and through the JSON library's values. Prints the medians of the
+ * runs.
  *
  *   lsp_bench [LINES [RUNS]]   (100000 lines, 5 runs) */
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "corpus.h"
+#include "lsp/semantic_tokens.h"
 #include "lsp/server.h"
 
 using Clock = std::chrono::steady_clock;
@@ -145,5 +148,26 @@ int main(int argc, char **argv)
            edit * 1000, edit / first);
     printf("  heap held by the open document      %9.1f MB  (%.1f MB per 100,000 lines)\n",
            Median(heaps) / 1e6, Median(heaps) / 1e6 * 100000.0 / (double)lines);
+
+    std::vector<uint32_t> numbers(5000000);
+    for (size_t i = 0; i < numbers.size(); i++)
+        numbers[i] = (uint32_t)(i * 2654435761u % 300);
+    std::vector<double> own, library;
+    for (int run = 0; run < runs; run++) {
+        Clock::time_point start = Clock::now();
+        std::string out;
+        AppendTokenNumbers(&out, numbers.data(), numbers.size());
+        Clock::time_point middle = Clock::now();
+        std::string dumped = nlohmann::json(numbers).dump();
+        Clock::time_point end = Clock::now();
+        if (out != dumped) {
+            fprintf(stderr, "lsp_bench: the two writers differ\n");
+            return 1;
+        }
+        own.push_back(std::chrono::duration<double>(middle - start).count());
+        library.push_back(std::chrono::duration<double>(end - middle).count());
+    }
+    printf("  5,000,000 numbers written: own %.1f ms, through the library's values %.1f ms\n",
+           Median(own) * 1000, Median(library) * 1000);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "../../resources/strings.h"
+#include "cli/text.h"
 #include "os/host_os.h"
 
 /* The string table's text, cut to the room start-up reads it into. */
@@ -71,9 +72,9 @@ static void SplitNames(const DescriptionModel *model, DescriptionKey key,
     names->clear();
     ListItems(model, key, [&](const char *item, int32_t length, bool) {
         int32_t a = 0, b = length;
-        while (a < b && (item[a] == ' ' || item[a] == '\t'))
+        while (a < b && IsBlank(item[a]))
             a++;
-        while (b > a && (item[b - 1] == ' ' || item[b - 1] == '\t'))
+        while (b > a && IsBlank(item[b - 1]))
             b--;
         if (b > a)
             names->push_back(std::string(item + a, (size_t)(b - a)));

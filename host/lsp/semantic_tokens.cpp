@@ -1,6 +1,8 @@
 /* The legend, and the relative encoding. */
 #include "lsp/semantic_tokens.h"
 
+#include <charconv>
+
 enum { TYPE_COMMENT, TYPE_KEYWORD, TYPE_STRING, TYPE_NUMBER, TYPE_TYPE, TYPE_FUNCTION,
        TYPE_VARIABLE, TYPE_MACRO };
 static const char *const k_types[] = {"comment", "keyword", "string", "number",
@@ -83,4 +85,18 @@ int DiffTokens(const std::vector<uint32_t> &before, const std::vector<uint32_t> 
     edit->deleteCount = (uint32_t)(before.size() - head - tail);
     edit->data.assign(after.begin() + (long)head, after.end() - (long)tail);
     return 1;
+}
+
+void AppendTokenNumbers(std::string *out, const uint32_t *numbers, size_t count)
+{
+    char digits[16];
+    out->reserve(out->size() + count * 3 + 2);
+    *out += '[';
+    for (size_t i = 0; i < count; i++) {
+        if (i > 0)
+            *out += ',';
+        char *end = std::to_chars(digits, digits + sizeof digits, numbers[i]).ptr;
+        out->append(digits, (size_t)(end - digits));
+    }
+    *out += ']';
 }

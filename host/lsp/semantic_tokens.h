@@ -5,6 +5,7 @@
 #define GENSYN_HOST_LSP_SEMANTIC_TOKENS_H
 
 #include <stdint.h>
+#include <string>
 #include <vector>
 
 #include "lsp/document.h"
@@ -28,5 +29,10 @@ struct TokensEdit {
 /* 0 when they are the same (no edit), else 1. */
 int DiffTokens(const std::vector<uint32_t> &before, const std::vector<uint32_t> &after,
                TokensEdit *edit);
+
+/* The numbers as a JSON array, appended to out: written here rather than
+ * through the JSON library, which would first build a value of 16 bytes
+ * for each (bench/lsp_bench compares the two). */
+void AppendTokenNumbers(std::string *out, const uint32_t *numbers, size_t count);
 
 #endif

@@ -13,6 +13,7 @@
 #include "../../format/reader.h"
 #include "cli/report.h"
 #include "languages/language.h"
+#include "languages/module_cache.h"
 #include "lsp/diagnostics.h"
 #include "lsp/document.h"
 #include "lsp/message.h"
@@ -49,6 +50,7 @@ struct Server {
     int encoding;
     int initialized, shutdown, exiting;
     int refreshSupport;
+    int watchSupport; /* 2: with patterns relative to a folder */
     std::map<std::string, OpenDocument> documents;
     std::vector<EditedLanguage> edited;
     uint64_t results, requests;
@@ -110,11 +112,28 @@ static std::string PathOfUri(const std::string &uri)
             path += uri[at];
         }
     }
-#ifdef _WIN32
-    if (path.size() >= 3 && path[0] == '/' && path[2] == ':')
+    if (HOST_DRIVE_LETTERS && path.size() >= 3 && path[0] == '/' && path[2] == ':')
         path.erase(0, 1);
-#endif
     return path;
+}
+
+/* The file: URI of a path, for the client. */
+static std::string UriOfPath(const std::string &path)
+{
+    static const char k_hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    if (HOST_DRIVE_LETTERS && path.size() >= 2 && path[1] == ':')
+        uri += '/';
+    for (unsigned char c : path) {
+        if (strchr(HOST_DIR_SEPARATORS, c))
+            c = '/';
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            strchr("/-._~:", c))
+            uri += (char)c;
+        else
+            uri += std::string("%") + k_hex[c >> 4] + k_hex[c & 15];
+    }
+    return uri;
 }
 
 /* Reading parameters: each a ParamsError when missing or of the wrong
@@ -290,6 +309,8 @@ static void DropEdited(Server *server, EditedLanguage *edited)
             pair.second.document.language = NULL;
     UnloadLanguage(language);
     delete language;
+    /* Its copy of the module: one a change would otherwise pile up. */
+    ReleaseTemporaryCopies();
 }
 
 /* A description being written: checked, and the documents of its
@@ -359,6 +380,13 @@ static void Initialize(Server *server, const Json &params, Reply *reply)
                       ? capabilities.value("/workspace/semanticTokens"_json_pointer, Json::object())
                       : Json::object();
     server->refreshSupport = tokens.is_object() && tokens.value("refreshSupport", false) == true;
+    Json watched = capabilities.is_object()
+                       ? capabilities.value("/workspace/didChangeWatchedFiles"_json_pointer,
+                                            Json::object())
+                       : Json::object();
+    server->watchSupport = 0;
+    if (watched.is_object() && watched.value("dynamicRegistration", false) == true)
+        server->watchSupport = watched.value("relativePatternSupport", false) == true ? 2 : 1;
     server->initialized = 1;
     reply->result = {
         {"capabilities",
@@ -377,7 +405,26 @@ static void Shutdown(Server *server, const Json &, Reply *reply)
 
 static void Exit(Server *server, const Json &, Reply *) { server->exiting = 1; }
 
-static void Ignore(Server *, const Json &, Reply *) {}
+/* The client is asked to say when a description of the search path
+ * changes, where it can watch files for a server. */
+static void Initialized(Server *server, const Json &, Reply *)
+{
+    if (!server->watchSupport)
+        return;
+    Json watchers = Json::array();
+    if (server->watchSupport == 2)
+        for (const SearchFolder &folder : server->set.folders)
+            watchers.push_back(
+                {{"globPattern", {{"baseUri", UriOfPath(folder.path)}, {"pattern", "*.{INI,ini}"}}}});
+    else
+        watchers.push_back({{"globPattern", "**/*.{INI,ini}"}});
+    Json registration = {{"id", "gensyn-descriptions"},
+                         {"method", "workspace/didChangeWatchedFiles"},
+                         {"registerOptions", {{"watchers", watchers}}}};
+    Send(server, RequestMessage("register-" + std::to_string(++server->requests),
+                                "client/registerCapability",
+                                {{"registrations", Json::array({registration})}}));
+}
 
 static void DidOpen(Server *server, const Json &params, Reply *)
 {
@@ -458,29 +505,30 @@ static void DidSave(Server *server, const Json &params, Reply *)
         CheckDisk(server);
 }
 
-static void DidChangeWatchedFiles(Server *server, const Json &, Reply *) { CheckDisk(server); }
+/* A description added or removed changes the path's languages: read it
+ * again; any other change, as at a request. */
+static void DidChangeWatchedFiles(Server *server, const Json &params, Reply *)
+{
+    const Json &changes = Member(params, "changes");
+    if (!changes.is_array())
+        throw ParamsError("'changes' must be an array");
+    for (const Json &change : changes) {
+        std::string uri = StringMember(change, "uri");
+        if (uri.size() > 4 && SameFolded(uri.c_str() + uri.size() - 4, ".INI") &&
+            change.value("type", 0) != 2 /* changed */)
+            return Reload(server);
+    }
+    CheckDisk(server);
+}
 
 static std::string NextResultId(Server *server) { return std::to_string(++server->results); }
-
-static void AppendNumbers(std::string *out, const uint32_t *numbers, size_t count)
-{
-    char digits[16];
-    *out += '[';
-    for (size_t i = 0; i < count; i++) {
-        if (i > 0)
-            *out += ',';
-        int n = snprintf(digits, sizeof digits, "%u", (unsigned)numbers[i]);
-        out->append(digits, (size_t)n);
-    }
-    *out += ']';
-}
 
 /* {"resultId":"7","data":[...]}: written here, for the size of it. */
 static std::string TokensJson(const std::string &resultId, const std::vector<uint32_t> &data)
 {
     std::string out = "{\"resultId\":\"" + resultId + "\",\"data\":";
     out.reserve(out.size() + data.size() * 3);
-    AppendNumbers(&out, data.data(), data.size());
+    AppendTokenNumbers(&out, data.data(), data.size());
     return out + "}";
 }
 
@@ -514,7 +562,7 @@ static void DeltaTokens(Server *server, const Json &params, Reply *reply)
     if (differs) {
         out += "{\"start\":" + std::to_string(edit.start) +
                ",\"deleteCount\":" + std::to_string(edit.deleteCount) + ",\"data\":";
-        AppendNumbers(&out, edit.data.data(), edit.data.size());
+        AppendTokenNumbers(&out, edit.data.data(), edit.data.size());
         out += "}";
     }
     reply->raw = out + "]}";
@@ -534,7 +582,7 @@ static void RangeTokens(Server *server, const Json &params, Reply *reply)
     std::vector<uint32_t> data;
     EncodeTokens(&open->document, from.line, (size_t)to.line + 1, &data);
     std::string out = "{\"data\":";
-    AppendNumbers(&out, data.data(), data.size());
+    AppendTokenNumbers(&out, data.data(), data.size());
     reply->raw = out + "}";
 }
 
@@ -548,7 +596,7 @@ struct Method {
 
 static const Method k_methods[] = {
     {"initialize", REQUEST, Initialize},
-    {"initialized", NOTIFICATION, Ignore},
+    {"initialized", NOTIFICATION, Initialized},
     {"shutdown", REQUEST, Shutdown},
     {"exit", NOTIFICATION, Exit},
     {"textDocument/didOpen", NOTIFICATION, DidOpen},
@@ -639,6 +687,7 @@ int RunServer(const ServerOptions *options, FrameRead read, void *readContext,
     server.encoding = ENCODING_UTF16;
     server.initialized = server.shutdown = server.exiting = 0;
     server.refreshSupport = 0;
+    server.watchSupport = 0;
     server.results = server.requests = 0;
     server.write = write;
     server.writeContext = writeContext;

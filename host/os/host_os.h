@@ -21,6 +21,8 @@
 #define HOST_OLD_WORK_PREFIX ".new-"
 /* A console sets no TERM: its absence says nothing. */
 #define HOST_TERM_REQUIRED 0
+/* Absolute paths begin with a drive ("C:"), written "/C:" in a file: URI. */
+#define HOST_DRIVE_LETTERS 1
 #else
 /* As grep has it: no TERM, no colour. */
 #define HOST_TERM_REQUIRED 1
@@ -29,6 +31,7 @@
 #define HOST_PATH_LIST_SEPARATOR ":"
 #define HOST_NAMES_FOLD_CASE 0
 #define HOST_OLD_WORK_PREFIX ""
+#define HOST_DRIVE_LETTERS 0
 #endif
 
 /* Routines that can fail return 0, or -1 with errno set. */

@@ -66,19 +66,9 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
 }
 
 /* The module's string table holds the style names, in style order. */
-static const struct {
-    int id;
-    const char *text;
-} k_strings[] = {
-#define GENSYN_STRING_ROW(name, id, text) {id, text},
-    GENSYN_STRINGS(GENSYN_STRING_ROW)
-#undef GENSYN_STRING_ROW
-};
-
 const char *StyleName(int32_t style)
 {
-    for (const auto &row : k_strings)
-        if (row.id == IDS_STYLE_SELECTED_TEXT + style)
-            return row.text;
-    return "";
+    const char *name =
+        style >= 0 ? StringTableText((unsigned)(IDS_STYLE_SELECTED_TEXT + style)) : NULL;
+    return name ? name : "";
 }

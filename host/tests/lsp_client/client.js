@@ -127,13 +127,20 @@ async function main() {
         refreshes++;
         return null;
     });
+    const registrations = [];
+    connection.onRequest(protocol.RegistrationRequest.type, (params) => {
+        registrations.push(...params.registrations);
+        return null;
+    });
     connection.listen();
 
     const init = await withTimeout(connection.sendRequest(protocol.InitializeRequest.type, {
         processId: process.pid,
         rootUri: null,
         capabilities: {
-            workspace: {semanticTokens: {refreshSupport: true}},
+            workspace: {semanticTokens: {refreshSupport: true},
+                        didChangeWatchedFiles: {dynamicRegistration: true,
+                                                relativePatternSupport: true}},
             textDocument: {semanticTokens: {requests: {full: {delta: true}, range: true},
                                             tokenTypes: [], tokenModifiers: [], formats: ['relative']}},
         },
@@ -218,12 +225,39 @@ async function main() {
     assert.deepStrictEqual((await withTimeout(waitDiagnostics(toyUri), 'toy')).diagnostics, []);
     assert.deepStrictEqual(await keywords(), [0, 6]);
     assert.ok(refreshes > 0, 'the client was asked to refresh');
+    // Each change loads the text being written; the copies of the module
+    // for the texts before it do not pile up.
+    for (let version = 2; version <= 5; version++) {
+        connection.sendNotification(protocol.DidChangeTextDocumentNotification.type, {
+            textDocument: {uri: toyUri, version},
+            contentChanges: [{text: toy(['alpha', 'beta', 'k' + version])}]});
+        await withTimeout(waitDiagnostics(toyUri), 'toy ' + version);
+    }
+    assert.deepStrictEqual(await keywords(), [0, 6]);
+    const copies = (folder) => fs.readdirSync(folder, {withFileTypes: true}).reduce(
+        (n, entry) => n + (entry.isDirectory() ? copies(path.join(folder, entry.name))
+                                               : entry.name.startsWith('toy.') && !entry.name.endsWith('.INI')),
+        0);
+    assert.ok(copies(environment.TMPDIR) <= 1, `${copies(environment.TMPDIR)} copies of the module kept`);
     // Closed, the description on disk stands again; changed there, it is
     // read again.
     connection.sendNotification(protocol.DidCloseTextDocumentNotification.type,
                                 {textDocument: {uri: toyUri}});
     assert.deepStrictEqual(await keywords(), [0]);
+    // The server asked to hear of the descriptions of its folders; told of
+    // a change, it asks for the tokens again.
+    const watchers = registrations.filter((r) => r.method === 'workspace/didChangeWatchedFiles')
+        .flatMap((r) => r.registerOptions.watchers);
+    assert.ok(watchers.some((w) => w.globPattern.baseUri.endsWith('/languages') &&
+                                   /INI/.test(w.globPattern.pattern)), JSON.stringify(watchers));
     fs.writeFileSync(toyPath, toy(['gamma']));
+    const before = refreshes;
+    connection.sendNotification(protocol.DidChangeWatchedFilesNotification.type,
+                                {changes: [{uri: toyUri, type: protocol.FileChangeType.Changed}]});
+    for (let waited = 0; refreshes === before; waited += 20) {
+        assert.ok(waited < 30000, 'no refresh after the description changed');
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
     const data = (await full(toyDocument)).data;
     assert.deepStrictEqual(data, [0, 11, 5, keywordType, 0]);
 
