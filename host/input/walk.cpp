@@ -89,13 +89,23 @@ static int32_t HandOutByLine(Walk *walk, TokenView *view, const TextLine *line, 
         if (count <= 0 || count > LINE_BATCH)
             return at;
         /* The answers the walk takes as they are: each within the line,
-         * each beginning before stop. */
-        int32_t sound = 0, end = at;
-        for (; sound < count; sound++) {
-            uint32_t n = (uint32_t)batch[sound].length;
-            if (end >= stop || n - 1 >= (uint32_t)(length - end))
-                break;
-            end += (int32_t)n;
+         * each beginning before stop. Lengths of at least 1 make the ends
+         * grow, so the last one tells for all. */
+        uint32_t outside = 0;
+        int64_t total = 0;
+        for (int32_t i = 0; i < count; i++) {
+            uint32_t n = (uint32_t)batch[i].length;
+            outside |= n - 1 >= (uint32_t)length;
+            total += n;
+        }
+        int32_t sound = count, end = at + (int32_t)total;
+        if (outside || total > length - at || total - batch[count - 1].length >= stop - at) {
+            for (sound = 0, end = at; sound < count; sound++) {
+                uint32_t n = (uint32_t)batch[sound].length;
+                if (end >= stop || n - 1 >= (uint32_t)(length - end))
+                    break;
+                end += (int32_t)n;
+            }
         }
         if (sink->tokens) {
             if (sound > 0) {

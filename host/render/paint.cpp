@@ -265,10 +265,26 @@ static void PaintTokens(void *context, const char *text, const MeasuredToken *to
                         int32_t count)
 {
     Painter *painter = (Painter *)context;
-    for (int32_t i = 0; i < count; i++) {
-        PaintOne(painter, text, tokens[i].length, tokens[i].style);
+    if (count <= 0)
+        return;
+    PaintOne(painter, text, tokens[0].length, tokens[0].style);
+    text += tokens[0].length;
+    /* The tokens lie one after another, so after the first the run always
+     * goes on where the next begins: only the style decides. */
+    size_t run = painter->runLength;
+    for (int32_t i = 1; i < count; i++) {
+        uint32_t style = (uint32_t)tokens[i].style;
+        if (style < (uint32_t)painter->count && (painter->drawn[style] == painter->current ||
+                                                 painter->drawn[style] == KEEPS_CURRENT)) {
+            run += (size_t)tokens[i].length;
+        } else {
+            painter->runLength = run;
+            PaintPiece(painter, text, tokens[i].length, (int32_t)style);
+            run = painter->runLength;
+        }
         text += tokens[i].length;
     }
+    painter->runLength = run;
 }
 
 static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
