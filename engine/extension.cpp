@@ -3,6 +3,7 @@
  * only as written; and a punctuation run cut before a comment or string
  * opening inside it. Everything else follows the plain rules. */
 #include "../platform/platform.h"
+#include "constructs.h"
 #include "rules.h"
 
 /* The prefix walk, out of line: only a token whose first byte may open
@@ -18,7 +19,7 @@ static StringKind KindOf(int32_t i)
 {
     if (i >= 0 && i < g_syntax.index.kindCount)
         return g_syntax.index.stringKinds[i];
-    StringKind none = {{"", 0}, -1};
+    StringKind none = {{"", 0}, -1, 0};
     return none;
 }
 
@@ -66,9 +67,15 @@ static bool OpensString(Token *token, const unsigned char *s, int32_t avail, int
     int32_t i = OpeningAt(&g_syntax.index.stringTree, s, avail);
     if (i < 0)
         return false;
-    *commentIndex = i;
     StringKind kind = KindOf(i);
     int32_t open = g_syntax.index.stringBeginnings[i].length;
+    if (kind.length > 0) {
+        if (!LiteralToken(token, s, open, avail, &kind, state))
+            return false;
+        *commentIndex = i;
+        return true;
+    }
+    *commentIndex = i;
     StringRest(token, s, open < MAX_RUN ? open : MAX_RUN, avail, &kind, state);
     return true;
 }
@@ -85,10 +92,76 @@ static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t 
     return length;
 }
 
+/* The style of a token no comment, string, directive or number took. */
+static void WordToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state)
+{
+    int32_t length = token->length;
+    int32_t style = g_syntax.caseSensitive ? WordStyleInIndex(s, length, true)
+                                           : WordStyleInIndex(s, length, false);
+    if (style == 0 && g_syntax.charClass[s[0]] == CLASS_WORD &&
+        IsFunctionName(token, s, length, avail))
+        style = STYLE_FUNCTION;
+    if (style == 0)
+        style = STYLE_OTHER;
+    token->style = style;
+    *state = style;
+}
+
+/* The comment or string opened by the token, under the second part's rules:
+ * a comment kind that nests, a string that leaves a directive going on. */
+static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t avail,
+                                int32_t *state, int32_t *commentIndex)
+{
+    int32_t run = token->length;
+    bool directive = *state == LEX_IN_DIRECTIVE && g_syntax.index.markCount > 0;
+    if (OpensComment(token, s, avail, state, commentIndex)) {
+        if (NestsAt(*commentIndex))
+            NestedOpening(token, s, run, avail, *commentIndex, state, commentIndex);
+        return true;
+    }
+    if (!OpensString(token, s, avail, state, commentIndex))
+        return false;
+    if (directive && *state == LEX_AFTER_OTHER && !LastOnLine(s, token->length, avail))
+        *state = LEX_IN_DIRECTIVE;
+    return true;
+}
+
+/* The second part's path: the extension's with its rules added. */
+static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                            int32_t *commentIndex)
+{
+    const ListIndex *index = &g_syntax.index;
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+    if (*state == LEX_IN_STRING && index->stringCount > 0) {
+        StringKind kind = KindOf(*commentIndex < 0 ? 0 : *commentIndex);
+        StringRest(token, s, 0, avail, &kind, state);
+        return;
+    }
+    if (*state == LEX_IN_COMMENT) {
+        if (index->nestedCount == 0 ||
+            !NestedCommentToken(token, s, avail, state, commentIndex))
+            CommentToken(token, s, avail, state, *commentIndex);
+        return;
+    }
+    int32_t length = SameClassRun(s, limit);
+    if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
+        length = CutBeforeOpening(s, length, avail);
+    token->length = length;
+    if (index->opensAny[s[0]] && OpensWithConstructs(token, s, avail, state, commentIndex))
+        return;
+    if (ConstructToken(token, s, avail, state))
+        return;
+    WordToken(token, s, avail, state);
+}
+
 static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s, int32_t avail,
                                            int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
+    if (index->constructs) {
+        ConstructsToken(token, s, avail, state, commentIndex);
+        return;
+    }
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
 
     /* Blanks too belong to a string. */

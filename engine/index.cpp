@@ -54,6 +54,23 @@ static int BuildComments(ListIndex *index)
     return 0;
 }
 
+/* A Length entry: its decimal number, at most MAX_LITERAL; 0 (any length)
+ * for an empty entry or one that is not a number. */
+static int32_t LiteralLength(const char *entry)
+{
+    int32_t n = 0;
+    if (*entry == '\0')
+        return 0;
+    for (; *entry; entry++) {
+        if (*entry < '0' || *entry > '9')
+            return 0;
+        n = n * 10 + (*entry - '0');
+        if (n > MAX_LITERAL)
+            n = MAX_LITERAL;
+    }
+    return n;
+}
+
 /* Each kind by position: End entry i and the first byte of Escape entry i,
  * empty and none where a list is shorter. */
 static int BuildStrings(ListIndex *index)
@@ -63,7 +80,10 @@ static int BuildStrings(ListIndex *index)
         return -1;
     int32_t ends = g_syntax.stringEnd ? g_syntax.stringEndCount : 0;
     int32_t escapes = g_syntax.stringEscape ? g_syntax.stringEscapeCount : 0;
+    int32_t lengths = g_syntax.stringLength ? g_syntax.stringLengthCount : 0;
     int32_t kinds = ends > escapes ? ends : escapes;
+    if (lengths > kinds)
+        kinds = lengths;
     if (kinds == 0)
         return 0;
     index->stringKinds = (StringKind *)SYSCALL(ListAlloc)(sizeof(StringKind) * (size_t)kinds);
@@ -71,11 +91,17 @@ static int BuildStrings(ListIndex *index)
         return -1;
     index->kindCount = kinds;
     const char *end = g_syntax.stringEnd, *escape = g_syntax.stringEscape;
+    const char *length = g_syntax.stringLength;
     for (int32_t i = 0; i < kinds; i++) {
         StringKind *kind = &index->stringKinds[i];
         kind->end.text = "";
         kind->end.length = 0;
         kind->escape = -1;
+        kind->length = 0;
+        if (i < lengths) {
+            kind->length = LiteralLength(length);
+            length += strlen(length) + 1;
+        }
         if (i < ends) {
             kind->end.text = end;
             kind->end.length = (int32_t)strlen(end);
@@ -92,8 +118,8 @@ static int BuildStrings(ListIndex *index)
 
 static void BuildOpenings(ListIndex *index)
 {
-    index->extended =
-        index->stringCount > 0 || g_syntax.caseSensitive || g_syntax.splitPunctuation;
+    index->extended = index->stringCount > 0 || g_syntax.caseSensitive ||
+                      g_syntax.splitPunctuation || index->constructs;
     for (int c = 0; c < 256; c++)
         index->opensAny[c] = index->commentTree.first[c] || index->stringTree.first[c];
 }
@@ -119,7 +145,8 @@ static bool Indexable(int bucket, const char *keyword)
     return KeywordBucket((unsigned char)keyword[0]) == bucket;
 }
 
-static void Insert(ListIndex *index, uint32_t *count, const char *keyword, int32_t length)
+static void Insert(ListIndex *index, uint32_t *count, const char *keyword, int32_t length,
+                   unsigned char style)
 {
     bool exact = g_syntax.caseSensitive;
     uint32_t hash = KeywordHash((const unsigned char *)keyword, length, exact);
@@ -127,6 +154,8 @@ static void Insert(ListIndex *index, uint32_t *count, const char *keyword, int32
     if (index->slots[i])
         return;
     KeywordEntry entry = {keyword, length, hash};
+    if (index->wordStyles)
+        index->wordStyles[*count] = style;
     index->keywords[*count] = entry;
     index->slots[i] = ++*count;
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
@@ -134,12 +163,20 @@ static void Insert(ListIndex *index, uint32_t *count, const char *keyword, int32
     MarkBothCases(index->keywordEnds, (unsigned char)keyword[length - 1], bit);
 }
 
+/* The style a group's words give, by group. */
+static const unsigned char k_groupStyles[GROUP_COUNT] = {STYLE_TYPE, STYLE_CONSTANT, STYLE_BUILTIN};
+
+/* The keywords first, so that a word in a group as well stays a keyword. */
 static int BuildKeywords(ListIndex *index)
 {
-    size_t count = 0;
+    size_t count = 0, grouped = 0;
     for (int b = 0; b < 256; b++)
         for (const char *k = g_syntax.keywords[b]; k && *k; k += strlen(k) + 1)
             count += Indexable(b, k);
+    for (const char *group : g_syntax.groups)
+        for (const char *k = group; k && *k; k += strlen(k) + 1)
+            grouped++;
+    count += grouped;
     if (count == 0)
         return 0;
     /* At most half full, so a miss ends after a few probes. */
@@ -153,13 +190,94 @@ static int BuildKeywords(ListIndex *index)
     index->slots = (uint32_t *)SYSCALL(ListAlloc)(room * sizeof(uint32_t));
     if (index->keywords == NULL || index->slots == NULL)
         return -1;
+    if (grouped > 0) {
+        index->wordStyles = (unsigned char *)SYSCALL(ListAlloc)(count);
+        if (index->wordStyles == NULL)
+            return -1;
+    }
     memset(index->slots, 0, room * sizeof(uint32_t));
     index->slotMask = (uint32_t)(room - 1);
     uint32_t stored = 0;
     for (int b = 0; b < 256; b++)
         for (const char *k = g_syntax.keywords[b]; k && *k; k += strlen(k) + 1)
             if (Indexable(b, k))
-                Insert(index, &stored, k, (int32_t)strlen(k));
+                Insert(index, &stored, k, (int32_t)strlen(k), STYLE_KEYWORD);
+    for (int g = 0; g < GROUP_COUNT; g++)
+        for (const char *k = g_syntax.groups[g]; k && *k; k += strlen(k) + 1)
+            Insert(index, &stored, k, (int32_t)strlen(k), k_groupStyles[g]);
+    return 0;
+}
+
+static int32_t EntryCount(const char *list)
+{
+    int32_t n = 0;
+    for (const char *e = list; e && *e; e += strlen(e) + 1)
+        n++;
+    return n;
+}
+
+/* A list's entries up to its first empty one; none when it has none. */
+static int BuildWords(const char *list, Delimiter **array, int32_t *count)
+{
+    int32_t n = EntryCount(list);
+    if (n == 0)
+        return 0;
+    *array = DelimiterArray(list, n);
+    *count = n;
+    return *array ? 0 : -1;
+}
+
+/* Each comment kind by position: whether its Nested entry says yes. */
+static int BuildNested(ListIndex *index)
+{
+    int32_t n = g_syntax.commentNested ? g_syntax.commentNestedCount : 0;
+    if (n == 0)
+        return 0;
+    index->nested = (unsigned char *)SYSCALL(ListAlloc)((size_t)n);
+    if (index->nested == NULL)
+        return -1;
+    index->nestedCount = n;
+    const char *e = g_syntax.commentNested;
+    for (int32_t i = 0; i < n; i++, e += strlen(e) + 1)
+        index->nested[i] = SameFolded((const unsigned char *)e, "yes", 4);
+    return 0;
+}
+
+/* Blanks stay blanks: they part every token. */
+static void AddWordCharacters(const char *list)
+{
+    for (const char *e = list; e && *e; e += strlen(e) + 1)
+        for (const char *c = e; *c; c++)
+            if (g_syntax.charClass[(unsigned char)*c] != CLASS_BLANK)
+                g_syntax.charClass[(unsigned char)*c] = CLASS_WORD;
+}
+
+static int BuildConstructs(ListIndex *index)
+{
+    if (BuildNested(index) != 0 ||
+        BuildWords(g_syntax.directives, &index->marks, &index->markCount) != 0 ||
+        BuildWords(g_syntax.definitions, &index->definitions, &index->definitionCount) != 0)
+        return -1;
+    for (int32_t i = 0; i < index->markCount; i++) {
+        unsigned char c = (unsigned char)index->marks[i].text[0];
+        index->markFirst[c] = index->markFirst[FoldByte(c)] = 1;
+        if (c >= 'a' && c <= 'z')
+            index->markFirst[c - ('a' - 'A')] = 1;
+    }
+    for (const char *e = g_syntax.digitSeparators; e && *e; e += strlen(e) + 1)
+        index->separator[(unsigned char)e[0]] = 1;
+    AddWordCharacters(g_syntax.wordCharacters);
+    bool lengths = false;
+    for (int32_t i = 0; i < index->kindCount; i++)
+        lengths = lengths || index->stringKinds[i].length > 0;
+    bool nests = false;
+    for (int32_t i = 0; i < index->nestedCount; i++)
+        nests = nests || index->nested[i];
+    bool groups = index->wordStyles != NULL;
+    index->constructs = groups || nests || lengths || index->markCount > 0 ||
+                        g_syntax.numbers || g_syntax.functions || index->definitionCount > 0 ||
+                        EntryCount(g_syntax.wordCharacters) > 0 ||
+                        EntryCount(g_syntax.digitSeparators) > 0;
     return 0;
 }
 
@@ -179,7 +297,8 @@ int BuildIndex(void)
     FreeIndex();
     ListIndex *index = &g_syntax.index;
     index->hashSeed = HashSeed();
-    if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0) {
+    if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0 ||
+        BuildConstructs(index) != 0) {
         FreeIndex();
         return -1;
     }
@@ -197,5 +316,9 @@ void FreeIndex(void)
     FreePrefixTree(&g_syntax.index.stringTree);
     SYSCALL(ListFree)(g_syntax.index.keywords);
     SYSCALL(ListFree)(g_syntax.index.slots);
+    SYSCALL(ListFree)(g_syntax.index.wordStyles);
+    SYSCALL(ListFree)(g_syntax.index.nested);
+    SYSCALL(ListFree)(g_syntax.index.marks);
+    SYSCALL(ListFree)(g_syntax.index.definitions);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);
 }

@@ -72,4 +72,19 @@ static GS_ALWAYS_INLINE bool KeywordInIndex(const unsigned char *s, int32_t leng
     return index->slots[FindSlot(s, length, KeywordHash(s, length, exact), exact)] != 0;
 }
 
+/* The style the word at s gives: STYLE_KEYWORD, a group's style, or 0 when
+ * it is none of them. */
+static GS_ALWAYS_INLINE int32_t WordStyleInIndex(const unsigned char *s, int32_t length,
+                                                 bool exact)
+{
+    const ListIndex *index = &g_syntax.index;
+    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
+    if (!(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
+        return 0;
+    uint32_t slot = index->slots[FindSlot(s, length, KeywordHash(s, length, exact), exact)];
+    if (slot == 0)
+        return 0;
+    return index->wordStyles ? index->wordStyles[slot - 1] : STYLE_KEYWORD;
+}
+
 #endif

@@ -136,9 +136,11 @@ static GS_ALWAYS_INLINE int32_t LineTokens(const TextLine *line, int32_t start, 
     int32_t length = line->length;
     int32_t lexState = *state, index = *commentIndex;
     Token token;
+    token.line = line; /* some rules look at where the token stands */
     int32_t count = 0;
     for (int32_t at = start; at < stop && count < room; at += token.length) {
         const unsigned char *s = text + at;
+        token.start = at;
         if (!BlankRun(&token, s, length - at, lexState))
             rules(&token, s, length - at, &lexState, &index);
         MeasuredToken *out = &tokens[count++];

@@ -189,7 +189,8 @@ static int ReadDescription(Startup *run, HGLOBAL *memory)
     if (refusal.key == KEY_NONE)
         ShowMessage(run->instance, refusal.id, SectionName(&run->names, refusal.section),
                     MB_ICONINFORMATION);
-    else if (refusal.id == IDS_BAD_STRING_LIST)
+    else if (refusal.id == IDS_BAD_STRING_LIST || refusal.id == IDS_BAD_COMMENT_LIST ||
+             refusal.id == IDS_BAD_OPTION_LIST)
         ShowMessage2(run->instance, refusal.id, KeyName(&run->names, refusal.key), run->path,
                      MB_ICONERROR);
     else

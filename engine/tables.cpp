@@ -72,12 +72,30 @@ void AddDefaultStyles(HINSTANCE instance)
     }
 }
 
-void AddStringStyle(HINSTANCE instance)
+/* In style index order: STYLE_STRING .. STYLE_FUNCTION. */
+static const StyleDefault k_moreStyles[STYLE_COUNT_MAX - STYLE_STRING] = {
+    {IDS_STYLE_STRING, 0x00000099, 400, 0},       /* dark red */
+    {IDS_STYLE_NUMBER, 0x00808000, 400, 0},       /* teal */
+    {IDS_STYLE_TYPE, 0x00804000, 400, 0},         /* dark blue-green */
+    {IDS_STYLE_CONSTANT, 0x00800080, 400, 0},     /* purple */
+    {IDS_STYLE_BUILTIN, 0x00006080, 400, 0},      /* brown */
+    {IDS_STYLE_PREPROCESSOR, 0x00404080, 400, 0}, /* dark rose */
+    {IDS_STYLE_FUNCTION, 0x00603000, 400, 0},     /* dark blue */
+};
+
+void AddStylesUpTo(HINSTANCE instance, int32_t last)
 {
-    char name[STYLE_NAME_ROOM];
-    LoadStringA(instance, IDS_STYLE_STRING, name, STYLE_NAME_ROOM);
-    AddStyle(name, 0x00000099, 400, 0); /* dark red */
+    for (int32_t i = g_syntax.styles.count; i <= last && i < STYLE_COUNT_MAX; i++) {
+        if (i < STYLE_STRING)
+            continue;
+        const StyleDefault &style = k_moreStyles[i - STYLE_STRING];
+        char name[STYLE_NAME_ROOM];
+        LoadStringA(instance, style.nameId, name, STYLE_NAME_ROOM);
+        AddStyle(name, style.textColor, style.weight, style.italic);
+    }
 }
+
+void AddStringStyle(HINSTANCE instance) { AddStylesUpTo(instance, STYLE_STRING); }
 
 void InitCharClasses(void)
 {

@@ -12,7 +12,7 @@
 /* A StringList is NUL-terminated strings closed by an empty one. */
 
 struct StyleTable {
-    StyleEntry entries[STYLE_COUNT_WITH_STRINGS];
+    StyleEntry entries[STYLE_COUNT_MAX];
     int32_t count;
 };
 
@@ -42,7 +42,11 @@ struct PrefixTree {
 struct StringKind {
     Delimiter end;  /* empty: only the line's end closes it */
     int32_t escape; /* the byte whose next byte belongs to the string, or -1 */
+    int32_t length; /* a literal of at most this many characters; 0: any */
 };
+
+/* The word groups beside the keywords, by the style each gives. */
+enum { GROUP_TYPE, GROUP_CONSTANT, GROUP_BUILTIN, GROUP_COUNT };
 
 /* One keyword as the index holds it: where it stands in its bucket. */
 struct KeywordEntry {
@@ -76,6 +80,17 @@ struct ListIndex {
      * ends, with this byte in either case. Most tokens fail one of them. */
     uint64_t keywordStarts[256];
     uint64_t keywordEnds[256];
+    /* The second part; all zero for a description that does not use it. */
+    bool constructs;          /* any of the fields below is in use */
+    unsigned char *wordStyles; /* by position in keywords: the style it gives */
+    unsigned char *nested;    /* by comment kind: nonzero when it nests */
+    int32_t nestedCount;
+    Delimiter *marks;         /* directive marks */
+    int32_t markCount;
+    unsigned char markFirst[256];
+    Delimiter *definitions;   /* words after which a word names a function */
+    int32_t definitionCount;
+    unsigned char separator[256]; /* nonzero: may stand between digits */
 };
 
 struct SyntaxTables {
@@ -93,6 +108,18 @@ struct SyntaxTables {
     bool caseSensitive;
     bool splitPunctuation;
     char *keywords[256];     /* by first byte, 'A'-'Z' folded */
+    /* The second part's lists, in the same form, each null when not given. */
+    char *groups[GROUP_COUNT]; /* words, each once per line of its section */
+    char *commentNested;     /* per comment kind: "yes" when it nests */
+    int32_t commentNestedCount;
+    char *stringLength;      /* per string kind: its literal's length, or empty */
+    int32_t stringLengthCount;
+    char *directives;        /* marks that open a directive line */
+    char *definitions;       /* words that a function's name follows */
+    char *digitSeparators;   /* entries of one byte each */
+    char *wordCharacters;    /* every byte of each entry joins the words */
+    bool numbers;
+    bool functions;
     int32_t startupCounter;
     unsigned char charClass[256]; /* CharClass of each byte, set at start-up */
     ListIndex index;              /* built last at start-up, freed at detach */
@@ -123,6 +150,10 @@ void AddDefaultStyles(HINSTANCE instance);
 
 /* Appends the sixth style, String, for a description that declares strings. */
 void AddStringStyle(HINSTANCE instance);
+
+/* Appends the styles after those in the table up to and including index
+ * last (STYLE_STRING .. STYLE_FUNCTION), for the second part. */
+void AddStylesUpTo(HINSTANCE instance, int32_t last);
 
 /* Classifies the bytes with the system's ANSI letters and digits. */
 void InitCharClasses(void);

@@ -11,6 +11,10 @@ static inline unsigned char FoldByte(unsigned char c)
     return (unsigned char)((unsigned)(c - 'A') < 26u ? c + ('a' - 'A') : c);
 }
 
+/* The longest literal a [Strings] Length entry can ask for, in characters:
+ * a larger number is read as this. */
+enum { MAX_LITERAL = 16 };
+
 enum CharClass : unsigned char { CLASS_PUNCTUATION = 0, CLASS_BLANK = 1, CLASS_WORD = 2 };
 
 /* The class of c, given whether the system calls it a letter or digit. */

@@ -17,6 +17,9 @@ const SectionRule k_sections[SECTION_COUNT] = {
     /* SECTION_KEYWORDS */ {NAMED(keywords), false, false},
     /* SECTION_STRINGS */ {NAMED(strings), false, true},
     /* SECTION_OPTIONS */ {NAMED(options), false, true},
+    /* SECTION_TYPE_WORDS */ {NAMED(typeWords), false, true},
+    /* SECTION_CONSTANTS */ {NAMED(constants), false, true},
+    /* SECTION_BUILTINS */ {NAMED(builtins), false, true},
     /* SECTION_DETECTION */ {FIXED("Detection"), false, true},
 };
 
@@ -36,6 +39,21 @@ const KeyRule k_keys[KEY_COUNT] = {
     /* KEY_CASE_SENSITIVE */ {SECTION_OPTIONS, NAMED(caseSensitive), FORM_YES_NO, false, false, 0},
     /* KEY_SPLIT_PUNCTUATION */
     {SECTION_OPTIONS, NAMED(splitPunctuation), FORM_YES_NO, false, false, 0},
+    /* The second part. */
+    /* KEY_COMMENT_NESTED */
+    {SECTION_COMMENTS, NAMED(nested), FORM_BAR_LIST, false, false, IDS_BAD_COMMENT_LIST},
+    /* KEY_STRING_LENGTH */
+    {SECTION_STRINGS, NAMED(length), FORM_BAR_LIST, false, false, IDS_BAD_STRING_LIST},
+    /* KEY_NUMBERS */ {SECTION_OPTIONS, NAMED(numbers), FORM_YES_NO, false, false, 0},
+    /* KEY_DIGIT_SEPARATORS */
+    {SECTION_OPTIONS, NAMED(digitSeparators), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},
+    /* KEY_WORD_CHARACTERS */
+    {SECTION_OPTIONS, NAMED(wordCharacters), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},
+    /* KEY_DIRECTIVES */
+    {SECTION_OPTIONS, NAMED(directives), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},
+    /* KEY_FUNCTIONS */ {SECTION_OPTIONS, NAMED(functions), FORM_YES_NO, false, false, 0},
+    /* KEY_DEFINITIONS */
+    {SECTION_OPTIONS, NAMED(definitions), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},
     /* KEY_DETECTION_NAMES */ {SECTION_DETECTION, FIXED("Names"), FORM_NAMES, true, true, 0},
     /* KEY_DETECTION_INTERPRETERS */
     {SECTION_DETECTION, FIXED("Interpreters"), FORM_NAMES, true, true, 0},

@@ -27,6 +27,9 @@ enum DescriptionSection {
     SECTION_KEYWORDS,
     SECTION_STRINGS,
     SECTION_OPTIONS,
+    SECTION_TYPE_WORDS, /* the word groups, read as [Keywords] is */
+    SECTION_CONSTANTS,
+    SECTION_BUILTINS,
     SECTION_DETECTION, /* the tool's own: whole names and #! interpreters */
     SECTION_COUNT
 };
@@ -41,6 +44,14 @@ enum DescriptionKey {
     KEY_STRING_MULTILINE,
     KEY_CASE_SENSITIVE,
     KEY_SPLIT_PUNCTUATION,
+    KEY_COMMENT_NESTED,
+    KEY_STRING_LENGTH,
+    KEY_NUMBERS,
+    KEY_DIGIT_SEPARATORS,
+    KEY_WORD_CHARACTERS,
+    KEY_DIRECTIVES,
+    KEY_FUNCTIONS,
+    KEY_DEFINITIONS,
     KEY_DETECTION_NAMES,
     KEY_DETECTION_INTERPRETERS,
     KEY_COUNT,

@@ -21,6 +21,18 @@ struct DescriptionNames {
     char caseSensitive[32];
     char splitPunctuation[32];
     char yes[16];
+    /* The second part's. */
+    char typeWords[16];
+    char constants[16];
+    char builtins[16];
+    char numbers[32];
+    char digitSeparators[32];
+    char wordCharacters[32];
+    char directives[32];
+    char functions[32];
+    char definitions[32];
+    char nested[16];
+    char length[16];
 };
 
 /* Each name's string id and room, once for every reader of the names. */
@@ -37,7 +49,18 @@ struct DescriptionNames {
     X(IDS_SECTION_OPTIONS, options)                                                              \
     X(IDS_KEY_CASE_SENSITIVE, caseSensitive)                                                     \
     X(IDS_KEY_SPLIT_PUNCTUATION, splitPunctuation)                                               \
-    X(IDS_VALUE_YES, yes)
+    X(IDS_VALUE_YES, yes)                                                                        \
+    X(IDS_SECTION_TYPES, typeWords)                                                              \
+    X(IDS_SECTION_CONSTANTS, constants)                                                          \
+    X(IDS_SECTION_BUILTINS, builtins)                                                            \
+    X(IDS_KEY_NUMBERS, numbers)                                                                  \
+    X(IDS_KEY_DIGIT_SEPARATORS, digitSeparators)                                                 \
+    X(IDS_KEY_WORD_CHARACTERS, wordCharacters)                                                   \
+    X(IDS_KEY_DIRECTIVES, directives)                                                            \
+    X(IDS_KEY_FUNCTIONS, functions)                                                              \
+    X(IDS_KEY_DEFINITIONS, definitions)                                                          \
+    X(IDS_KEY_NESTED, nested)                                                                    \
+    X(IDS_KEY_LENGTH, length)
 
 /* Loads every name from the string table of module. */
 void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names);

@@ -24,12 +24,26 @@ static void CheckTables(void)
     int32_t count = 0;
     StyleEntry *styles = NULL;
     const char *types = GetSyntax(&count, &styles);
-    /* A sixth style, String, exactly for a description that declares strings. */
+    /* A sixth style, String, exactly for a description that declares strings,
+     * and up to each later one it declares, every one at its own index. */
     bool strings = g_syntax.stringBeginning && g_syntax.stringBeginning[0];
-    FUZZ_CHECK(count == (strings ? STYLE_COUNT_WITH_STRINGS : STYLE_COUNT));
+    int32_t expected = strings ? STYLE_COUNT_WITH_STRINGS : STYLE_COUNT;
+    const bool declared[STYLE_COUNT_MAX - STYLE_NUMBER] = {
+        g_syntax.numbers,
+        g_syntax.groups[GROUP_TYPE] && g_syntax.groups[GROUP_TYPE][0],
+        g_syntax.groups[GROUP_CONSTANT] && g_syntax.groups[GROUP_CONSTANT][0],
+        g_syntax.groups[GROUP_BUILTIN] && g_syntax.groups[GROUP_BUILTIN][0],
+        g_syntax.directives && g_syntax.directives[0],
+        g_syntax.functions || (g_syntax.definitions && g_syntax.definitions[0])};
+    for (int32_t i = 0; i < STYLE_COUNT_MAX - STYLE_NUMBER; i++)
+        if (declared[i])
+            expected = STYLE_NUMBER + i + 1;
+    FUZZ_CHECK(count == expected);
     FUZZ_CHECK(styles == g_syntax.styles.entries);
-    if (strings)
-        FUZZ_CHECK(strcmp(styles[STYLE_STRING].name, "String") == 0);
+    static const char *const names[STYLE_COUNT_MAX - STYLE_STRING] = {
+        "String", "Number", "Type", "Constant", "Builtin", "Preprocessor", "Function"};
+    for (int32_t i = STYLE_STRING; i < count; i++)
+        FUZZ_CHECK(strcmp(styles[i].name, names[i - STYLE_STRING]) == 0);
     if (types)
         for (const char *t = types; *t; t += strlen(t) + 1)
             FUZZ_CHECK(strpbrk(t, "*.") == NULL);

@@ -38,6 +38,10 @@ static const char *EndEntry(int32_t i)
 
 void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
 {
+    if (ModelUsesConstructs()) {
+        ModelConstructsToken(token, state, commentIndex);
+        return;
+    }
     if (ModelUsesExtension()) {
         ModelExtendedToken(token, state, commentIndex);
         return;

@@ -14,4 +14,10 @@ bool ModelUsesExtension(void);
 
 void ModelExtendedToken(Token *token, int32_t *state, int32_t *commentIndex);
 
+/* Whether the tables use the second part (constructs_model.cpp), which then
+ * answers for the extension's rules too. */
+bool ModelUsesConstructs(void);
+
+void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex);
+
 #endif

@@ -2,7 +2,8 @@
  * lines, starts, lexer states and comment indices. Each line lies in a heap
  * block of exactly its length, so a read past it is caught, and every answer
  * must equal that of the plain model over the raw lists (token_model.cpp,
- * and extension_model.cpp for a description with strings or options).
+ * extension_model.cpp for a description with strings or options, and
+ * constructs_model.cpp for one that uses the second part).
  *
  * Input: the description up to the first NUL; then records of a control byte
  * c, a 16-bit little-endian line length, a 32-bit start when c & 2, a 32-bit
@@ -37,7 +38,9 @@ static uint32_t TakeWord(Input *in, int bytes)
     return word;
 }
 
-static int32_t LongestEnd(void)
+/* The longest End, or with nested comments the longest comment delimiter:
+ * how far past the cap a comment token may reach. */
+static int32_t LongestEnd(bool constructs)
 {
     int32_t longest = 0;
     for (int32_t i = 0; i < g_syntax.commentEndCount; i++) {
@@ -45,13 +48,25 @@ static int32_t LongestEnd(void)
         if (n > longest)
             longest = n;
     }
+    for (const char *b = g_syntax.commentBeginning; constructs && b && *b; b += strlen(b) + 1)
+        if ((int32_t)strlen(b) > longest)
+            longest = (int32_t)strlen(b);
     return longest;
+}
+
+/* The states a token outside a comment or string leaves, with the second
+ * part: after a token of each style, and inside a directive line. */
+static bool OutsideState(int32_t state, bool constructs)
+{
+    if (state == 2 || state == 3 || state == 4)
+        return true;
+    return constructs && state >= STYLE_NUMBER && state <= STYLE_FUNCTION;
 }
 
 /* One call, checked against what the tokenizer promises; returns the length
  * and gives the style. */
 static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, int32_t *index,
-                         int32_t longestEnd, bool strings, int32_t *style)
+                         int32_t longestEnd, bool strings, bool constructs, int32_t *style)
 {
     Token token = {SENTINEL, line, start, SENTINEL};
     int32_t before = *state, indexBefore = *index;
@@ -70,11 +85,13 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     }
     int32_t avail = line->length - start;
     FUZZ_CHECK(token.length >= 1 && token.length <= avail);
-    FUZZ_CHECK(token.style >= STYLE_SPACE && token.style <= (strings ? STYLE_STRING : STYLE_OTHER));
+    int32_t styles = constructs ? STYLE_COUNT_MAX : strings ? STYLE_COUNT_WITH_STRINGS : STYLE_COUNT;
+    FUZZ_CHECK(token.style >= STYLE_SPACE && token.style < styles);
+    bool directive = constructs && before == LEX_IN_DIRECTIVE;
     if (token.style == STYLE_STRING) {
         /* Strings never cross the cap, and keep their kind while open. */
         FUZZ_CHECK(token.length <= MAX_RUN);
-        FUZZ_CHECK(*state == LEX_IN_STRING || *state == 4);
+        FUZZ_CHECK(*state == LEX_IN_STRING || *state == 4 || (directive && *state == LEX_IN_DIRECTIVE));
         FUZZ_CHECK(before != LEX_IN_STRING || *index == indexBefore);
         return token.length;
     }
@@ -86,11 +103,17 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
         return token.length;
     }
     FUZZ_CHECK(line->text[start] != ' ' && line->text[start] != '\t');
-    FUZZ_CHECK(*state == 2 || *state == 3 || *state == 4);
-    bool closed = token.style == STYLE_COMMENT && *state == 4;
+    FUZZ_CHECK(OutsideState(*state, constructs));
+    bool closed = token.style == STYLE_COMMENT && (*state == 4 || constructs);
     FUZZ_CHECK(token.length <= MAX_RUN || (closed && token.length <= MAX_RUN - 1 + longestEnd));
     if (before == LEX_IN_COMMENT) {
-        FUZZ_CHECK(token.style == STYLE_COMMENT && *index == indexBefore);
+        /* A nested comment's depth may change, its kind never. */
+        FUZZ_CHECK(token.style == STYLE_COMMENT);
+        FUZZ_CHECK(*index == indexBefore ||
+                   (constructs && (*index & LEX_KIND_MASK) == (indexBefore < 0 ? 0 : indexBefore & LEX_KIND_MASK)));
+    } else if (token.style == STYLE_PREPROCESSOR) {
+        FUZZ_CHECK(*state == LEX_IN_DIRECTIVE || (*state == 4 && avail <= MAX_RUN));
+        FUZZ_CHECK(*index == indexBefore);
     } else {
         FUZZ_CHECK(token.style == STYLE_COMMENT || *state == token.style);
         FUZZ_CHECK(token.style == STYLE_COMMENT || *index == indexBefore);
@@ -139,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FuzzDetach();
         return 0;
     }
-    int32_t longestEnd = LongestEnd();
+    bool constructs = ModelUsesConstructs();
+    int32_t longestEnd = LongestEnd(constructs);
     bool strings = g_syntax.stringBeginning && g_syntax.stringBeginning[0];
     Input in = {data + descriptionSize, size - descriptionSize};
     if (in.left > 0)
@@ -167,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             MeasuredToken one = {SENTINEL, SENTINEL, SENTINEL, SENTINEL};
             int32_t n = GetLineTokens(&line, start, line.length, &one, 1, &lineState, &lineIndex);
             int32_t style;
-            int32_t length = CheckCall(&line, start, &state, &index, longestEnd, strings, &style);
+            int32_t length = CheckCall(&line, start, &state, &index, longestEnd, strings, constructs,
+                                       &style);
             MeasuredToken expected = {length, style, state, index};
             FUZZ_CHECK(n == (length > 0 ? 1 : 0) && lineState == state && lineIndex == index);
             FUZZ_CHECK(n == 0 || SameToken(one, expected));
@@ -176,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::vector<MeasuredToken> walked;
             for (int32_t at = 0; at < line.length;) {
                 int32_t style;
-                int32_t length = CheckCall(&line, at, &state, &index, longestEnd, strings, &style);
+                int32_t length = CheckCall(&line, at, &state, &index, longestEnd, strings,
+                                           constructs, &style);
                 walked.push_back({length, style, state, index});
                 at += length;
             }

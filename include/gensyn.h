@@ -16,7 +16,8 @@ extern "C" {
 #endif
 
 /* Style indices: positions in the style table. GetToken reports 1 to 4,
- * and 5 for a description that declares strings. */
+ * 5 for a description that declares strings, and 6 to 11 for one that
+ * declares numbers, word groups, directives or function names. */
 #define STYLE_SELECTED_TEXT 0
 #define STYLE_SPACE 1
 #define STYLE_COMMENT 2
@@ -25,6 +26,16 @@ extern "C" {
 #define STYLE_STRING 5
 #define STYLE_COUNT 5             /* the styles of a description without strings */
 #define STYLE_COUNT_WITH_STRINGS 6 /* those of one that declares strings */
+#define STYLE_NUMBER 6
+#define STYLE_TYPE 7
+#define STYLE_CONSTANT 8
+#define STYLE_BUILTIN 9
+#define STYLE_PREPROCESSOR 10
+#define STYLE_FUNCTION 11
+/* The table of a description that declares any of styles 6 to 11 runs up
+ * to the highest of them it declares, every index below it present (String
+ * among them), so each style keeps its index. */
+#define STYLE_COUNT_MAX 12
 
 /* The lexer state and comment index a host keeps for each text, both 0 at
  * its start. LEX_IN_COMMENT: the text is inside a comment, whose kind the
@@ -38,9 +49,18 @@ extern "C" {
  * next line. The module never does this itself: it does not know where a
  * line ends. Which kinds these are, it does not hand out either: a host
  * reads them from the description, its [Comments] End= and its [Strings]
- * Multiline= lists (by position, like the comment index). */
+ * Multiline= lists (by position, like the comment index).
+ *
+ * A comment of a kind the description declares Nested counts its depth:
+ * then the comment index holds the kind in its low 16 bits and the depth
+ * less one above them (at most 0x7FFF, so it stays positive). A host that
+ * looks up the kind masks it: commentIndex & LEX_KIND_MASK. A directive
+ * line (state LEX_IN_DIRECTIVE) needs nothing of the host: the module ends
+ * it at its line's last token unless that ends with a '\'. */
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
+#define LEX_IN_DIRECTIVE 10
+#define LEX_KIND_MASK 0xFFFF
 
 /* No token is longer than this, and no search for a comment's or a
  * string's End delimiter looks further ahead from where it starts: a host

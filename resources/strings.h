@@ -16,6 +16,10 @@
     X(IDS_BAD_END, 7, "Value of \"End=\" in Comments section of %s MUST end with a '|' character !") \
     X(IDS_BAD_STRING_LIST, 8,                                                                  \
       "Value of \"%s=\" in Strings section of %s MUST end with a '|' character !")              \
+    X(IDS_BAD_COMMENT_LIST, 9,                                                                 \
+      "Value of \"%s=\" in Comments section of %s MUST end with a '|' character !")             \
+    X(IDS_BAD_OPTION_LIST, 10,                                                                 \
+      "Value of \"%s=\" in Options section of %s MUST end with a '|' character !")              \
     X(IDS_SECTION_FILETYPES, 16, "FileTypes")                                                  \
     X(IDS_KEY_TYPES, 17, "Types")                                                              \
     X(IDS_SECTION_COMMENTS, 18, "Comments")                                                    \
@@ -34,7 +38,24 @@
     X(IDS_STYLE_COMMENT, 34, "Comment")                                                        \
     X(IDS_STYLE_KEYWORD, 35, "Keyword")                                                        \
     X(IDS_STYLE_OTHER, 36, "Other")                                                            \
-    X(IDS_STYLE_STRING, 37, "String")
+    X(IDS_STYLE_STRING, 37, "String")                                                          \
+    X(IDS_STYLE_NUMBER, 38, "Number")                                                          \
+    X(IDS_STYLE_TYPE, 39, "Type")                                                              \
+    X(IDS_STYLE_CONSTANT, 40, "Constant")                                                      \
+    X(IDS_STYLE_BUILTIN, 41, "Builtin")                                                        \
+    X(IDS_STYLE_PREPROCESSOR, 42, "Preprocessor")                                              \
+    X(IDS_STYLE_FUNCTION, 43, "Function")                                                      \
+    X(IDS_SECTION_TYPES, 44, "Types")                                                          \
+    X(IDS_SECTION_CONSTANTS, 45, "Constants")                                                  \
+    X(IDS_SECTION_BUILTINS, 46, "Builtins")                                                    \
+    X(IDS_KEY_NUMBERS, 47, "Numbers")                                                          \
+    X(IDS_KEY_DIGIT_SEPARATORS, 48, "DigitSeparators")                                         \
+    X(IDS_KEY_WORD_CHARACTERS, 49, "WordCharacters")                                           \
+    X(IDS_KEY_DIRECTIVES, 50, "Directives")                                                    \
+    X(IDS_KEY_FUNCTIONS, 51, "Functions")                                                      \
+    X(IDS_KEY_DEFINITIONS, 52, "Definitions")                                                  \
+    X(IDS_KEY_NESTED, 53, "Nested")                                                            \
+    X(IDS_KEY_LENGTH, 54, "Length")
 
 #ifndef RC_INVOKED
 enum GensynStringId {

@@ -3,6 +3,7 @@
 #ifndef GENSYN_TESTS_TABLE_FIXTURE_H
 #define GENSYN_TESTS_TABLE_FIXTURE_H
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ struct Language {
     std::vector<std::string> stringEscape = {};
     bool caseSensitive = false;
     bool splitPunctuation = false;
+    // The second part: lists as the description writes them (none when
+    // empty), by group Type, Constant, Builtin for the words.
+    std::array<std::vector<std::string>, GROUP_COUNT> groups = {};
+    std::vector<std::string> nested = {};
+    std::vector<std::string> stringLength = {};
+    std::vector<std::string> directives = {};
+    std::vector<std::string> definitions = {};
+    std::vector<std::string> digitSeparators = {};
+    std::vector<std::string> wordCharacters = {};
+    bool numbers = false;
+    bool functions = false;
 };
 
 // Owns the lists it places in g_syntax and indexes them as start-up does;
@@ -62,6 +74,18 @@ class TablesInUse {
         }
         g_syntax.caseSensitive = lang.caseSensitive;
         g_syntax.splitPunctuation = lang.splitPunctuation;
+        for (int g = 0; g < GROUP_COUNT; g++)
+            g_syntax.groups[g] = KeepList(lang.groups[g]);
+        g_syntax.commentNested = KeepList(lang.nested);
+        g_syntax.commentNestedCount = (int32_t)lang.nested.size();
+        g_syntax.stringLength = KeepList(lang.stringLength);
+        g_syntax.stringLengthCount = (int32_t)lang.stringLength.size();
+        g_syntax.directives = KeepList(lang.directives);
+        g_syntax.definitions = KeepList(lang.definitions);
+        g_syntax.digitSeparators = KeepList(lang.digitSeparators);
+        g_syntax.wordCharacters = KeepList(lang.wordCharacters);
+        g_syntax.numbers = lang.numbers;
+        g_syntax.functions = lang.functions;
         std::vector<std::string> buckets[256];
         for (const std::string &k : lang.keywords)
             buckets[KeywordBucket((unsigned char)k[0])].push_back(k);
@@ -78,6 +102,10 @@ class TablesInUse {
 
   private:
     static void Reset() { g_syntax = SyntaxTables(); }
+    char *KeepList(const std::vector<std::string> &entries)
+    {
+        return entries.empty() ? nullptr : Keep(ListBytes(entries));
+    }
     char *Keep(const std::string &bytes)
     {
         // Exactly the list's size, so a read past it is caught.
@@ -107,13 +135,17 @@ class ExactLine {
 
 // Walks a line as a host does, state carried from token to token: each
 // token as "style:text ".
-inline std::string Walk(const std::string &text, int32_t *state, int32_t *index)
+inline std::string Walk(const std::string &text, int32_t *state, int32_t *index,
+                        void (*measure)(Token *, int32_t *, int32_t *) = nullptr)
 {
     ExactLine line(text);
     std::string out;
     for (int32_t at = 0; at < (int32_t)text.size();) {
         Token token = {0, line.get(), at, 0};
-        GetToken(&token, state, index);
+        if (measure)
+            measure(&token, state, index);
+        else
+            GetToken(&token, state, index);
         if (token.length <= 0)
             return out + "<stuck>";
         out += std::to_string(token.style) + ":" + text.substr(at, token.length) + " ";

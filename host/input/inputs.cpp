@@ -20,7 +20,15 @@ void ReportUnclaimed(const char *path)
 
 static int64_t ReadInput(void *context, char *buffer, size_t room)
 {
-    return HostRead(*(HostInput *)context, buffer, room);
+    InputFile *file = (InputFile *)context;
+    if (file->left >= 0 && (uint64_t)file->left < room)
+        room = (size_t)file->left;
+    if (room == 0)
+        return 0;
+    int64_t got = HostRead(file->input, buffer, room);
+    if (got > 0 && file->left >= 0)
+        file->left -= got;
+    return got;
 }
 
 int OpenInputFile(InputFile *file, const char *path)
@@ -30,7 +38,9 @@ int OpenInputFile(InputFile *file, const char *path)
         ReportFile(DisplayName(path), "%s", strerror(errno));
         return -1;
     }
-    if (StartReader(&file->reader, ReadInput, &file->input, WALK_ROOM) != 0) {
+    file->sizeAtOpen = HostFileSize(file->input);
+    file->left = -1;
+    if (StartReader(&file->reader, ReadInput, file, WALK_ROOM) != 0) {
         ReportFile(DisplayName(path), "%s", strerror(errno));
         HostCloseInput(file->input);
         return -1;
@@ -59,12 +69,20 @@ int InputIsBinary(const InputFile *file)
 
 void IdentifyOutput(OutputIdentity *identity, const char *path)
 {
-    identity->known = path ? HostPathIdentity(path, &identity->device, &identity->inode) == 0
-                           : HostFileIdentity(1, &identity->device, &identity->inode) == 0;
+    int found = path ? HostPathIdentity(path, &identity->device, &identity->inode)
+                     : HostFileIdentity(1, &identity->device, &identity->inode);
+    identity->known = found == 0;
+    identity->unnamed = found == 1;
 }
 
-int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output)
+int RefuseOutputAsInput(InputFile *file, const OutputIdentity *output)
 {
+    /* It may be this file, growing with every token written: what was
+     * there at open is the whole input. */
+    if (output->unnamed && file->sizeAtOpen >= 0) {
+        int64_t read = (int64_t)file->reader.end;
+        file->left = file->sizeAtOpen > read ? file->sizeAtOpen - read : 0;
+    }
     uint64_t device, inode;
     if (!output->known || HostFileIdentity(file->input, &device, &inode) != 0 ||
         device != output->device || inode != output->inode)

@@ -17,6 +17,8 @@ const char *DisplayName(const char *path);
 struct InputFile {
     const char *path; /* as named; "-" for standard input */
     HostInput input;
+    int64_t sizeAtOpen; /* of a regular file, else -1 */
+    int64_t left;       /* bytes still to be read, or -1 for no limit */
     WalkReader reader;
 };
 
@@ -35,11 +37,14 @@ int InputIsBinary(const InputFile *file);
 /* Where the output goes, to refuse an input that is the output. */
 struct OutputIdentity {
     int known; /* a regular file */
+    int unnamed; /* a file the system will not name: it may be any input */
     uint64_t device, inode;
 };
 void IdentifyOutput(OutputIdentity *identity, const char *path); /* null: standard output */
-/* 0, or -1 after "input file is output file". */
-int RefuseOutputAsInput(const InputFile *file, const OutputIdentity *output);
+/* 0, or -1 after "input file is output file". Where the output cannot be
+ * told from the input, the input is read no further than its size at
+ * open, so that no run reads back what it writes. */
+int RefuseOutputAsInput(InputFile *file, const OutputIdentity *output);
 
 /* The language for an opened file, from its name and first block; null
  * when none claims it, with *refused set when the one that claims it would

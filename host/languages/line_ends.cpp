@@ -1,6 +1,8 @@
 /* The host's reading of a description's delimiters, from its model. */
 #include "languages/line_ends.h"
 
+#include "../../include/gensyn.h"
+
 /* Every "|" ends one delimiter. */
 static void MeasureDelimiters(const DescriptionModel *model, DescriptionKey key,
                               LineEndKinds *shape, std::vector<unsigned char> *empty)
@@ -35,7 +37,8 @@ void ReadLineEndKinds(const DescriptionModel *model, LineEndKinds *shape)
 
 int NeverCloses(const LineEndKinds *shape, int32_t commentIndex)
 {
-    int32_t i = commentIndex < 0 ? 0 : commentIndex;
+    /* A nested comment's depth stands above its kind. */
+    int32_t i = commentIndex < 0 ? 0 : commentIndex & LEX_KIND_MASK;
     return (size_t)i >= shape->endEmpty.size() || shape->endEmpty[(size_t)i];
 }
 

@@ -27,6 +27,7 @@ struct TemporaryPlace {
     std::string root;
     int copies;
     int failed;
+    int cleaned; /* what dead runs left there removed, once a run */
 };
 static std::vector<TemporaryPlace> s_places; /* by place, from COPY_TEMPORARY */
 static std::vector<std::string> s_onStop;     /* what a signal would remove */
@@ -172,8 +173,9 @@ static void CollectEntry(const char *name, void *context)
     ((std::vector<CacheEntry> *)context)->push_back(CacheEntry{name, HostFacts()});
 }
 
-/* The folder's entries that are the tool's own folders, and the newest
- * change among all, which stands for now whatever the clocks say. */
+/* The folder's entries named as the tool names them that are its own
+ * folders, and the newest change among those, which stands for now
+ * whatever the clocks say (the caller has just made one). */
 static int OwnFolders(const std::string &folder, std::vector<CacheEntry> *own, int64_t *newest)
 {
     std::vector<CacheEntry> entries;
@@ -181,6 +183,8 @@ static int OwnFolders(const std::string &folder, std::vector<CacheEntry> *own, i
         return -1;
     *newest = 0;
     for (CacheEntry &entry : entries) {
+        if (!IsWorkName(entry.name) && !IsKeyName(entry.name.c_str()))
+            continue;
         std::string path = Join(folder, entry.name, NULL);
         if (path.empty() || HostFactsOf(path.c_str(), &entry.facts) != 0)
             continue;
@@ -307,7 +311,7 @@ static int CachedCopy(const char *name, const char *text, size_t size, std::stri
 static TemporaryPlace *PlaceAt(int index)
 {
     while (s_places.size() <= (size_t)index)
-        s_places.push_back(TemporaryPlace{std::string(), 0, 0});
+        s_places.push_back(TemporaryPlace{std::string(), 0, 0, 0});
     return &s_places[(size_t)index];
 }
 
@@ -329,7 +333,9 @@ static int TemporaryCopy(int index, const char *name, const char *text, size_t s
         }
         place->root = made;
         RemoveOnStop(place->root);
-        RemoveLeftovers(base);
+        if (!place->cleaned)
+            RemoveLeftovers(base);
+        place->cleaned = 1;
     }
     std::string copy = Join(place->root, std::to_string(place->copies++), NULL);
     if (copy.empty()) {

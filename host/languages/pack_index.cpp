@@ -108,9 +108,13 @@ static int SplitFields(const char *at, const char *end, std::vector<std::string>
 
 static int ParseNumber(const std::string &text, int64_t *value)
 {
-    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 19 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return -1;
-    *value = (int64_t)strtoll(text.c_str(), NULL, 10);
+    unsigned long long parsed = strtoull(text.c_str(), NULL, 10);
+    if (parsed > (unsigned long long)INT64_MAX)
+        return -1;
+    *value = (int64_t)parsed;
     return 0;
 }
 
@@ -164,6 +168,16 @@ void ReadPackIndex(const char *folder, PackIndex *index)
     free(bytes);
 }
 
+/* As finely as both times are kept: a copy that keeps whole seconds (an
+ * install, an archive) is still the file indexed. */
+static bool SameTime(int64_t a, int64_t b)
+{
+    const int64_t second = 1000000000;
+    if (a % second == 0 || b % second == 0)
+        return a / second == b / second;
+    return a == b;
+}
+
 int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char *path,
                     DescriptionClaims *claims)
 {
@@ -173,7 +187,7 @@ int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char 
     uint64_t size;
     int64_t changed;
     if (HostFileStamp(path, &size, &changed) != 0 || size != found->second.size ||
-        changed != found->second.changed)
+        !SameTime(changed, found->second.changed))
         return 0;
     *claims = found->second.claims;
     return 1;

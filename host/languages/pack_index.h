@@ -1,8 +1,9 @@
 /* The index of the pack's claims: written beside the pack's descriptions
  * when the pack is built, so that choosing a language reads one file, not
  * every description. Each entry keeps the size and time of the file it
- * was made from; a description that differs (edited, added) is read as
- * any other. Only the pack has one: the user's folders are read as they
+ * was made from (the time compared to the second where a copy kept only
+ * seconds); a description that differs (edited, added) is read as any
+ * other. Only the pack has one: the user's folders are read as they
  * are. */
 #ifndef GENSYN_HOST_PACK_INDEX_H
 #define GENSYN_HOST_PACK_INDEX_H

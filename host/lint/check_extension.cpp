@@ -6,6 +6,7 @@
  * format's reader, as start-up finds them. */
 #include "lint/check_extension.h"
 
+#include <stdlib.h>
 #include <string.h>
 #include <unordered_map>
 
@@ -76,14 +77,41 @@ void CheckBeginnings(Check *check, const KeyList &beginning,
     }
 }
 
+/* A Length entry: a number of characters from 1 to MAX_LITERAL, or empty. */
+void CheckLengths(Check *check, const KeyList &beginning, const KeyList &length,
+                  const KeyList &multiline)
+{
+    for (size_t i = 0; i < length.entries.size(); i++) {
+        const std::string &n = length.entries[i];
+        if (n.empty())
+            continue;
+        std::string open = i < beginning.entries.size() ? beginning.entries[i] : "";
+        if (n.find_first_not_of("0123456789") != std::string::npos || n.size() > 6 ||
+            atoi(n.c_str()) == 0) {
+            Warn(check, length.line, "the Length entry " + Q(n) + " is not a number of characters "
+                                     "from 1 to " + std::to_string(MAX_LITERAL) +
+                                     ": strings opened by " + Q(open) + " have any length");
+            continue;
+        }
+        if (atoi(n.c_str()) > MAX_LITERAL)
+            Warn(check, length.line, "the Length entry " + Q(n) + " is more than " +
+                                     std::to_string(MAX_LITERAL) + ": it is read as " +
+                                     std::to_string(MAX_LITERAL));
+        if (i < multiline.entries.size() && IsYes(multiline.entries[i], check->names->yes))
+            Warn(check, length.line, "strings opened by " + Q(open) + " have a Length, so they "
+                                     "never go on past their line, though Multiline says yes");
+    }
+}
+
 void CheckKinds(Check *check, const KeyList &beginning, const KeyList &end,
-                const KeyList &escape, const KeyList &multiline)
+                const KeyList &escape, const KeyList &multiline, const KeyList &length)
 {
     const DescriptionNames *names = check->names;
     size_t kinds = Effective(beginning.entries);
-    const KeyList *const lists[3] = {&end, &escape, &multiline};
-    const char *const keys[3] = {names->end, names->escape, names->multiline};
-    for (int l = 0; l < 3; l++)
+    CheckLengths(check, beginning, length, multiline);
+    const KeyList *const lists[4] = {&end, &escape, &multiline, &length};
+    const char *const keys[4] = {names->end, names->escape, names->multiline, names->length};
+    for (int l = 0; l < 4; l++)
         if (lists[l]->line && lists[l]->entries.size() > beginning.entries.size())
             Warn(check, lists[l]->line, "the " + std::string(keys[l]) + " list has " +
                                             std::to_string(lists[l]->entries.size()) +
@@ -94,7 +122,8 @@ void CheckKinds(Check *check, const KeyList &beginning, const KeyList &end,
         const std::string &open = beginning.entries[i];
         std::string close = i < end.entries.size() ? end.entries[i] : "";
         bool spans = i < multiline.entries.size() && IsYes(multiline.entries[i], names->yes);
-        if (close.empty())
+        bool literal = i < length.entries.size() && atoi(length.entries[i].c_str()) > 0;
+        if (close.empty() && !literal)
             Warn(check, end.line ? end.line : beginning.line,
                  "strings opened by " + Q(open) + " have no End delimiter: " +
                      (spans ? "they never end" : "they end only with their line"));
@@ -133,6 +162,9 @@ Options CheckOptions(Check *check)
         if (key == KEY_NONE)
             return;
         Replaces(check, number, key, &previous[key]);
+        /* The second part's lists are check_constructs.cpp's. */
+        if (k_keys[key].form != FORM_YES_NO)
+            return;
         std::string value = entry.value ? std::string(entry.value, (size_t)entry.valueLength) : "";
         if (!IsYes(value, names->yes) && Folded(value) != "no")
             Warn(check, number, "the value " + Q(value) + " of '" + KeyName(names, key) +
@@ -161,21 +193,21 @@ void CheckExtension(Rules *check)
     });
     if (check->model->sections[SECTION_STRINGS].headerLine == 0)
         return;
-    const DescriptionKey keys[4] = {KEY_STRING_BEGINNING, KEY_STRING_END, KEY_STRING_ESCAPE,
-                                    KEY_STRING_MULTILINE};
-    KeyList lists[4];
-    for (int k = 0; k < 4; k++)
+    const DescriptionKey keys[5] = {KEY_STRING_BEGINNING, KEY_STRING_END, KEY_STRING_ESCAPE,
+                                    KEY_STRING_MULTILINE, KEY_STRING_LENGTH};
+    KeyList lists[5];
+    for (int k = 0; k < 5; k++)
         lists[k] = ListOf(check, keys[k]);
     const KeyList &beginning = lists[0];
     if (lists[0].line == 0) {
-        for (int k = 1; k < 4; k++)
+        for (int k = 1; k < 5; k++)
             if (lists[k].line)
                 Warn(check, lists[k].line, "a string " + std::string(KeyName(names, keys[k])) +
                                                " list without a Beginning list is never used");
         return;
     }
     CheckBeginnings(check, beginning, commentBeginnings);
-    CheckKinds(check, beginning, lists[1], lists[2], lists[3]);
+    CheckKinds(check, beginning, lists[1], lists[2], lists[3], lists[4]);
     DelimiterTree opens(beginning.entries, Effective(beginning.entries));
     WalkSection(check->model, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
         if (entry.keyLength == 0 && entry.value == NULL)

@@ -3,6 +3,7 @@
  * are the description's model, as start-up reads them. */
 #include "lint/check_rules.h"
 
+#include "lint/check_constructs.h"
 #include "lint/check_extension.h"
 
 #include <algorithm>
@@ -511,8 +512,19 @@ static void CheckComments(Rules *rules, KeyList *beginning)
 
 /* --- Keywords -------------------------------------------------------------- */
 
-/* Why the keyword can never be a whole token, or null. */
-static const char *NeverMatches(const char *keyword, int32_t length)
+WordBytes::WordBytes(const Rules *rules)
+{
+    memset(added, 0, sizeof added);
+    KeyList list = ListOf(rules, KEY_WORD_CHARACTERS);
+    for (size_t i = 0; i < Effective(list.entries); i++)
+        for (char c : list.entries[i])
+            if (!IsBlank(c))
+                added[(unsigned char)c] = true;
+}
+
+CharClass WordBytes::Class(unsigned char c) const { return added[c] ? CLASS_WORD : ByteClass(c); }
+
+const char *KeywordNeverMatches(const char *keyword, int32_t length, const WordBytes &words)
 {
     if (IsBlank(keyword[0]))
         return "begins with a blank: it never matches, blanks are Space tokens";
@@ -520,7 +532,7 @@ static const char *NeverMatches(const char *keyword, int32_t length)
         return "ends in blanks, which belong to it: it never matches";
     bool word = false, punctuation = false;
     for (int32_t i = 0; i < length; i++) {
-        CharClass cls = ByteClass((unsigned char)keyword[i]);
+        CharClass cls = words.Class((unsigned char)keyword[i]);
         if (cls == CLASS_BLANK)
             return "holds a blank: it never matches, no token holds one";
         word |= cls == CLASS_WORD;
@@ -529,7 +541,7 @@ static const char *NeverMatches(const char *keyword, int32_t length)
     if (word && punctuation) {
         for (int32_t i = 0; i < length; i++) {
             unsigned char c = (unsigned char)keyword[i];
-            if (c >= 0x80 && ByteClass(c) == CLASS_PUNCTUATION)
+            if (c >= 0x80 && words.Class(c) == CLASS_PUNCTUATION)
                 return "holds non-ASCII bytes, which the module reads one by one, not as "
                        "characters: some of them are punctuation characters to it, so the "
                        "keyword mixes word and punctuation characters and never matches";
@@ -553,6 +565,7 @@ static void CheckKeywords(Rules *rules, const KeyList &beginning)
     size_t effective = beginning.line ? Effective(beginning.entries) : 0;
     /* With case-sensitive keywords only the same bytes are the same keyword. */
     bool exact = KeyIsYes(rules->model, KEY_CASE_SENSITIVE);
+    WordBytes words(rules);
     DelimiterTree delimiters(beginning.entries, effective);
     std::unordered_map<std::string, SeenKeyword> seen;
     WalkSaying(rules, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
@@ -568,7 +581,7 @@ static void CheckKeywords(Rules *rules, const KeyList &beginning)
             Warn(rules, number, "the keyword line " +
                                           Quoted(entry.line, (size_t)LineLength(entry.line)) +
                                           " is cut at '=': the keyword is " + shown);
-        const char *never = NeverMatches(keyword, length);
+        const char *never = KeywordNeverMatches(keyword, length, words);
         if (never) {
             Warn(rules, number, "the keyword " + shown + " " + never);
         } else {
@@ -626,7 +639,8 @@ static void CheckDetection(Rules *rules)
 
 /* Rules of the sections outside the three, each in its file; null ends. */
 static const SectionCheck k_sectionRules[] = {
-    CheckExtension, /* [Strings] and [Options]: check_extension.cpp */
+    CheckExtension,  /* [Strings] and [Options]: check_extension.cpp */
+    CheckConstructs, /* the second part's keys and word groups: check_constructs.cpp */
     NULL,
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../format/bytes.h"
 #include "../../engine/prefix.h"
 #include "../../format/model.h"
 #include "cli/text.h"
@@ -96,5 +97,18 @@ void Replaces(Rules *rules, int32_t number, DescriptionKey key, int32_t *previou
 
 /* The line's key as written, quoted (the whole line without "="). */
 std::string KeyText(const EntryLine &entry);
+
+bool IsBlank(char c);
+
+/* The class of each byte for the description: code page 1252's, with the
+ * bytes its [Options] WordCharacters adds to the words. */
+struct WordBytes {
+    bool added[256];
+    explicit WordBytes(const Rules *rules);
+    CharClass Class(unsigned char c) const;
+};
+
+/* Why a keyword (or a group's word) can never be a whole token, or null. */
+const char *KeywordNeverMatches(const char *keyword, int32_t length, const WordBytes &words);
 
 #endif

@@ -191,10 +191,14 @@ const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t size);
 void HostOpenStandardDescriptors(void);
 
 /* The identity of an open file (a descriptor, 0 to 2 or a HostInput): 0 when
- * it is a regular file, with *device and *inode naming it, else -1. */
+ * it is a regular file, with *device and *inode naming it; 1 when it is a
+ * file the system will not name (under Wine, a descriptor a POSIX shell
+ * opened); else -1. */
 int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode);
 /* The same for a named file, through links; -1 when there is none. */
 int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode);
+/* The size of an open regular file (a HostInput), or -1. */
+int64_t HostFileSize(intptr_t descriptor);
 
 /* Whether the path names a device or a pipe (written in place, not
  * replaced). */

@@ -213,6 +213,14 @@ int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode)
     return RegularIdentity(&info, device, inode);
 }
 
+int64_t HostFileSize(intptr_t descriptor)
+{
+    struct stat info;
+    if (fstat((int)descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return (int64_t)info.st_size;
+}
+
 int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)
 {
     struct stat info;

@@ -172,8 +172,11 @@ void HostOpenStandardDescriptors(void)
 static int HandleIdentity(HANDLE handle, uint64_t *device, uint64_t *inode)
 {
     BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return -1;
+    if (!GetFileInformationByHandle(handle, &info))
+        return 1;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return -1;
     *device = info.dwVolumeSerialNumber;
     *inode = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
@@ -186,6 +189,16 @@ int HostFileIdentity(intptr_t descriptor, uint64_t *device, uint64_t *inode)
     if (handle == -1)
         return -1;
     return HandleIdentity((HANDLE)handle, device, inode);
+}
+
+int64_t HostFileSize(intptr_t descriptor)
+{
+    intptr_t handle = _get_osfhandle((int)descriptor);
+    LARGE_INTEGER size;
+    if (handle == -1 || GetFileType((HANDLE)handle) != FILE_TYPE_DISK ||
+        !GetFileSizeEx((HANDLE)handle, &size))
+        return -1;
+    return size.QuadPart;
 }
 
 int HostPathIdentity(const char *path, uint64_t *device, uint64_t *inode)

@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 /* The module exports GetSyntax and GetToken and nothing else. */
 GetLineTokensProc HostLineEntry(void *) { return NULL; }
@@ -160,6 +162,91 @@ int HostUserFolder(int which, char *path, size_t room)
     return 0;
 }
 
+/* --- Folders for the user alone -------------------------------------------- */
+
+/* The SID of the user the tool runs as, once. */
+static PSID UserSid(void)
+{
+    static BYTE room[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
+    static PSID sid;
+    if (sid == NULL) {
+        HANDLE token;
+        DWORD got;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            return NULL;
+        if (GetTokenInformation(token, TokenUser, room, sizeof room, &got))
+            sid = ((TOKEN_USER *)room)->User.Sid;
+        CloseHandle(token);
+    }
+    return sid;
+}
+
+/* Full control for the user, the system and administrators, inherited,
+ * and nothing from the parent: as the profile's own folders are. */
+static SECURITY_ATTRIBUTES *PrivateAttributes(void)
+{
+    static SECURITY_ATTRIBUTES attributes;
+    static PSECURITY_DESCRIPTOR descriptor;
+    if (descriptor == NULL) {
+        char *user = NULL;
+        char sddl[256];
+        if (UserSid() == NULL || !ConvertSidToStringSidA(UserSid(), &user))
+            return NULL;
+        snprintf(sddl, sizeof sddl, "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;%s)", user);
+        LocalFree(user);
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1,
+                                                                  &descriptor, NULL))
+            return NULL;
+        attributes.nLength = sizeof attributes;
+        attributes.lpSecurityDescriptor = descriptor;
+        attributes.bInheritHandle = FALSE;
+    }
+    return &attributes;
+}
+
+static int IsTrusted(PSID sid)
+{
+    static const WELL_KNOWN_SID_TYPE trusted[] = {WinLocalSystemSid, WinBuiltinAdministratorsSid,
+                                                  WinCreatorOwnerSid};
+    if (UserSid() && EqualSid(sid, UserSid()))
+        return 1;
+    for (WELL_KNOWN_SID_TYPE type : trusted)
+        if (IsWellKnownSid(sid, type))
+            return 1;
+    return 0;
+}
+
+/* As ssh asks of its folder: the user's own, and nobody else allowed to
+ * write, delete or change who may. Null when so, else why not. */
+static const char *NotPrivate(const char *path)
+{
+    PSID owner = NULL;
+    PACL acl = NULL;
+    PSECURITY_DESCRIPTOR descriptor = NULL;
+    if (GetNamedSecurityInfoA(path, SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, NULL,
+                              &acl, NULL, &descriptor) != ERROR_SUCCESS)
+        return "its owner cannot be read";
+    const char *why = NULL;
+    const DWORD writes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
+                         FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
+                         GENERIC_ALL;
+    if (owner == NULL || !IsTrusted(owner) || IsWellKnownSid(owner, WinCreatorOwnerSid))
+        why = "owned by another user";
+    else if (acl == NULL)
+        why = "others can write in it";
+    for (DWORD i = 0; why == NULL && i < acl->AceCount; i++) {
+        ACE_HEADER *ace;
+        if (!GetAce(acl, i, (void **)&ace) || ace->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        ACCESS_ALLOWED_ACE *allowed = (ACCESS_ALLOWED_ACE *)ace;
+        if ((allowed->Mask & writes) && !IsTrusted((PSID)&allowed->SidStart))
+            why = "others can write in it";
+    }
+    LocalFree(descriptor);
+    return why;
+}
+
 int HostMakeFolders(const char *path)
 {
     char partial[MAX_PATH * 4];
@@ -176,7 +263,7 @@ int HostMakeFolders(const char *path)
         if (i > 0 && partial[i - 1] == ':')
             continue; /* "C:\" is there */
         partial[i] = '\0';
-        if (!CreateDirectoryA(partial, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!CreateDirectoryA(partial, PrivateAttributes()) && GetLastError() != ERROR_ALREADY_EXISTS)
             return HostFailed();
         partial[i] = c;
     }
@@ -198,7 +285,7 @@ int HostMakeUniqueFolder(const char *parent, char *path, size_t room)
             errno = ENAMETOOLONG;
             return -1;
         }
-        if (CreateDirectoryA(path, NULL))
+        if (CreateDirectoryA(path, PrivateAttributes()))
             return 0;
         if (GetLastError() != ERROR_ALREADY_EXISTS)
             return HostFailed();
@@ -286,9 +373,7 @@ int HostProcessRunning(long number)
     return waited == WAIT_TIMEOUT;
 }
 
-/* The folder's own owner and its access list are not read: the cache lies
- * in the user's profile, which others cannot write; what can be told is a
- * link (a reparse point), which is never followed. */
+/* A link is a reparse point, which is never followed. */
 int HostFactsOf(const char *path, struct HostFacts *facts)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -298,7 +383,7 @@ int HostFactsOf(const char *path, struct HostFacts *facts)
     facts->kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? HOST_LINK
                   : (a & FILE_ATTRIBUTE_DIRECTORY)   ? HOST_FOLDER
                                                      : HOST_REGULAR;
-    facts->isPrivate = 1;
+    facts->isPrivate = facts->kind != HOST_LINK && NotPrivate(path) == NULL;
     ULARGE_INTEGER t;
     t.LowPart = data.ftLastWriteTime.dwLowDateTime;
     t.HighPart = data.ftLastWriteTime.dwHighDateTime;
@@ -308,7 +393,7 @@ int HostFactsOf(const char *path, struct HostFacts *facts)
 
 int HostPrivateFolder(const char *path, const char **why)
 {
-    *why = HostKindOf(path) == HOST_FOLDER ? NULL : "not a folder";
+    *why = HostKindOf(path) == HOST_FOLDER ? NotPrivate(path) : "not a folder";
     return *why ? -1 : 0;
 }
 

@@ -12,7 +12,8 @@
 #define PLAIN_LOOK {0, {0, 0, 0}, 0, 0, 0, 0, 0, {0, 0, 0}}
 #define SELECTION(hex) {0, {0, 0, 0}, 0, 0, 0, 0, 1, RGB(hex)}
 
-/* Tagged by style index: Selected text, Space, Comment, Keyword, Other, String. */
+/* Tagged by style index: Selected text, Space, Comment, Keyword, Other, String,
+ * Number, Type, Constant, Builtin, Preprocessor, Function. */
 static const Theme k_themes[] = {
     {"default", "the terminal's own colours: keywords bold blue, comments green", 0, 0,
      RGB(0xFFFFFF), RGB(0x000000),
@@ -21,15 +22,23 @@ static const Theme k_themes[] = {
       {0, {0, 0, 0}, 32, 0, 1, 0, 0, {0, 0, 0}},
       {0, {0, 0, 0}, 34, 1, 0, 0, 0, {0, 0, 0}},
       PLAIN_LOOK,
-      {0, {0, 0, 0}, 35, 0, 0, 0, 0, {0, 0, 0}}}},
+      {0, {0, 0, 0}, 35, 0, 0, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 33, 0, 0, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 36, 0, 0, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 95, 0, 0, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 96, 0, 0, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 31, 0, 0, 0, 0, {0, 0, 0}},
+      {0, {0, 0, 0}, 94, 0, 0, 0, 0, {0, 0, 0}}}},
     {"editor", "the colours of the module's style table, as an editor shows them", 1, 1,
      RGB(0xFFFFFF), RGB(0x000000), {PLAIN_LOOK}},
     {"dark", "exact colours for a dark background", 0, 1, RGB(0x1B1D22), RGB(0xD8DADF),
      {SELECTION(0x2E4A6B), PLAIN_LOOK, EXACT(0x8CBF7A, 0, 1), EXACT(0x6CB0FF, 1, 0),
-      PLAIN_LOOK, EXACT(0xE0A070, 0, 0)}},
+      PLAIN_LOOK, EXACT(0xE0A070, 0, 0), EXACT(0xE5C07B, 0, 0), EXACT(0x4EC9B0, 0, 0),
+      EXACT(0xD89BE6, 0, 0), EXACT(0x7FD3E8, 0, 0), EXACT(0xE890A8, 0, 0), EXACT(0xF0C8A0, 0, 0)}},
     {"light", "exact colours for a light background", 0, 1, RGB(0xFDFDFC), RGB(0x1C1E21),
      {SELECTION(0xC8DCF5), PLAIN_LOOK, EXACT(0x2A7334, 0, 1), EXACT(0x0A4FA8, 1, 0),
-      PLAIN_LOOK, EXACT(0xA3261B, 0, 0)}},
+      PLAIN_LOOK, EXACT(0xA3261B, 0, 0), EXACT(0x8A5A00, 0, 0), EXACT(0x146B6B, 0, 0),
+      EXACT(0x7A2E8C, 0, 0), EXACT(0x005F87, 0, 0), EXACT(0x9C2550, 0, 0), EXACT(0x6B3E00, 0, 0)}},
 };
 
 const Theme *FindTheme(const char *name)

@@ -6,7 +6,7 @@
 
 #include "render/colours.h"
 
-enum { THEME_STYLES = 6 }; /* Selected text to String */
+enum { THEME_STYLES = 12 }; /* Selected text to Function */
 
 /* What a terminal can show, from its own word (COLORTERM, TERM). */
 enum ColourDepth { DEPTH_16, DEPTH_256, DEPTH_24 };

@@ -238,7 +238,8 @@ TEST_F(Tool, ExactThemesReadable)
         Colour text = RuleColour(css, "pre.gs-code", "color");
         ASSERT_NE(background.red, -1) << css;
         EXPECT_GE(Contrast(text, background), 4.5) << theme;
-        for (const char *style : {"keyword", "comment", "string"}) {
+        for (const char *style : {"keyword", "comment", "string", "number", "type", "constant",
+                                  "builtin", "preprocessor", "function"}) {
             Colour colour = RuleColour(css, std::string("pre.gs-code .gs-") + style, "color");
             ASSERT_NE(colour.red, -1) << style << "\n" << css;
             EXPECT_GE(Contrast(colour, background), 4.5) << theme << " " << style;

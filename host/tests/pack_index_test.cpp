@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -28,14 +29,13 @@ bool Same(const DescriptionClaims &a, const DescriptionClaims &b)
     return a.types == b.types && a.names == b.names && a.interpreters == b.interpreters;
 }
 
-// The time the file was written, moved by seconds.
-void Age(const std::string &path, int seconds)
+// The file's time of change set to when the index saw it, moved.
+void SetTime(const std::string &path, const struct timespec &indexed, time_t seconds,
+             long nanoseconds)
 {
-    struct stat info;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    struct timespec times[2] = {info.st_atim, info.st_mtim};
-    times[0].tv_sec += seconds;
+    struct timespec times[2] = {indexed, indexed};
     times[1].tv_sec += seconds;
+    times[1].tv_nsec = nanoseconds;
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -44,23 +44,46 @@ const char kOdd[] = "[FileTypes]\nTypes=*.a\tb;*.c\\d\n[Detection]\nNames=Oddfil
                     "Interpreters=odd\n";
 const char kPlain[] = "[FileTypes]\nTypes=*.pl1\n";
 
+void WriteText(const std::string &path, const std::string &text)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(text.data(), 1, text.size(), file);
+    fclose(file);
+}
+
 struct Change {
     const char *name;
-    void (*apply)(const TempFolder &folder); // to plain.INI after the index
-    bool indexed;                            // its claims still come from the index
+    // To plain.INI after the index, which saw it changed at indexed.
+    void (*apply)(const std::string &path, const struct timespec &indexed);
+    bool indexed; // its claims still come from the index
 };
 
 const Change kChanges[] = {
-    {"Unchanged", [](const TempFolder &) {}, true},
+    {"Unchanged", [](const std::string &, const struct timespec &) {}, true},
+    // Copied by what keeps whole seconds only (an install, an archive).
+    {"CopyKeepingSeconds",
+     [](const std::string &path, const struct timespec &indexed) { SetTime(path, indexed, 0, 0); },
+     true},
     {"SameSizeLater",
-     [](const TempFolder &folder) {
-         folder.Write("plain.INI", "[FileTypes]\nTypes=*.pl2\n");
-         Age(folder.path + "/plain.INI", 5);
+     [](const std::string &path, const struct timespec &indexed) {
+         WriteText(path, "[FileTypes]\nTypes=*.pl2\n");
+         SetTime(path, indexed, 5, indexed.tv_nsec);
      },
      false},
-    {"Longer", [](const TempFolder &folder) { folder.Write("plain.INI", std::string(kPlain) + "\n"); },
+    {"SameSizeSameSecond",
+     [](const std::string &path, const struct timespec &indexed) {
+         WriteText(path, "[FileTypes]\nTypes=*.pl2\n");
+         SetTime(path, indexed, 0, indexed.tv_nsec == 1 ? 2 : 1);
+     },
      false},
-    {"Gone", [](const TempFolder &folder) { HostRemoveFile((folder.path + "/plain.INI").c_str()); },
+    {"Longer",
+     [](const std::string &path, const struct timespec &) {
+         WriteText(path, std::string(kPlain) + "\n");
+     },
+     false},
+    {"Gone",
+     [](const std::string &path, const struct timespec &) { HostRemoveFile(path.c_str()); },
      false},
 };
 
@@ -70,11 +93,14 @@ TEST_P(IndexChange, OnlyTheFileIndexedIsTakenFromIt)
 {
     TempFolder folder;
     folder.Write("odd.INI", kOdd);
-    folder.Write("plain.INI", kPlain);
+    std::string plainPath = folder.Write("plain.INI", kPlain);
+    // A time with a fraction of a second, as most file systems keep it.
+    struct timespec indexed = {1700000000, 123456789};
+    SetTime(plainPath, indexed, 0, indexed.tv_nsec);
     std::string index = folder.path + "/" PACK_INDEX_NAME;
     ASSERT_EQ(WritePackIndex(folder.path.c_str(), index.c_str()), 0);
-    DescriptionClaims indexedPlain = ClaimsOf(folder.path + "/plain.INI");
-    GetParam().apply(folder);
+    DescriptionClaims indexedPlain = ClaimsOf(plainPath);
+    GetParam().apply(plainPath, indexed);
 
     PackIndex read;
     ReadPackIndex(folder.path.c_str(), &read);

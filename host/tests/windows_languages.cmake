@@ -1,7 +1,9 @@
 # The tool's languages on Windows, through EMULATOR: check refuses a device
 # without waiting on it, and a description with no module copy beside it is
 # coloured through a copy the tool keeps in the cache folder (SCRATCH), and
-# a ready copy (MODULE as ZED2.DLL) pairs with zed2.INI whatever the case.
+# a ready copy (MODULE as ZED2.DLL) pairs with zed2.INI whatever the case;
+# an output the system will not name (a POSIX shell's >>) that is the input
+# is read no further than the input's size at open.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/mine ${SCRATCH}/cache)
 execute_process(COMMAND ${EMULATOR} ${TOOL} check CON
@@ -51,6 +53,41 @@ if(NOT status EQUAL 0 OR NOT tokens MATCHES "1:1 Keyword length=3" OR NOT EXISTS
     message(FATAL_ERROR "a broken entry is not made again (${status}): ${tokens} ${errors}")
 endif()
 
+# Copies loaded in a run beyond the bound: none is evicted while it may be
+# in use, so none loses its description to a module that cannot be removed.
+set(files "")
+foreach(i RANGE 1 70)
+    file(WRITE ${SCRATCH}/many/l${i}.INI "[FileTypes]\nTypes=*.e${i}\n[Keywords]\nk\n")
+    file(WRITE ${SCRATCH}/f.e${i} "k\n")
+    list(APPEND files f.e${i})
+endforeach()
+set(ENV{GENSYN_PATH} "Z:${native}\\many")
+file(REMOVE_RECURSE ${SCRATCH}/cache/gensyn)
+execute_process(COMMAND ${EMULATOR} ${TOOL} tokens ${files} WORKING_DIRECTORY ${SCRATCH}
+    OUTPUT_VARIABLE tokens ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 120)
+file(GLOB modules ${SCRATCH}/cache/gensyn/*/*.dll)
+file(GLOB descriptions ${SCRATCH}/cache/gensyn/*/*.INI)
+list(LENGTH modules modules)
+list(LENGTH descriptions descriptions)
+if(NOT status EQUAL 0 OR NOT modules EQUAL 70 OR NOT descriptions EQUAL 70)
+    message(FATAL_ERROR "copies in use were evicted (${status}): ${modules} modules, "
+        "${descriptions} descriptions: ${errors}")
+endif()
+set(ENV{GENSYN_PATH} "Z:${native}\\mine")
+
+# A cache folder others can write (Wine shows the mode bits as the access
+# list) is not used, and the run says so and still colours.
+file(MAKE_DIRECTORY ${SCRATCH}/shared/gensyn)
+execute_process(COMMAND chmod 0777 ${SCRATCH}/shared/gensyn)
+set(ENV{XDG_CACHE_HOME} "Z:${native}\\shared")
+execute_process(COMMAND ${EMULATOR} ${TOOL} tokens ${SCRATCH}/a.zed
+    OUTPUT_VARIABLE tokens ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+file(GLOB made ${SCRATCH}/shared/gensyn/*)
+if(NOT status EQUAL 0 OR NOT tokens MATCHES "1:1 Keyword length=3" OR made
+        OR NOT errors MATCHES "not used for copies of the module: others can write in it")
+    message(FATAL_ERROR "a cache folder others can write was used (${status}): ${errors} ${made}")
+endif()
+
 # A relative XDG_CACHE_HOME is ignored, as the XDG rules say.
 set(ENV{XDG_CACHE_HOME} "relative")
 execute_process(COMMAND ${EMULATOR} ${TOOL} tokens a.zed WORKING_DIRECTORY ${SCRATCH}
@@ -73,4 +110,16 @@ file(GLOB copies ${SCRATCH}/cache/gensyn/*/zed2.dll)
 if(NOT status EQUAL 0 OR NOT tokens MATCHES "1:1 Keyword length=3" OR copies)
     message(FATAL_ERROR "zed2 did not use its ready copy (${status}): ${tokens} ${errors} ${copies}")
 endif()
+foreach(command tokens show)
+    file(WRITE ${SCRATCH}/self.zed "zkw\n")
+    # Bounded (and the prefix's registry still fits), should the tool read
+    # back what it writes.
+    execute_process(COMMAND sh -c "ulimit -f 100000; exec \"$0\" \"$1\" ${command} self.zed >>self.zed"
+            ${EMULATOR} ${TOOL}
+        WORKING_DIRECTORY ${SCRATCH} ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+    file(SIZE ${SCRATCH}/self.zed size)
+    if(NOT status EQUAL 0 OR size GREATER 1000)
+        message(FATAL_ERROR "${command} f >> f read its own output (${status}, ${size} bytes): ${errors}")
+    endif()
+endforeach()
 file(REMOVE_RECURSE ${SCRATCH})

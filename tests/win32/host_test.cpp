@@ -424,6 +424,42 @@ TEST(Extension, ThroughOrdinals)
     EXPECT_EQ(Walk(getToken, "still ' return", &state, &index), "5:still ' 1:  3:return ");
 }
 
+// The second part through the real loader: still the two exports and no
+// other, the table up to Function, and each rule on its line.
+const char kCWithConstructs[] = "[FileTypes]\r\nTypes=*.c\r\n[Comments]\r\nBeginning=/*|//|\r\n"
+                                "End=*/||\r\n[Strings]\r\nBeginning=\"|'|\r\nEnd=\"|'|\r\n"
+                                "Escape=\\|\\|\r\nLength=|1|\r\n[Options]\r\nCaseSensitive=yes\r\n"
+                                "SplitPunctuation=yes\r\nNumbers=yes\r\nDirectives=#|\r\n"
+                                "Functions=yes\r\n[Keywords]\r\nreturn\r\n[Types]\r\nint\r\n"
+                                "[Constants]\r\nNULL\r\n[Builtins]\r\nprintf\r\n";
+
+TEST(Constructs, ThroughOrdinals)
+{
+    Folder folder;
+    std::string path = folder.Module("LANGN.DLL");
+    folder.Write("LANGN.INI", kCWithConstructs);
+    BoxWatch watch;
+    Loaded copy(path);
+    ASSERT_NE(copy.get(), nullptr) << "error " << copy.error();
+    EXPECT_TRUE(watch.boxes.empty()) << watch.boxes[0].text;
+    EXPECT_EQ(GetProcAddress(copy.get(), MAKEINTRESOURCEA(3)), nullptr);
+    GetSyntaxProc getSyntax = copy.Find<GetSyntaxProc>(MAKEINTRESOURCEA(1));
+    GetTokenProc getToken = copy.Find<GetTokenProc>(MAKEINTRESOURCEA(2));
+    ASSERT_TRUE(getSyntax && getToken);
+    EXPECT_EQ((void *)getSyntax, (void *)GetProcAddress(copy.get(), "GetSyntax"));
+    EXPECT_EQ((void *)getToken, (void *)GetProcAddress(copy.get(), "GetToken"));
+
+    int32_t count = 0;
+    StyleEntry *styles = NULL;
+    getSyntax(&count, &styles);
+    ASSERT_EQ(count, STYLE_COUNT_MAX);
+    EXPECT_STREQ(styles[STYLE_NUMBER].name, "Number");
+    EXPECT_STREQ(styles[STYLE_FUNCTION].name, "Function");
+    EXPECT_EQ(WalkLine(getToken, "#  include <a.h>"), "10:# 1:   10:include 1:  10:< 10:a 10:. 10:h 10:> ");
+    EXPECT_EQ(WalkLine(getToken, "int f(NULL, 0x1F, '\"'); printf"),
+              "7:int 1:  11:f 4:( 8:NULL 4:, 1:  6:0x1F 4:, 1:  5:'\"' 4:); 1:  9:printf ");
+}
+
 TEST(TwoCopies, EachReadsItsOwnDescription)
 {
     Folder folder;
@@ -553,7 +589,7 @@ TEST(Resources, StringTableHoldsEveryTextExactly)
     EXPECT_EQ(Texts().at(IDS_BAD_END),
               "Value of \x22" "End=\x22 in Comments section of %s MUST end with a '|' character !");
     // Ids between the blocks hold nothing.
-    for (UINT absent : {0u, 9u, 15u, 29u, 31u, 38u, 48u}) {
+    for (UINT absent : {0u, 11u, 15u, 29u, 31u, 55u, 64u}) {
         char buffer[64] = "untouched";
         EXPECT_EQ(LoadStringA(copy.get(), absent, buffer, sizeof buffer), 0) << "id " << absent;
     }

@@ -1,0 +1,43 @@
+/* The token rules of the format's second part, taken on the extension's
+ * path only: numbers, the word groups' styles, directive lines, function
+ * names, nested comments and literals of a fixed length. */
+#ifndef GENSYN_CONSTRUCTS_H
+#define GENSYN_CONSTRUCTS_H
+
+#include "rules.h"
+
+/* Nesting deeper than this is counted as this deep: the depth less one
+ * must fit the comment index's high bits and keep it positive. */
+enum { MAX_DEPTH = 0x8000 };
+
+/* Inside a comment of a kind that nests: measures the token and carries
+ * the depth. False, touching nothing, when the comment index names a kind
+ * that does not nest. */
+bool NestedCommentToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                        int32_t *commentIndex);
+
+/* After the token that opened comment kind i (run bytes long, as measured
+ * before any End was looked for): the opening measured again when the kind
+ * nests. */
+void NestedOpening(Token *token, const unsigned char *s, int32_t run, int32_t avail,
+                   int32_t kind, int32_t *state, int32_t *commentIndex);
+
+bool NestsAt(int32_t kind);
+
+/* A literal of a kind with a Length: its token, when its End follows (or,
+ * without an End, its characters are there) within the length. */
+bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t avail,
+                  const StringKind *kind, int32_t *state);
+
+/* A directive line's token or a number, at a token that no comment or
+ * string opens; false when it is neither. */
+bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state);
+
+/* Whether the token of length bytes at s is its line's last but blanks,
+ * as far as a token may look: within MAX_RUN of its start. */
+bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail);
+
+/* Whether the word token of length bytes names a function. */
+bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length, int32_t avail);
+
+#endif

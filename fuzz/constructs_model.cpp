@@ -1,0 +1,409 @@
+/* The second part's token rules step by step over the raw lists, beside
+ * the extension's: numbers, the word groups, directive lines, function
+ * names, nested comments and literals of a fixed length. A description that
+ * declares none of them is answered by the other models, which stay as they
+ * were. Slow and obvious on purpose. */
+#include "token_model.h"
+
+#include <string.h>
+
+#include "../engine/tables.h"
+
+enum { LIMIT = 1024, DEPTH_CAP = 0x8000, LENGTH_CAP = 16 };
+
+/* The entries of a list up to its first empty one. */
+static int32_t Entries(const char *list)
+{
+    int32_t n = 0;
+    for (const char *e = list; e && *e; e += strlen(e) + 1)
+        n++;
+    return n;
+}
+
+/* Entry i by position: empty strings count, "" at or past count. */
+static const char *Entry(const char *list, int32_t count, int32_t i)
+{
+    if (list == NULL || i < 0 || i >= count)
+        return "";
+    for (; i > 0; i--)
+        list += strlen(list) + 1;
+    return list;
+}
+
+static bool Blank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+static bool Word(unsigned char c)
+{
+    if (c == '$' || c == '#' || c == '_' || IsCharAlphaNumericA((char)c))
+        return true;
+    for (const char *e = g_syntax.wordCharacters; e && *e; e += strlen(e) + 1)
+        if (!Blank(c) && strchr(e, c) && c != 0)
+            return true;
+    return false;
+}
+
+static bool Digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+static bool Same(const unsigned char *s, const char *p, int32_t n, bool exact)
+{
+    for (int32_t i = 0; i < n; i++) {
+        unsigned char a = s[i], b = (unsigned char)p[i];
+        if (exact ? a != b : FoldByte(a) != FoldByte(b))
+            return false;
+    }
+    return true;
+}
+
+static int32_t FirstOpening(const char *list, const unsigned char *s, int32_t avail)
+{
+    int32_t i = 0;
+    for (const char *b = list; b && *b; b += strlen(b) + 1, i++) {
+        int32_t n = (int32_t)strlen(b);
+        if (n <= avail && Same(s, b, n, false))
+            return i;
+    }
+    return -1;
+}
+
+static bool Nests(int32_t kind)
+{
+    const char *e = Entry(g_syntax.commentNested, g_syntax.commentNestedCount, kind);
+    return strlen(e) == 3 && Same((const unsigned char *)e, "yes", 3, false);
+}
+
+/* A kind's Length entry as a number, capped; 0 for none. */
+static int32_t LengthOf(int32_t kind)
+{
+    const char *e = Entry(g_syntax.stringLength, g_syntax.stringLengthCount, kind);
+    int32_t n = 0;
+    for (const char *c = e; *c; c++) {
+        if (!Digit((unsigned char)*c))
+            return 0;
+        n = n * 10 + (*c - '0');
+        if (n > LENGTH_CAP)
+            n = LENGTH_CAP;
+    }
+    return n;
+}
+
+static bool StringKindCount(int32_t *kinds)
+{
+    int32_t n = g_syntax.stringEnd ? g_syntax.stringEndCount : 0;
+    if (g_syntax.stringEscape && g_syntax.stringEscapeCount > n)
+        n = g_syntax.stringEscapeCount;
+    if (g_syntax.stringLength && g_syntax.stringLengthCount > n)
+        n = g_syntax.stringLengthCount;
+    *kinds = n;
+    return n > 0;
+}
+
+bool ModelUsesConstructs(void)
+{
+    bool used = g_syntax.numbers || g_syntax.functions || Entries(g_syntax.directives) > 0 ||
+                Entries(g_syntax.definitions) > 0 || Entries(g_syntax.wordCharacters) > 0 ||
+                Entries(g_syntax.digitSeparators) > 0;
+    for (int g = 0; g < GROUP_COUNT; g++)
+        used = used || Entries(g_syntax.groups[g]) > 0;
+    for (int32_t i = 0; g_syntax.commentNested && i < g_syntax.commentNestedCount; i++)
+        used = used || Nests(i);
+    int32_t kinds = 0;
+    StringKindCount(&kinds);
+    for (int32_t i = 0; g_syntax.stringLength && i < g_syntax.stringLengthCount && i < kinds; i++)
+        used = used || LengthOf(i) > 0;
+    return used;
+}
+
+/* A string of the kind from offset j on, as the extension's model has it. */
+static void StringFrom(Token *token, const unsigned char *s, int32_t avail, int32_t j,
+                       int32_t kind, int32_t *state)
+{
+    const char *end = Entry(g_syntax.stringEnd, g_syntax.stringEndCount, kind);
+    int32_t m = (int32_t)strlen(end);
+    int escape = Entry(g_syntax.stringEscape, g_syntax.stringEscapeCount, kind)[0];
+    int32_t limit = avail < LIMIT ? avail : LIMIT;
+    token->style = STYLE_STRING;
+    *state = LEX_IN_STRING;
+    while (j < limit) {
+        if (escape && s[j] == (unsigned char)escape) {
+            if (j + 1 >= avail)
+                j++;
+            else if (j + 2 <= limit)
+                j += 2;
+            else
+                break;
+            continue;
+        }
+        bool endHere = m > 0 && j + m <= avail && Same(s + j, end, m, false);
+        if (endHere && j + m <= LIMIT) {
+            token->length = j + m;
+            *state = 4;
+            return;
+        }
+        if (endHere && j > 0)
+            break;
+        j++;
+    }
+    token->length = j;
+}
+
+/* A literal of at most n characters; false when its End is not there. */
+static bool Literal(Token *token, const unsigned char *s, int32_t avail, int32_t open,
+                    int32_t kind, int32_t n, int32_t *state)
+{
+    const char *end = Entry(g_syntax.stringEnd, g_syntax.stringEndCount, kind);
+    int32_t m = (int32_t)strlen(end);
+    int escape = Entry(g_syntax.stringEscape, g_syntax.stringEscapeCount, kind)[0];
+    int32_t limit = avail < LIMIT ? avail : LIMIT;
+    int32_t j = open;
+    for (int32_t chars = 0; chars <= n; chars++) {
+        bool done = m > 0 ? j + m <= limit && Same(s + j, end, m, false) : chars == n;
+        if (done) {
+            token->style = STYLE_STRING;
+            token->length = j + m;
+            *state = 4;
+            return true;
+        }
+        if (chars == n || j >= limit)
+            return false;
+        if (escape && s[j] == (unsigned char)escape && j + 1 < limit)
+            j++;
+        j++;
+        while (j < limit && s[j] >= 0x80 && s[j] < 0xC0)
+            j++;
+    }
+    return false;
+}
+
+/* From offset j of a run in a comment of a kind that nests. */
+static void Nested(Token *token, const unsigned char *s, int32_t avail, int32_t j, int32_t run,
+                   int32_t kind, int32_t depth, int32_t *state, int32_t *commentIndex)
+{
+    const char *open = Entry(g_syntax.commentBeginning, Entries(g_syntax.commentBeginning), kind);
+    const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount, kind);
+    int32_t a = (int32_t)strlen(open), m = (int32_t)strlen(end);
+    int32_t length = run;
+    token->style = STYLE_COMMENT;
+    while (j < run) {
+        if (m > 0 && j + m <= avail && Same(s + j, end, m, false)) {
+            j += m;
+            depth--;
+            if (depth == 0) {
+                token->length = j;
+                *state = 4;
+                *commentIndex = kind;
+                return;
+            }
+        } else if (a > 0 && j + a <= avail && Same(s + j, open, a, false)) {
+            j += a;
+            if (depth < DEPTH_CAP)
+                depth++;
+        } else {
+            j++;
+        }
+        if (j > length)
+            length = j;
+    }
+    token->length = length;
+    *state = LEX_IN_COMMENT;
+    *commentIndex = kind + (depth - 1) * 65536;
+}
+
+/* Only blanks after the token's n bytes, and the line's end within the
+ * reach of a token from its start. */
+static bool LineEndsAfter(const unsigned char *s, int32_t n, int32_t avail)
+{
+    bool blanks = true;
+    for (int32_t i = n; i < avail; i++)
+        blanks = blanks && Blank(s[i]);
+    return blanks && avail <= LIMIT;
+}
+
+static bool DirectiveAt(const Token *token, const unsigned char *s, int32_t avail)
+{
+    if (Entries(g_syntax.directives) == 0)
+        return false;
+    for (int32_t i = 0; i < token->start; i++)
+        if (!Blank((unsigned char)token->line->text[i]))
+            return false;
+    return FirstOpening(g_syntax.directives, s, avail) >= 0;
+}
+
+static int32_t NumberLength(const unsigned char *s, int32_t avail)
+{
+    int32_t limit = avail < LIMIT ? avail : LIMIT;
+    bool hex = limit > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    bool dot = false;
+    int32_t n = 1;
+    for (; n < limit; n++) {
+        bool digitNext = n + 1 < limit && Digit(s[n + 1]);
+        if (Word(s[n]))
+            continue;
+        if (s[n] == '.' && !dot && digitNext) {
+            dot = true;
+            continue;
+        }
+        if ((s[n] == '+' || s[n] == '-') && !hex && (s[n - 1] == 'e' || s[n - 1] == 'E') &&
+            digitNext)
+            continue;
+        bool separator = false;
+        for (const char *e = g_syntax.digitSeparators; e && *e; e += strlen(e) + 1)
+            separator = separator || (unsigned char)e[0] == s[n];
+        if (separator && n + 1 < limit && Word(s[n + 1]))
+            continue;
+        break;
+    }
+    return n;
+}
+
+static bool InList(const char *list, const unsigned char *s, int32_t n, bool exact)
+{
+    for (const char *k = list; k && *k; k += strlen(k) + 1)
+        if ((int32_t)strlen(k) == n && Same(s, k, n, exact))
+            return true;
+    return false;
+}
+
+static bool AfterDefinition(const Token *token)
+{
+    const unsigned char *text = (const unsigned char *)token->line->text;
+    int32_t end = token->start;
+    while (end > 0 && token->start - end < LIMIT && Blank(text[end - 1]))
+        end--;
+    int32_t begin = end;
+    while (begin > 0 && end - begin < LIMIT && Word(text[begin - 1]))
+        begin--;
+    return end < token->start && begin < end &&
+           InList(g_syntax.definitions, text + begin, end - begin, g_syntax.caseSensitive);
+}
+
+void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
+{
+    const TextLine *line = token->line;
+    if (line->length <= 0 || token->start < 0 || token->start >= line->length)
+        return;
+    const unsigned char *s = (const unsigned char *)line->text + token->start;
+    int32_t avail = line->length - token->start;
+    int32_t limit = avail < LIMIT ? avail : LIMIT;
+    bool strings = g_syntax.stringBeginning && g_syntax.stringBeginning[0];
+    bool marks = Entries(g_syntax.directives) > 0;
+    bool directive = marks && *state == LEX_IN_DIRECTIVE;
+    bool exact = g_syntax.caseSensitive;
+    int32_t n = 1;
+
+    if (strings && *state == LEX_IN_STRING) {
+        StringFrom(token, s, avail, 0, *commentIndex < 0 ? 0 : *commentIndex, state);
+        return;
+    }
+    if (Blank(s[0])) {
+        while (n < limit && Blank(s[n]))
+            n++;
+        token->style = STYLE_SPACE;
+        token->length = n;
+        return;
+    }
+    if (*state == LEX_IN_COMMENT) {
+        int32_t kind = *commentIndex < 0 ? 0 : *commentIndex % 65536;
+        while (n < limit && !Blank(s[n]))
+            n++;
+        if (Nests(kind)) {
+            int32_t depth = *commentIndex < 0 ? 1 : *commentIndex / 65536 + 1;
+            Nested(token, s, avail, 0, n, kind, depth, state, commentIndex);
+            return;
+        }
+        token->style = STYLE_COMMENT;
+        token->length = n;
+        const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount,
+                                *commentIndex < 0 ? 0 : *commentIndex);
+        int32_t m = (int32_t)strlen(end);
+        for (int32_t j = 0; m > 0 && j <= avail - m && j < LIMIT && !Blank(s[j]); j++) {
+            if (Same(s + j, end, m, false)) {
+                *state = 4;
+                token->length = j + m;
+                return;
+            }
+        }
+        return;
+    }
+    bool word = Word(s[0]);
+    while (n < limit && !Blank(s[n]) && Word(s[n]) == word)
+        n++;
+    if (g_syntax.splitPunctuation && !word) {
+        for (int32_t k = 1; k < n; k++) {
+            if (FirstOpening(g_syntax.commentBeginning, s + k, avail - k) >= 0 ||
+                FirstOpening(g_syntax.stringBeginning, s + k, avail - k) >= 0) {
+                n = k;
+                break;
+            }
+        }
+    }
+    token->length = n;
+
+    int32_t i = FirstOpening(g_syntax.commentBeginning, s, avail);
+    if (i >= 0) {
+        *commentIndex = i;
+        if (Nests(i)) {
+            int32_t open = (int32_t)strlen(Entry(g_syntax.commentBeginning, i + 1, i));
+            if (open < n) {
+                Nested(token, s, avail, open, n, i, 1, state, commentIndex);
+            } else {
+                token->style = STYLE_COMMENT;
+                *state = LEX_IN_COMMENT;
+            }
+            return;
+        }
+        token->style = STYLE_COMMENT;
+        *state = LEX_IN_COMMENT;
+        const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount, i);
+        int32_t m = (int32_t)strlen(end);
+        for (int32_t j = 0; m > 0 && j <= n - m; j++) {
+            if (Same(s + j, end, m, false)) {
+                *state = 4;
+                token->length = j + m;
+                break;
+            }
+        }
+        return;
+    }
+    i = FirstOpening(g_syntax.stringBeginning, s, avail);
+    if (i >= 0) {
+        int32_t open = (int32_t)strlen(Entry(g_syntax.stringBeginning, i + 1, i));
+        int32_t length = LengthOf(i);
+        bool opened = true;
+        if (length > 0) {
+            opened = Literal(token, s, avail, open, i, length, state);
+        } else {
+            StringFrom(token, s, avail, open < LIMIT ? open : LIMIT, i, state);
+        }
+        if (opened) {
+            *commentIndex = i;
+            if (directive && *state == 4 && !LineEndsAfter(s, token->length, avail))
+                *state = LEX_IN_DIRECTIVE;
+            return;
+        }
+    }
+    if (directive || (marks && DirectiveAt(token, s, avail))) {
+        token->style = STYLE_PREPROCESSOR;
+        *state = LineEndsAfter(s, n, avail) && s[n - 1] != '\\' ? 4 : LEX_IN_DIRECTIVE;
+        return;
+    }
+    if (g_syntax.numbers && (Digit(s[0]) || (s[0] == '.' && avail > 1 && Digit(s[1])))) {
+        token->length = NumberLength(s, avail);
+        token->style = STYLE_NUMBER;
+        *state = STYLE_NUMBER;
+        return;
+    }
+    int32_t style = STYLE_OTHER;
+    const int32_t groupStyles[GROUP_COUNT] = {STYLE_TYPE, STYLE_CONSTANT, STYLE_BUILTIN};
+    if (InList(g_syntax.keywords[FoldByte(s[0])], s, n, exact)) {
+        style = STYLE_KEYWORD;
+    } else {
+        for (int g = GROUP_COUNT - 1; g >= 0; g--)
+            if (InList(g_syntax.groups[g], s, n, exact))
+                style = groupStyles[g];
+        bool call = g_syntax.functions && n < avail && s[n] == '(';
+        if (style == STYLE_OTHER && word && (call || AfterDefinition(token)))
+            style = STYLE_FUNCTION;
+    }
+    token->style = style;
+    *state = style;
+}

@@ -1,0 +1,163 @@
+/* The second part's rules of check, over the description's model: the
+ * last line of each key, its entries up to the first empty one where the
+ * tokenizer stops there; word groups read as [Keywords] is. */
+#include "lint/check_constructs.h"
+
+#include <string.h>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+std::string Folded(const std::string &text)
+{
+    std::string folded = text;
+    for (char &c : folded)
+        c = (char)FoldByte((unsigned char)c);
+    return folded;
+}
+
+std::vector<std::string> Used(const KeyList &list)
+{
+    return std::vector<std::string>(list.entries.begin(),
+                                    list.entries.begin() + (long)Effective(list.entries));
+}
+
+bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
+
+/* The first delimiter that text begins with, or that begins with text:
+ * where a comment opens before the other thing can. */
+const std::string *Overlap(const std::vector<std::string> &delimiters, const std::string &text)
+{
+    for (const std::string &d : delimiters) {
+        size_t n = d.size() < text.size() ? d.size() : text.size();
+        if (n > 0 && Folded(d.substr(0, n)) == Folded(text.substr(0, n)))
+            return &d;
+    }
+    return NULL;
+}
+
+struct SeenWord {
+    int32_t line;
+    DescriptionSection section;
+};
+
+void CheckGroups(Rules *rules, const WordBytes &words)
+{
+    const DescriptionNames *names = rules->names;
+    bool exact = KeyIsYes(rules->model, KEY_CASE_SENSITIVE);
+    std::unordered_map<std::string, SeenWord> seen;
+    WalkSaying(rules, SECTION_KEYWORDS, [&](const EntryLine &entry, int32_t number) {
+        std::string word(entry.line, (size_t)entry.keyLength);
+        if (!word.empty())
+            seen.emplace(exact ? word : Folded(word), SeenWord{number, SECTION_KEYWORDS});
+    });
+    for (DescriptionSection section : {SECTION_TYPE_WORDS, SECTION_CONSTANTS, SECTION_BUILTINS}) {
+        std::string name = SectionName(names, section);
+        WalkSaying(rules, section, [&](const EntryLine &entry, int32_t number) {
+            std::string word(entry.line, (size_t)entry.keyLength);
+            if (word.empty()) {
+                Warn(rules, number, "the line adds no word to [" + name +
+                                        "]: nothing stands before its '='");
+                return;
+            }
+            if (entry.value)
+                Warn(rules, number, "the line is cut at '=': the word is " + Quoted(word));
+            const char *never = KeywordNeverMatches(word.data(), (int32_t)word.size(), words);
+            if (never)
+                Warn(rules, number, "the word " + Quoted(word) + " " + never);
+            std::string key = exact ? word : Folded(word);
+            auto known = seen.find(key);
+            if (known == seen.end()) {
+                seen.emplace(key, SeenWord{number, section});
+                return;
+            }
+            std::string where = " at line " + std::to_string(known->second.line);
+            if (known->second.section == section)
+                Warn(rules, number, "the word " + Quoted(word) + " is a duplicate of the one" + where);
+            else
+                Warn(rules, number, "the word " + Quoted(word) + " is also in [" +
+                                        SectionName(names, known->second.section) + "]" + where +
+                                        ", which is read first: it takes that style");
+        });
+    }
+}
+
+void CheckNested(Rules *rules, const std::vector<std::string> &beginnings)
+{
+    const DescriptionNames *names = rules->names;
+    KeyList nested = ListOf(rules, KEY_COMMENT_NESTED);
+    KeyList ends = ListOf(rules, KEY_COMMENT_END);
+    for (size_t i = 0; i < nested.entries.size(); i++) {
+        const std::string &n = nested.entries[i];
+        if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
+            Warn(rules, nested.line, "the Nested entry " + Quoted(n) +
+                                         " is neither yes nor no: it is read as no");
+            continue;
+        }
+        if (!IsYes(n, names->yes))
+            continue;
+        if (i >= beginnings.size()) {
+            Warn(rules, nested.line, "the Nested entry " + std::to_string(i + 1) +
+                                         " belongs to no comment Beginning entry: it is never used");
+            break;
+        }
+        if (i >= ends.entries.size() || ends.entries[i].empty())
+            Warn(rules, nested.line, "comments opened by " + Quoted(beginnings[i]) +
+                                         " nest, yet have no End: they end only with their line");
+    }
+}
+
+void CheckDirectives(Rules *rules, const std::vector<std::string> &beginnings)
+{
+    KeyList marks = ListOf(rules, KEY_DIRECTIVES);
+    for (const std::string &mark : Used(marks)) {
+        if (IsBlank(mark[0])) {
+            Warn(rules, marks.line, "the directive mark " + Quoted(mark) + " begins with a blank: "
+                                    "it never opens a directive, blanks are Space tokens");
+            continue;
+        }
+        const std::string *comment = Overlap(beginnings, mark);
+        if (comment)
+            Warn(rules, marks.line, "the directive mark " + Quoted(mark) + " meets the comment "
+                                    "delimiter " + Quoted(*comment) + ", which is tried first: "
+                                    "a comment opens there, not a directive");
+    }
+}
+
+void CheckWordLists(Rules *rules, const WordBytes &words)
+{
+    KeyList separators = ListOf(rules, KEY_DIGIT_SEPARATORS);
+    for (const std::string &s : Used(separators))
+        if (s.size() > 1)
+            Warn(rules, separators.line, "the digit separator " + Quoted(s) + " is not one "
+                                         "character: only " + Quoted(s.substr(0, 1)) +
+                                         " separates digits");
+    KeyList added = ListOf(rules, KEY_WORD_CHARACTERS);
+    for (const std::string &w : Used(added))
+        if (w.find_first_of(" \t") != std::string::npos)
+            Warn(rules, added.line, "the word characters " + Quoted(w) + " hold a blank, which "
+                                    "stays a blank: it parts every token");
+    KeyList definitions = ListOf(rules, KEY_DEFINITIONS);
+    for (const std::string &d : Used(definitions)) {
+        const char *never = KeywordNeverMatches(d.data(), (int32_t)d.size(), words);
+        if (!never && words.Class((unsigned char)d[0]) != CLASS_WORD)
+            never = "is not a word: a function's name follows only a word";
+        if (never)
+            Warn(rules, definitions.line, "the definition word " + Quoted(d) + " " + never);
+    }
+}
+
+} // namespace
+
+void CheckConstructs(Rules *rules)
+{
+    if (rules->names->numbers[0] == '\0')
+        return; /* a module without the second part's names reads none of it */
+    WordBytes words(rules);
+    std::vector<std::string> beginnings = Used(ListOf(rules, KEY_COMMENT_BEGINNING));
+    CheckGroups(rules, words);
+    CheckNested(rules, beginnings);
+    CheckDirectives(rules, beginnings);
+    CheckWordLists(rules, words);
+}
