@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "../engine/tables.h"
-#include "../format/names.h"
-#include "../format/reader.h"
+#include "../format/model.h"
 #include "corpus.h"
 #include "floor.h"
 
@@ -202,25 +201,14 @@ struct LineEnds {
     std::vector<bool> multilineStrings;
 };
 
-// Per entry of the last line of key in section, what test says of it.
+// Per entry of the key's last list, what test says of it.
 template <typename Test>
-std::vector<bool> EntriesOf(const std::string &description, const char *section, const char *key,
-                            Test test)
+std::vector<bool> EntriesOf(const DescriptionModel *model, DescriptionKey key, Test test)
 {
     std::vector<bool> entries;
-    int32_t offset;
-    if (FindSection(section, description.c_str(), &offset) != 0)
-        return entries;
-    WalkEntries(description.c_str() + offset, [&](const EntryLine &entry) {
-        if (!LineHasKey(entry.line, key))
-            return 0;
-        entries.clear(); // a later line replaces an earlier one
-        SplitValue(entry.value, entry.valueLength, DELIMITER_END,
-                   [&](const char *item, int32_t length, bool ended) {
-                       if (ended)
-                           entries.push_back(test(item, length));
-                       return 0;
-                   });
+    ListItems(model, key, [&](const char *item, int32_t length, bool ended) {
+        if (ended)
+            entries.push_back(test(item, length));
         return 0;
     });
     return entries;
@@ -230,12 +218,14 @@ LineEnds KindsClosedAtLineEnd(const std::string &description)
 {
     DescriptionNames names;
     LoadDescriptionNames(NULL, &names);
+    DescriptionModel model;
+    ParseDescription(description.c_str(), &names, &model);
     LineEnds ends;
-    ends.endlessComments = EntriesOf(description, names.comments, names.end,
+    ends.endlessComments = EntriesOf(&model, KEY_COMMENT_END,
                                      [](const char *, int32_t length) { return length == 0; });
     ends.multilineStrings =
-        EntriesOf(description, names.strings, names.multiline, [&](const char *item, int32_t n) {
-            return n == (int32_t)strlen(names.yes) && LineHasKey(item, names.yes);
+        EntriesOf(&model, KEY_STRING_MULTILINE, [&](const char *item, int32_t n) {
+            return IsYesValue(item, n, names.yes);
         });
     return ends;
 }

@@ -198,7 +198,8 @@ bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t
 }
 
 /* ---- Function names: a word just before '(', or the word after a
- * definition word and blanks on the same line. */
+ * definition word and blanks on the same line; the word begins with
+ * neither '$', '#' nor a digit. */
 
 static bool AfterDefinition(const Token *token)
 {
@@ -224,6 +225,9 @@ static bool AfterDefinition(const Token *token)
 
 bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length, int32_t avail)
 {
+    /* '$(' and '#(' are no calls, and a name never begins with a digit. */
+    if (s[0] == '$' || s[0] == '#' || IsDigit(s[0]))
+        return false;
     if (g_syntax.functions && length < avail && s[length] == '(')
         return true;
     return g_syntax.index.definitionCount > 0 && AfterDefinition(token);

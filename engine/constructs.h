@@ -37,7 +37,8 @@ bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t
  * as far as a token may look: within MAX_RUN of its start. */
 bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail);
 
-/* Whether the word token of length bytes names a function. */
+/* Whether the word token of length bytes names a function: it begins
+ * with neither '$', '#' nor a digit. */
 bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length, int32_t avail);
 
 #endif

@@ -401,7 +401,8 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
             if (InList(g_syntax.groups[g], s, n, exact))
                 style = groupStyles[g];
         bool call = g_syntax.functions && n < avail && s[n] == '(';
-        if (style == STYLE_OTHER && word && (call || AfterDefinition(token)))
+        bool name = s[0] != '$' && s[0] != '#' && !Digit(s[0]);
+        if (style == STYLE_OTHER && word && name && (call || AfterDefinition(token)))
             style = STYLE_FUNCTION;
     }
     token->style = style;

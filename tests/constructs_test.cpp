@@ -88,6 +88,8 @@ const WalkCase kWalkCases[] = {
     {"KeywordBeforeParenStays", CWithConstructs(), "if(f (x)", 0, 0, "3:if 4:( 4:f 1:  4:( 4:x 4:) ",
      4, 0},
     {"DefinitionNeedsBlank", CWithConstructs(), "def(g)", 0, 0, "3:def 4:( 4:g 4:) ", 4, 0},
+    {"DollarParenIsNoCall", CWithConstructs(), "$(x) #(y) 2(z)", 0, 0,
+     "4:$ 4:( 4:x 4:) 1:  4:# 4:( 4:y 4:) 1:  6:2 4:( 4:z 4:) ", 4, 0},
     // Directives: a mark first on its line, blanks allowed around it; a
     // comment inside is a comment, a string leaves the line a directive.
     {"Directive", CWithConstructs(), "#  include <stdio.h> // x", 0, 0,

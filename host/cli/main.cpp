@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "gensyn_build_version.h"
 #include "os/host_os.h"
 #include "commands/commands.h"
 #include "cli/format_help.h"
@@ -65,7 +66,7 @@ static int Dispatch(int argc, char **argv)
         return EXIT_CLEAN;
     }
     if (strcmp(name, "--version") == 0) {
-        printf("gensyn %s\n", GENSYN_VERSION);
+        printf("gensyn %s\n", GENSYN_BUILD_VERSION);
         return EXIT_CLEAN;
     }
     /* "gensyn help COMMAND" is "gensyn COMMAND --help". */

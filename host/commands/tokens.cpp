@@ -32,7 +32,8 @@ static const char k_help[] =
     "  -h, --help          show this help\n"
     "\n"
     "Inline markers: {S} the style index S (1 Space, 2 Comment, 3 Keyword,\n"
-    "4 Other, 5 String) from here on; {S:K} also the comment or string kind K\n"
+    "4 Other, 5 String, 6 Number, 7 Type, 8 Constant, 9 Builtin, 10 Preprocessor,\n"
+    "11 Function) from here on; {S:K} also the comment or string kind K\n"
     "(its place in the Beginning list) when K is not 0 and the token leaves\n"
     "the lexer inside it; {S>T} a token after which the state is T, not S (a\n"
     "comment closing: {2>4}). Blank runs in the Space style take no marker. A\n"
@@ -335,8 +336,10 @@ static void InlineToken(void *context, const TokenView *token)
     int quiet = token->style == STYLE_SPACE && token->state == token->stateBefore &&
                 IsBlankRun(token);
     if (!quiet) {
-        Marker marker = {token->style, InsideKind(token->state) ? token->commentIndex : 0,
-                         token->state};
+        /* The kind, without a nested comment's depth above it. */
+        int32_t kind = token->state == LEX_IN_COMMENT ? token->commentIndex & LEX_KIND_MASK
+                                                      : token->commentIndex;
+        Marker marker = {token->style, InsideKind(token->state) ? kind : 0, token->state};
         if (!list->marked || memcmp(&marker, &list->current, sizeof marker) != 0) {
             FlushEscaped(&list->text);
             WriteMarker(list->text.out, &marker);

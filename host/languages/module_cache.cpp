@@ -247,11 +247,10 @@ static int CacheRoot(std::string *root)
         char made[HOST_PATH_ROOM];
         const char *why = NULL;
         s_cacheState = -1;
-        if (HostUserFolder(HOST_CACHE_FOLDER, made, sizeof made) != 0)
+        /* One that cannot be made (a read-only home) is simply not there. */
+        if (HostUserFolder(HOST_CACHE_FOLDER, made, sizeof made) != 0 || HostMakeFolders(made) != 0)
             return -1;
-        if (HostMakeFolders(made) != 0)
-            ReportFile(made, "not used for copies of the module: %s", strerror(errno));
-        else if (HostPrivateFolder(made, &why) != 0)
+        if (HostPrivateFolder(made, &why) != 0)
             ReportFile(made, "not used for copies of the module: %s; it must be yours alone", why);
         else {
             s_cacheState = 1;

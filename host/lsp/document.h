@@ -31,10 +31,10 @@ struct DocumentLine {
 enum { BREAK_NONE, BREAK_LF, BREAK_CRLF, BREAK_CR };
 
 struct Document {
-    std::vector<DocumentLine> lines; /* never empty */
-    const Language *language;        /* null: no tokens */
-    int encoding;                    /* PositionEncoding */
-    uint64_t lexed;                  /* lines lexed since opened, for tests */
+    std::vector<DocumentLine> lines;    /* never empty */
+    const Language *language = NULL;    /* null: no tokens */
+    int encoding = 1;                   /* PositionEncoding; UTF-16 */
+    uint64_t lexed = 0;                 /* lines lexed, for the tests of re-lexing */
 };
 
 /* A position as the client gives it. */

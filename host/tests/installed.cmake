@@ -1,7 +1,7 @@
 # Installs the build under PREFIX, then runs the installed tool, which must
 # find the installed pack (tokens of SAMPLE) and module (check DESCRIPTION);
 # through EMULATOR when it is set.
-file(REMOVE_RECURSE ${PREFIX})
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-home)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
     OUTPUT_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -17,14 +17,18 @@ foreach(installed ${installed_files})
         message(FATAL_ERROR "${installed} is not installed")
     endif()
 endforeach()
-execute_process(COMMAND ${EMULATOR} ${PREFIX}/${TOOL} tokens ${SAMPLE}
+# The tool's own folders beside the prefix: on Windows the installed pack is
+# descriptions alone, and the tool keeps a copy of the module for each.
+set(tool ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${PREFIX}-home/data XDG_CACHE_HOME=${PREFIX}-home/cache
+    ${EMULATOR} ${PREFIX}/${TOOL})
+execute_process(COMMAND ${tool} tokens ${SAMPLE}
     OUTPUT_VARIABLE tokens ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT tokens MATCHES " Keyword ")
     message(FATAL_ERROR "the installed tool does not colour ${SAMPLE} (${status}): ${errors}")
 endif()
-execute_process(COMMAND ${EMULATOR} ${PREFIX}/${TOOL} check ${DESCRIPTION}
+execute_process(COMMAND ${tool} check ${DESCRIPTION}
     ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the installed tool cannot check ${DESCRIPTION} (${status}): ${errors}")
 endif()
-file(REMOVE_RECURSE ${PREFIX})
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-home)

@@ -634,9 +634,12 @@ TEST_F(Tool, HelpForEveryCommand)
     ToolResult r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("languages"), std::string::npos);
+    // The project's version, and the commit's description where there is one.
     r = Run({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("gensyn ", 0), 0u);
+    std::string version = std::regex_replace(GENSYN_PROJECT_VERSION, std::regex("\\."), "\\.");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("gensyn " + version + "( \\(git [^)]+\\))?\n")))
+        << r.out;
 }
 
 } // namespace
