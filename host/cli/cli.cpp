@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/report.h"
+#include "os/host_os.h"
+#include "os/paths.h"
 
 enum { ARG_END = 0, ARG_OPERAND = -1, ARG_ERROR = -2 };
 
@@ -127,10 +129,12 @@ static const OptionDef k_common[] = {
     {"language", 'l', VALUE_REQUIRED, OPT_LANGUAGE},
     {"color", 0, VALUE_OPTIONAL, OPT_COLOR},
     {"colour", 0, VALUE_OPTIONAL, OPT_COLOR},
+    {"no-config", 0, VALUE_NONE, OPT_NO_CONFIG},
 };
 
 /* The flag each common option needs; help is everyone's. */
-static const int k_commonNeeds[] = {0, TAKES_MODULES, TAKES_LANGUAGE, TAKES_COLOR, TAKES_COLOR};
+static const int k_commonNeeds[] = {0,           TAKES_MODULES, TAKES_LANGUAGE,
+                                    TAKES_COLOR, TAKES_COLOR,   READS_CONFIG};
 
 struct WhenName {
     const char *name;
@@ -164,7 +168,156 @@ int SetFlagOption(void *context, int, const char *)
     return 0;
 }
 
+/* One option or operand: OPTIONS_RUN to go on, OPTIONS_DONE or
+ * OPTIONS_USAGE to stop. */
+static int TakeArgument(const CommandOptions *options, CommonOptions *common, char **args,
+                        int id, const char *value)
+{
+    switch (id) {
+    case ARG_OPERAND:
+        if (!(options->takes & TAKES_OPERANDS)) {
+            ReportUsage(options->command, "unexpected argument '%s'", value);
+            return OPTIONS_USAGE;
+        }
+        /* Operands are never ahead of the cursor: collect them in place. */
+        args[common->operandCount++] = (char *)value;
+        return OPTIONS_RUN;
+    case OPT_HELP:
+        fputs(options->help, stdout);
+        return OPTIONS_DONE;
+    case OPT_MODULES:
+        common->modules.push_back(value);
+        return OPTIONS_RUN;
+    case OPT_LANGUAGE:
+        common->language = value;
+        return OPTIONS_RUN;
+    case OPT_COLOR:
+        return ReadColourWhen(options->command, value, &common->colour) != 0 ? OPTIONS_USAGE
+                                                                             : OPTIONS_RUN;
+    case OPT_NO_CONFIG:
+        return OPTIONS_RUN;
+    }
+    return options->handle(options->context, id, value) != 0 ? OPTIONS_USAGE : OPTIONS_RUN;
+}
+
+std::string ConfigPath(void)
+{
+    const char *named = getenv("GENSYN_CONFIG_PATH");
+    if (named && named[0])
+        return named;
+    char folder[HOST_PATH_ROOM];
+    if (HostUserFolder(HOST_CONFIG_FOLDER, folder, sizeof folder) != 0)
+        return "";
+    return Join(folder, "config", NULL);
+}
+
+/* A line's words: the option, and its value after blanks or "=". */
+static std::vector<std::string> LineWords(const std::string &line)
+{
+    std::vector<std::string> words;
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#')
+        return words;
+    size_t end = line.find_last_not_of(" \t\r");
+    std::string text = line.substr(start, end - start + 1);
+    size_t blank = text.find_first_of(" \t");
+    words.push_back(text.substr(0, blank));
+    if (blank != std::string::npos)
+        words.push_back(text.substr(text.find_first_not_of(" \t", blank)));
+    return words;
+}
+
+/* Whether the option word is one of the table. */
+static int IsElsewhere(const OptionDef *table, const std::string &word)
+{
+    for (const OptionDef *o = table; o && o->name; o++) {
+        std::string name = word.substr(0, word.find('='));
+        if (name == std::string("--") + o->name ||
+            (o->letter && name.size() == 2 && name[0] == '-' && name[1] == o->letter))
+            return 1;
+    }
+    return 0;
+}
+
+/* The configuration file's options, one a line, before the command line's:
+ * a mistake is the file's line's; a file that cannot be read is named and
+ * skipped. */
+static int ReadConfig(const CommandOptions *options, const OptionDef *elsewhere,
+                      const OptionDef *table, CommonOptions *common)
+{
+    std::string path = ConfigPath();
+    if (path.empty())
+        return OPTIONS_RUN;
+    char *bytes;
+    size_t size;
+    if (HostReadRegular(path.c_str(), 1 << 20, &bytes, &size) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            ReportFile(path.c_str(), "%s; not used", strerror(errno));
+        return OPTIONS_RUN;
+    }
+    static std::vector<std::string> kept; /* values the options point into */
+    std::string text(bytes, size);
+    free(bytes);
+    int line = 0, result = OPTIONS_RUN;
+    for (size_t at = 0; at < text.size() && result == OPTIONS_RUN; line++) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::vector<std::string> words = LineWords(text.substr(at, end - at));
+        at = end + 1;
+        if (words.empty() || (!IsElsewhere(table, words[0]) && IsElsewhere(elsewhere, words[0])))
+            continue; /* another command's */
+        SetUsageOrigin(path.c_str(), line + 1);
+        if (words[0][0] != '-') {
+            ReportUsage(options->command, "'%s' is no option: one option a line",
+                        words[0].c_str());
+            result = OPTIONS_USAGE;
+            break;
+        }
+        for (const std::string &word : words)
+            kept.push_back(word);
+        std::vector<char *> args;
+        for (size_t i = kept.size() - words.size(); i < kept.size(); i++)
+            args.push_back(&kept[i][0]);
+        ArgCursor cursor;
+        ArgStart(&cursor, options->command, (int)args.size(), args.data());
+        cursor.optionsEnded = 0;
+        for (;;) {
+            const char *value;
+            int id = ArgNext(&cursor, table, &value);
+            if (id == ARG_END)
+                break;
+            if (id == ARG_ERROR || id == ARG_OPERAND || id == OPT_HELP) {
+                if (id != ARG_ERROR)
+                    ReportUsage(options->command, "'%s' has no place in a configuration file",
+                                value ? value : words[0].c_str());
+                result = OPTIONS_USAGE;
+                break;
+            }
+            result = TakeArgument(options, common, NULL, id, value);
+            if (result != OPTIONS_RUN)
+                break;
+        }
+    }
+    SetUsageOrigin(NULL, 0);
+    return result;
+}
+
+static int WantsConfig(int count, char **args)
+{
+    for (int i = 0; i < count && strcmp(args[i], "--") != 0; i++)
+        if (strcmp(args[i], "--no-config") == 0)
+            return 0;
+    return 1;
+}
+
 int ReadOptions(const CommandOptions *options, int count, char **args, CommonOptions *common)
+{
+    return ReadOptionsAfterConfig(options, NULL, count, args, common);
+}
+
+int ReadOptionsAfterConfig(const CommandOptions *options, const OptionDef *elsewhere, int count,
+                           char **args, CommonOptions *common)
 {
     std::vector<OptionDef> table;
     for (size_t i = 0; i < sizeof k_common / sizeof k_common[0]; i++)
@@ -180,50 +333,32 @@ int ReadOptions(const CommandOptions *options, int count, char **args, CommonOpt
     common->colour = COLOUR_AUTO;
     common->operandCount = 0;
     common->operands = args;
+    if ((options->takes & READS_CONFIG) && WantsConfig(count, args)) {
+        int read = ReadConfig(options, elsewhere, table.data(), common);
+        if (read != OPTIONS_RUN)
+            return read;
+    }
     ArgCursor cursor;
     ArgStart(&cursor, options->command, count, args);
     for (;;) {
         const char *value;
         int id = ArgNext(&cursor, table.data(), &value);
-        switch (id) {
-        case ARG_END:
-            if (common->operandCount == 0 &&
-                (options->takes & READS_STANDARD_INPUT) == READS_STANDARD_INPUT) {
-                static char standardInput[] = "-";
-                static char *noOperands[] = {standardInput};
-                common->operands = noOperands;
-                common->operandCount = 1;
-            }
-            return OPTIONS_RUN;
-        case ARG_ERROR:
+        if (id == ARG_ERROR)
             return OPTIONS_USAGE;
-        case ARG_OPERAND:
-            if (!(options->takes & TAKES_OPERANDS)) {
-                ReportUsage(options->command, "unexpected argument '%s'", value);
-                return OPTIONS_USAGE;
-            }
-            /* Operands are never ahead of the cursor: collect them in place. */
-            args[common->operandCount++] = (char *)value;
+        if (id == ARG_END)
             break;
-        case OPT_HELP:
-            fputs(options->help, stdout);
-            return OPTIONS_DONE;
-        case OPT_MODULES:
-            common->modules.push_back(value);
-            break;
-        case OPT_LANGUAGE:
-            common->language = value;
-            break;
-        case OPT_COLOR:
-            if (ReadColourWhen(options->command, value, &common->colour) != 0)
-                return OPTIONS_USAGE;
-            break;
-        default:
-            if (options->handle(options->context, id, value) != 0)
-                return OPTIONS_USAGE;
-            break;
-        }
+        int taken = TakeArgument(options, common, args, id, value);
+        if (taken != OPTIONS_RUN)
+            return taken;
     }
+    if (common->operandCount == 0 &&
+        (options->takes & READS_STANDARD_INPUT) == READS_STANDARD_INPUT) {
+        static char standardInput[] = "-";
+        static char *noOperands[] = {standardInput};
+        common->operands = noOperands;
+        common->operandCount = 1;
+    }
+    return OPTIONS_RUN;
 }
 
 int OptionNumber(const char *command, const char *option, const char *value, long low,

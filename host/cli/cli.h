@@ -26,6 +26,7 @@ enum {
     OPT_MODULES,
     OPT_LANGUAGE,
     OPT_COLOR,
+    OPT_NO_CONFIG,
     OPT_FIRST_OWN, /* subcommands number their own from here */
 };
 
@@ -38,6 +39,7 @@ enum {
     TAKES_COLOR = 4,
     TAKES_OPERANDS = 8,
     READS_STANDARD_INPUT = 16 | TAKES_OPERANDS, /* "-" when no operand is given */
+    READS_CONFIG = 32, /* the configuration file's options come first; --no-config */
 };
 
 /* The common options, read once for every subcommand. */
@@ -72,6 +74,15 @@ enum { OPTIONS_RUN = 0, OPTIONS_DONE = 1, OPTIONS_USAGE = -1 };
  * --help was answered, OPTIONS_USAGE after a message. The operands are
  * collected in place of the arguments, so args is reordered. */
 int ReadOptions(const CommandOptions *options, int count, char **args, CommonOptions *common);
+/* The same, for a command that READS_CONFIG: the configuration file's
+ * options first (unless --no-config), those in elsewhere (another
+ * command's, ending with a null name) skipped. */
+int ReadOptionsAfterConfig(const CommandOptions *options, const OptionDef *elsewhere, int count,
+                           char **args, CommonOptions *common);
+
+/* The configuration file: GENSYN_CONFIG_PATH, else config in the user's
+ * configuration folder; empty when there is none to look for. */
+std::string ConfigPath(void);
 
 /* A whole number within [low, high] from an option's value; 0, or -1 after
  * a usage message. */

@@ -10,6 +10,7 @@
 #include "cli/format_help.h"
 #include "cli/report.h"
 #include "render/output.h"
+#include "render/themes.h"
 
 struct Command {
     const char *name;
@@ -38,7 +39,7 @@ static void Usage(FILE *to)
         fprintf(to, "  %-10s %s\n", command.name, command.summary);
     fputs("\n"
           "'gensyn COMMAND --help' tells more; 'gensyn help format' how to describe a\n"
-          "language; 'gensyn --version' the version.\n"
+          "language; 'gensyn --list-themes' the themes; 'gensyn --version' the version.\n"
           "Exit status: 0 success; 1 a file could not be coloured (missing, binary, a\n"
           "language refused), check found a problem, or reading or writing failed;\n"
           "2 a usage error.\n",
@@ -65,6 +66,8 @@ static int Dispatch(int argc, char **argv)
         Usage(stdout);
         return EXIT_CLEAN;
     }
+    if (strcmp(name, "--list-themes") == 0)
+        return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
     if (strcmp(name, "--version") == 0) {
         printf("gensyn %s\n", GENSYN_BUILD_VERSION);
         return EXIT_CLEAN;

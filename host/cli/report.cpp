@@ -28,10 +28,26 @@ void Report(const char *format, ...)
     va_end(args);
 }
 
+static const char *s_usageFile;
+static int s_usageLine;
+
+void SetUsageOrigin(const char *file, int line)
+{
+    s_usageFile = file;
+    s_usageLine = line;
+}
+
 void ReportUsage(const char *command, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
+    if (s_usageFile) {
+        fprintf(stderr, "%s:%d: error: ", Visible(s_usageFile).c_str(), s_usageLine);
+        vfprintf(stderr, format, args);
+        fputc('\n', stderr);
+        va_end(args);
+        return;
+    }
     fputs("gensyn: ", stderr);
     vfprintf(stderr, format, args);
     fprintf(stderr, "; see 'gensyn %s --help'\n", command);

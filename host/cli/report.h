@@ -24,5 +24,8 @@ void Report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 /* "gensyn: unknown option ...; see 'gensyn COMMAND --help'" and the like. */
 void ReportUsage(const char *command, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
+/* While set (file not null), usage messages are "FILE:LINE: error: ...":
+ * the mistake is in a configuration file's line. */
+void SetUsageOrigin(const char *file, int line);
 
 #endif

@@ -4,6 +4,7 @@
  * file named, checks every description of the search path and the
  * mistakes in its folders. */
 #include "commands/check.h"
+#include "render/theme_file.h"
 
 #include <algorithm>
 #include <errno.h>
@@ -33,6 +34,7 @@ static const char k_help[] =
     "there that authors rarely mean (FILE:LINE: warning: TEXT), on standard\n"
     "error; then load a copy of the module with it, as an editor would. A\n"
     "description with nothing to say is reported as 'FILE: no problems found'.\n"
+    "A theme of one's own (NAME.theme) is checked as show reads it.\n"
     "With no file named, check every description of the search path (see\n"
     "'gensyn languages') and the mistakes in its folders.\n"
     "\n"
@@ -203,6 +205,18 @@ int RunCheck(int argc, char **argv)
         status = CheckSearchPath(common.modules, quiet);
     for (int i = 0; i < common.operandCount; i++) {
         const char *file = common.operands[i];
+        size_t length = strlen(file);
+        if (length > THEME_SUFFIX_LENGTH &&
+            strcmp(file + length - THEME_SUFFIX_LENGTH, k_themeSuffix) == 0) {
+            /* A theme of one's own, checked as it is read: refused whole. */
+            Theme theme;
+            int mistakes = ReadThemeFile(file, &theme);
+            if (mistakes == 0 && !quiet)
+                printf("%s: no problems found\n", Visible(file).c_str());
+            if (mistakes != 0)
+                status = std::max(status, (int)EXIT_PROBLEM);
+            continue;
+        }
         CheckResult result;
         CheckDescription(file, quiet ? CHECK_QUIET : 0, &result);
         status = std::max(status, result.status);

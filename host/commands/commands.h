@@ -11,4 +11,10 @@ int RunLanguages(int argc, char **argv);
 int RunAdd(int argc, char **argv);
 int RunLsp(int argc, char **argv);
 
+struct OptionDef;
+/* The options of show and of html: a configuration file holds both, each
+ * command skipping the other's. */
+extern const OptionDef g_showOptions[];
+extern const OptionDef g_htmlOptions[];
+
 #endif

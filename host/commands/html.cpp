@@ -23,20 +23,34 @@ static const char k_help[] =
     "  -o, --output OUT    write to OUT instead of standard output; OUT is\n"
     "                      replaced only when everything succeeded\n"
     "  --title TEXT        the page's title (else the files' names)\n"
-    "  --theme NAME        light, dark, editor (the module's own colours) or\n"
-    "                      default: light, and dark for readers who prefer it\n"
+    "  --theme NAME        the colours; default: light, and dark for readers who\n"
+    "                      prefer it; editor: the module's own\n"
+    "  --list-themes       list the themes and stop\n"
     "  -n, --number        number the lines, each number a link to its line\n"
+    "  --tabs N            tab stops every N columns (default 8), from the\n"
+    "                      text's first column; the tabs stay in the text\n"
     "  --fragment          only the coloured text and its style sheet, no page\n"
     "  --inline-css        the styles in each element instead of classes\n"
     "  --css-only          write the style sheet of the theme and stop\n"
-    "  --encoding NAME     the encoding the page declares (default UTF-8), a\n"
-    "                      name browsers know; the bytes are written as they are\n"
+    "  --encoding NAME     the encoding the page declares, a name browsers know;\n"
+    "                      the bytes are written as they are (default: UTF-8,\n"
+    "                      a file that is not UTF-8 taken as code page 1252)\n"
     "  -l, --language NAME use this language for every FILE\n"
     "  --modules DIR       search DIR for descriptions first (may be repeated;\n"
     "                      'gensyn languages' shows the whole path)\n"
+    "  --no-config         leave the configuration file unread\n"
     "  -h, --help          show this help\n"
     "\n"
     "Each style has a class 'gs-' and its name ('Selected text': gs-selected-text).\n"
+    "\n"
+    "Options are read first from the configuration file, one a line ('#' begins\n"
+    "a comment; show and html each skip the other's): GENSYN_CONFIG_PATH, else\n"
+    "$XDG_CONFIG_HOME/gensyn/config, else ~/.config/gensyn/config (on Windows\n"
+    "%APPDATA%\\gensyn\\config). The command line wins; a mistake in the file is\n"
+    "a usage error at its line. Themes of one's own are NAME.theme files in the\n"
+    "same folder's themes/ ([Theme] Summary, Background, Foreground; [Styles] a\n"
+    "style's name = #rrggbb bold italic underline background #rrggbb); 'gensyn\n"
+    "check NAME.theme' names their mistakes, and one with a mistake is not used.\n"
     "\n"
     "Exit status: 0 success, 1 a file could not be shown or writing failed (OUT\n"
     "is then left as it was), 2 a usage error.\n";
@@ -50,9 +64,11 @@ enum {
     OPT_THEME,
     OPT_NUMBER,
     OPT_CSS_ONLY,
+    OPT_TABS,
+    OPT_LIST_THEMES,
 };
 
-static const OptionDef k_options[] = {
+const OptionDef g_htmlOptions[] = {
     {"output", 'o', VALUE_REQUIRED, OPT_OUTPUT},
     {"fragment", 0, VALUE_NONE, OPT_FRAGMENT},
     {"inline-css", 0, VALUE_NONE, OPT_INLINE},
@@ -61,6 +77,8 @@ static const OptionDef k_options[] = {
     {"theme", 0, VALUE_REQUIRED, OPT_THEME},
     {"number", 'n', VALUE_NONE, OPT_NUMBER},
     {"css-only", 0, VALUE_NONE, OPT_CSS_ONLY},
+    {"tabs", 0, VALUE_REQUIRED, OPT_TABS},
+    {"list-themes", 0, VALUE_NONE, OPT_LIST_THEMES},
     {NULL, 0, 0, 0},
 };
 
@@ -68,6 +86,7 @@ struct HtmlRun {
     const char *outputPath;
     const char *themeName;
     int cssOnly;
+    int listThemes;
     RenderSettings *page;
 };
 
@@ -99,6 +118,16 @@ static int HtmlOption(void *context, int id, const char *value)
     case OPT_CSS_ONLY:
         run->cssOnly = 1;
         break;
+    case OPT_LIST_THEMES:
+        run->listThemes = 1;
+        break;
+    case OPT_TABS: {
+        long tabs;
+        if (OptionNumber("html", "tabs", value, 1, 64, &tabs) != 0)
+            return -1;
+        run->page->tabs = (int)tabs;
+        break;
+    }
     }
     return 0;
 }
@@ -111,7 +140,8 @@ static int WriteFiles(Render *render, std::vector<InputFile> *inputs)
     const RenderSettings *run = &render->settings;
     BeginDocument(render);
     for (size_t i = 0; i < run->files.size(); i++) {
-        const Language *walked = BeginFile(render, DisplayName(run->files[i]), run->languages[i]);
+        const Language *walked = BeginFile(render, DisplayName(run->files[i]), run->languages[i],
+                                           InputIsUtf8(&(*inputs)[i]));
         if (WalkInputFile(&(*inputs)[i], walked, &render->sink) != 0)
             status = EXIT_PROBLEM;
         EndFile(render);
@@ -124,26 +154,34 @@ int RunHtml(int argc, char **argv)
 {
     static Render render;
     RenderSettings *page = &render.settings;
-    page->encoding = "UTF-8";
-    HtmlRun run = {NULL, NULL, 0, page};
-    CommandOptions reading = {"html",    k_help,     TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS,
-                              k_options, HtmlOption, &run};
+    page->encoding = NULL;
+    HtmlRun run = {NULL, NULL, 0, 0, page};
+    CommandOptions reading = {"html",
+                              k_help,
+                              TAKES_MODULES | TAKES_LANGUAGE | TAKES_OPERANDS | READS_CONFIG,
+                              g_htmlOptions,
+                              HtmlOption,
+                              &run};
     CommonOptions common;
-    int read = ReadOptions(&reading, argc, argv, &common);
+    int read = ReadOptionsAfterConfig(&reading, g_showOptions, argc, argv, &common);
     if (read != OPTIONS_RUN)
         return read == OPTIONS_DONE ? EXIT_CLEAN : EXIT_USAGE;
+    if (run.listThemes)
+        return ListThemes() == 0 ? EXIT_CLEAN : EXIT_PROBLEM;
+    /* Named, the bytes are written as they are; else the page is UTF-8
+     * and text that is not is taken as code page 1252, as the module does. */
+    page->from1252 = page->encoding == NULL;
+    if (page->encoding == NULL)
+        page->encoding = "UTF-8";
     if (!IsPageEncoding(page->encoding)) {
         ReportUsage("html", "'%s' is not an encoding name browsers know", page->encoding);
         return EXIT_USAGE;
     }
     page->theme = NULL;
     if (run.themeName && strcmp(run.themeName, "default") != 0) {
-        page->theme = FindTheme(run.themeName);
-        if (page->theme == NULL) {
-            ReportUsage("html", "no theme '%s'; the themes are default, light, dark and editor",
-                        run.themeName);
+        page->theme = ChooseTheme("html", run.themeName, 0);
+        if (page->theme == NULL)
             return EXIT_USAGE;
-        }
     }
     for (int i = 0; i < common.operandCount; i++)
         page->files.push_back(common.operands[i]);

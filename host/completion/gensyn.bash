@@ -6,7 +6,7 @@ _gensyn()
     _init_completion -s || return
     local commands="show html tokens check languages add lsp help"
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "$commands --help --version --list-themes" -- "$cur"))
         return
     fi
     case $prev in
@@ -14,7 +14,10 @@ _gensyn()
         COMPREPLY=($(compgen -W "$("${words[0]}" languages 2>/dev/null | awk '/^  [^ (]/ {print $1}')" -- "$cur"))
         return ;;
     --theme)
-        COMPREPLY=($(compgen -W "default editor dark light" -- "$cur"))
+        COMPREPLY=($(compgen -W "$("${words[0]}" --list-themes 2>/dev/null | awk '{print $1}')" -- "$cur"))
+        return ;;
+    --style)
+        COMPREPLY=($(compgen -W "plain header numbers grid full" -- "$cur"))
         return ;;
     --paging)
         COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
@@ -28,15 +31,16 @@ _gensyn()
     -o | --output)
         _filedir
         return ;;
-    --tabs | --title | --encoding)
+    --tabs | --title | --encoding | -r | --line-range | -H | --highlight-line)
         return ;;
     esac
     local options
     case ${words[1]} in
     show) options="--color --theme --list-themes --number --tabs --paging --binary=show
-        --raw-control-chars --verbose --language --modules --help" ;;
-    html) options="--output --title --theme --number --fragment --inline-css --css-only
-        --encoding --language --modules --help" ;;
+        --raw-control-chars --line-range --highlight-line --show-all --style --verbose
+        --language --modules --no-config --help" ;;
+    html) options="--output --title --theme --list-themes --number --tabs --fragment
+        --inline-css --css-only --encoding --language --modules --no-config --help" ;;
     tokens) options="--inline --language --modules --help" ;;
     check) options="--modules --quiet --help" ;;
     add) options="--quiet --help" ;;

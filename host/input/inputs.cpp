@@ -67,6 +67,33 @@ int InputIsBinary(const InputFile *file)
     return memchr(file->reader.buffer, '\0', file->reader.end) != NULL;
 }
 
+int InputIsUtf8(const InputFile *file)
+{
+    const unsigned char *text = (const unsigned char *)file->reader.buffer;
+    size_t end = file->reader.end;
+    for (size_t i = 0; i < end;) {
+        unsigned char c = text[i];
+        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2
+                                      : (c & 0xF0) == 0xE0          ? 3
+                                      : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 4
+                                                                        : 0;
+        if (length == 0)
+            return 0;
+        for (size_t k = 1; k < length; k++) {
+            if (i + k == end)
+                return !file->reader.atEnd; /* the rest is in the next block */
+            if ((text[i + k] & 0xC0) != 0x80)
+                return 0;
+        }
+        /* Overlong forms and surrogates are no UTF-8 either. */
+        if ((c == 0xE0 && text[i + 1] < 0xA0) || (c == 0xED && text[i + 1] >= 0xA0) ||
+            (c == 0xF0 && text[i + 1] < 0x90) || (c == 0xF4 && text[i + 1] >= 0x90))
+            return 0;
+        i += length;
+    }
+    return 1;
+}
+
 void IdentifyOutput(OutputIdentity *identity, const char *path)
 {
     int found = path ? HostPathIdentity(path, &identity->device, &identity->inode)

@@ -33,6 +33,8 @@ void CloseInputFile(InputFile *file);
 const char *InputHead(const InputFile *file, size_t *length);
 /* Whether the first block holds a NUL byte. */
 int InputIsBinary(const InputFile *file);
+/* Whether the first block is UTF-8 (a character cut at its end counts). */
+int InputIsUtf8(const InputFile *file);
 
 /* Where the output goes, to refuse an input that is the output. */
 struct OutputIdentity {

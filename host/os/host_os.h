@@ -88,8 +88,9 @@ int HostReadRegular(const char *path, size_t limit, char **bytes, size_t *size);
 int HostResolvePath(const char *path, char *resolved, size_t room);
 
 /* The user's folders: HOST_CACHE_FOLDER for kept copies, HOST_DATA_FOLDER
- * for their own languages. -1 when the system names none. */
-enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1 };
+ * for their own languages, HOST_CONFIG_FOLDER for the configuration and
+ * their own themes. -1 when the system names none. */
+enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1, HOST_CONFIG_FOLDER = 2 };
 int HostUserFolder(int which, char *path, size_t room);
 
 /* Makes the folder and any missing parents, each open to the user alone;
@@ -204,8 +205,15 @@ int64_t HostFileSize(intptr_t descriptor);
  * replaced). */
 int HostIsDevice(const char *path);
 
-/* The terminal's rows, or 0 when unknown. */
-int HostTerminalRows(int descriptor);
+/* Writes query to the terminal on standard output and reads its answer
+ * from standard input (the same terminal), without echo, for at most
+ * milliseconds or until complete says the answer is whole; answer is
+ * NUL-terminated. Its length, or -1 (not a terminal, or not here). */
+int HostAskTerminal(const char *query, char *answer, size_t room, int milliseconds,
+                    int (*complete)(const char *answer, size_t length));
+
+/* The terminal's rows and columns (0 when unknown). 0, or -1. */
+int HostTerminalSize(int descriptor, int *rows, int *columns);
 
 /* A new file beside target (the file it leads to, where a link), for
  * writing, under a name of its own; path receives the name. Its

@@ -12,6 +12,9 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 void HostBinaryStdio(void) {}
@@ -235,12 +238,50 @@ int HostIsDevice(const char *path)
     return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-int HostTerminalRows(int descriptor)
+int HostAskTerminal(const char *query, char *answer, size_t room, int milliseconds,
+                    int (*complete)(const char *answer, size_t length))
+{
+    struct termios saved, quiet;
+    if (room == 0 || tcgetattr(0, &saved) != 0)
+        return -1;
+    quiet = saved;
+    quiet.c_lflag &= (tcflag_t) ~(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    if (tcsetattr(0, TCSANOW, &quiet) != 0)
+        return -1;
+    size_t length = strlen(query), used = 0;
+    int failed = write(1, query, length) != (ssize_t)length;
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (!failed && used + 1 < room) {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        struct pollfd input = {0, POLLIN, 0};
+        if (spent >= milliseconds || poll(&input, 1, (int)(milliseconds - spent)) <= 0)
+            break;
+        ssize_t n = read(0, answer + used, room - 1 - used);
+        if (n <= 0)
+            break;
+        used += (size_t)n;
+        answer[used] = '\0';
+        if (complete(answer, used))
+            break;
+    }
+    answer[used] = '\0';
+    tcsetattr(0, TCSANOW, &saved);
+    return failed ? -1 : (int)used;
+}
+
+int HostTerminalSize(int descriptor, int *rows, int *columns)
 {
     struct winsize size;
+    *rows = *columns = 0;
     if (ioctl(descriptor, TIOCGWINSZ, &size) != 0)
-        return 0;
-    return size.ws_row;
+        return -1;
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+    return 0;
 }
 
 /* The file a path leads to, through links, so that a link is written

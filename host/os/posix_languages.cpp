@@ -142,8 +142,9 @@ int HostResolvePath(const char *path, char *resolved, size_t room)
 /* The XDG variable when it holds an absolute path, else HOME's fallback. */
 int HostUserFolder(int which, char *path, size_t room)
 {
-    const char *variable = which == HOST_CACHE_FOLDER ? "XDG_CACHE_HOME" : "XDG_DATA_HOME";
-    const char *fallback = which == HOST_CACHE_FOLDER ? ".cache" : ".local/share";
+    static const char *const variables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    static const char *const fallbacks[] = {".cache", ".local/share", ".config"};
+    const char *variable = variables[which], *fallback = fallbacks[which];
     const char *set = getenv(variable);
     int n;
     if (set && set[0] == '/') {

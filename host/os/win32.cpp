@@ -223,13 +223,24 @@ int HostIsDevice(const char *path)
     return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
-int HostTerminalRows(int descriptor)
+int HostAskTerminal(const char *, char *answer, size_t room, int,
+                    int (*)(const char *, size_t))
+{
+    if (room)
+        answer[0] = '\0';
+    return -1; /* the console is not asked */
+}
+
+int HostTerminalSize(int descriptor, int *rows, int *columns)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     HANDLE console = GetStdHandle(descriptor == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    *rows = *columns = 0;
     if (!GetConsoleScreenBufferInfo(console, &info))
-        return 0;
-    return info.srWindow.Bottom - info.srWindow.Top + 1;
+        return -1;
+    *rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    *columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return 0;
 }
 
 FILE *HostCreateBeside(const char *target, char *path, size_t room)

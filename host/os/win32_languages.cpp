@@ -142,7 +142,8 @@ static int IsAbsolute(const char *path)
 
 int HostUserFolder(int which, char *path, size_t room)
 {
-    const char *variable = which == HOST_CACHE_FOLDER ? "XDG_CACHE_HOME" : "XDG_DATA_HOME";
+    static const char *const variables[] = {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    const char *variable = variables[which];
     const char *set = getenv(variable);
     const char *base = set && IsAbsolute(set) ? set : NULL;
     const char *inside = "gensyn";

@@ -15,8 +15,15 @@ struct Rgb {
  * CLR_DEFAULT, CLR_NONE and every other value that names no colour. */
 int ColourOf(uint32_t value, Rgb *rgb);
 
-/* The nearest colour of the 256-colour palette's cube and grey ramp. */
+/* The nearest colour of the 256-colour palette's cube and grey ramp, as
+ * people see it; a grey only for a grey. */
 int NearestOf256(Rgb rgb);
+/* The colour of the 256-colour palette's entry (16 to 255). */
+void PaletteColour256(int index, Rgb *rgb);
+/* The CIEDE2000 difference of two colours. */
+double PerceivedDifference(Rgb x, Rgb y);
+/* Whether people see the colour as a grey. */
+int IsGrey(Rgb rgb);
 
 /* The SGR colour (30-37, 90-97) of the 16 nearest the colour. */
 int NearestOf16(Rgb rgb);

@@ -9,15 +9,18 @@ void StartRender(Render *render, FormatterKind kind, Output *out)
     render->out = out;
     render->filesBegun = 0;
     render->painter.gutter = NULL;
+    render->painter.endLine = NULL;
+    render->painter.owner = render;
     render->formatter->start(render);
     render->sink = PaintSink(&render->painter);
 }
 
 void BeginDocument(Render *render) { render->formatter->beginDocument(render); }
 
-const Language *BeginFile(Render *render, const char *name, const Language *language)
+const Language *BeginFile(Render *render, const char *name, const Language *language, int utf8)
 {
     render->formatter->beginFile(render, name, language);
+    PaintFrom1252(&render->painter, render->settings.from1252 && !utf8);
     render->filesBegun++;
     return render->painter.count > 0 ? language : NULL;
 }

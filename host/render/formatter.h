@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "render/lines.h"
 #include "render/output.h"
 #include "render/paint.h"
 #include "render/themes.h"
@@ -19,11 +20,17 @@ struct RenderSettings {
     const Theme *theme; /* for a page, null: light, and dark for readers who prefer it */
     int number;         /* number the lines */
     int tabs;           /* expand tabs to this width; 0 leaves them */
+    int from1252;       /* text that is not UTF-8 is code page 1252, written as UTF-8 */
     /* The terminal's. */
     int colour;          /* draw the styles at all */
     ColourDepth depth;
     int headers;         /* the name and language before each file */
     int visibleControls; /* control bytes as ^X and <U+009B> */
+    int showAll;         /* blanks and line ends made visible too */
+    int grid;            /* a rule under each header, one between numbers and text */
+    int columns;         /* of the terminal, for the rule and wrapping */
+    int wrap;            /* wrap long lines under the gutter, not under the numbers */
+    std::vector<LineRange> marked; /* lines drawn marked (-H) */
     /* The page's. */
     int fragment;  /* the text and its style sheet, no page around them */
     int inlineCss; /* styles in each element, not classes */
@@ -42,6 +49,7 @@ struct Render {
     Painter painter;
     WalkSink sink;
     size_t filesBegun;
+    int32_t stylesAside; /* the painter's styles while a marked line is drawn without them */
 };
 
 struct Formatter {
@@ -62,8 +70,8 @@ extern const Formatter g_htmlFormatter;
 void StartRender(Render *render, FormatterKind kind, Output *out);
 void BeginDocument(Render *render);
 /* The language to walk the file with (null when styles are not drawn);
- * the walk goes to render->sink. */
-const Language *BeginFile(Render *render, const char *name, const Language *language);
+ * the walk goes to render->sink. utf8: the file's text is UTF-8. */
+const Language *BeginFile(Render *render, const char *name, const Language *language, int utf8);
 void EndFile(Render *render);
 void EndDocument(Render *render);
 
@@ -75,6 +83,8 @@ int IsPageEncoding(const char *name);
 
 /* The terminal's own decisions, before a render starts. */
 int WantsColour(ColourWhen when);
+/* The terminal shows UTF-8, as its locale says. */
+int TerminalIsUtf8(void);
 ColourDepth TerminalDepth(void);
 
 #endif

@@ -65,7 +65,7 @@ static std::string Slug(const char *name, size_t room)
 static std::vector<std::string> StyleClasses(const Language *language)
 {
     std::vector<std::string> classes;
-    int32_t count = language ? language->styleCount : THEME_STYLES;
+    int32_t count = language ? language->styleCount : NamedStyles();
     if (count > MAX_PAINTED_STYLES)
         count = MAX_PAINTED_STYLES;
     for (int32_t i = 0; i < count; i++) {
@@ -147,12 +147,24 @@ static std::string LanguageClass(const Language *language)
 static const char k_fonts[] = "ui-monospace,SFMono-Regular,Menlo,Consolas,'Liberation Mono',"
                               "'DejaVu Sans Mono',monospace";
 
-static std::string BlockCss(const Theme *theme)
+/* Line numbers sit in the block's padding, in a box that takes no room
+ * on its line: the text starts at the block's edge, where tab stops are
+ * counted from. Room for six digits. */
+#define GUTTER_BOX "display:inline-block;width:6ch;margin-left:-8ch;margin-right:2ch;text-align:right"
+#define GUTTER_PADDING "padding-left:calc(1em + 8ch);"
+
+static std::string BlockCss(const Theme *theme, const RenderSettings *run)
 {
-    return std::string("font-family:") + k_fonts +
-           ";font-size:0.875em;line-height:1.45;overflow-x:auto;padding:0.75em 1em;"
-           "border-radius:6px;color:" +
-           HexColour(theme->foreground) + ";background-color:" + HexColour(theme->background) + ";";
+    std::string css = std::string("font-family:") + k_fonts +
+                      ";font-size:0.875em;line-height:1.45;overflow-x:auto;padding:0.75em 1em;"
+                      "border-radius:6px;color:" +
+                      HexColour(theme->foreground) +
+                      ";background-color:" + HexColour(theme->background) + ";";
+    if (run->number)
+        css += GUTTER_PADDING;
+    if (run->tabs > 0)
+        css += "tab-size:" + std::to_string(run->tabs) + ";";
+    return css;
 }
 
 /* The rules of one language's styles, scoped to its text for the module's
@@ -185,12 +197,11 @@ static void WriteStyleRules(Output *out, const Theme *theme, const Language *lan
 
 static void WriteThemeRules(Output *out, const RenderSettings *run, const Theme *theme)
 {
-    OutputText(out, ("pre.gs-code {" + BlockCss(theme) + "}\n").c_str());
+    OutputText(out, ("pre.gs-code {" + BlockCss(theme, run) + "}\n").c_str());
     if (run->number)
         OutputText(out, "pre.gs-code .gs-ln {text-decoration:none;color:inherit;opacity:0.6;"
                         "user-select:none}\n"
-                        "pre.gs-code .gs-ln::before {content:attr(data-line);display:inline-block;"
-                        "min-width:3ch;margin-right:2ch;text-align:right}\n");
+                        "pre.gs-code .gs-ln::before {content:attr(data-line);" GUTTER_BOX "}\n");
     std::vector<std::string> written;
     for (const Language *language : run->languages)
         if (language)
@@ -307,9 +318,13 @@ static void NumberDrawnBySheet(Painter *painter)
     char *number = LineNumber(painter->line, 0, end);
     size_t digits = (size_t)(end - number);
     Output *out = painter->out;
-    OutputText(out, "<a class=\"gs-ln\" id=\"L");
+    OutputText(out, "<a class=\"gs-ln\" id=\"");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
-    OutputText(out, "\" href=\"#L");
+    OutputText(out, "\" href=\"#");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
     OutputText(out, "\" data-line=\"");
     OutputWrite(out, number, digits);
@@ -323,12 +338,15 @@ static void NumberAsText(Painter *painter)
     char *number = LineNumber(painter->line, 0, end);
     size_t digits = (size_t)(end - number);
     Output *out = painter->out;
-    OutputText(out, "<a id=\"L");
+    OutputText(out, "<a id=\"");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
-    OutputText(out, "\" href=\"#L");
+    OutputText(out, "\" href=\"#");
+    OutputText(out, painter->anchor.c_str());
+    OutputByte(out, 'L');
     OutputWrite(out, number, digits);
-    OutputText(out, "\" style=\"display:inline-block;min-width:3ch;margin-right:2ch;"
-                    "text-align:right;text-decoration:none;color:inherit;opacity:0.6;"
+    OutputText(out, "\" style=\"" GUTTER_BOX ";text-decoration:none;color:inherit;opacity:0.6;"
                     "user-select:none;-webkit-user-select:none\">");
     OutputWrite(out, number, digits);
     OutputText(out, "</a>");
@@ -337,23 +355,46 @@ static void NumberAsText(Painter *painter)
 static void StartHtml(Render *render)
 {
     Painter *painter = &render->painter;
-    StartPainter(painter, render->out, g_htmlText, render->settings.tabs);
+    StartPainter(painter, render->out, g_htmlText, 0); /* tab-size sets the stops: copies keep the tabs */
     painter->close = "</span>";
     painter->openCloses = 0;
     if (render->settings.number)
         painter->gutter = render->settings.inlineCss ? NumberAsText : NumberDrawnBySheet;
 }
 
-static void BeginPage(Render *render) { WriteHead(render->out, &render->settings); }
+/* A file's name in a page of several: "f2" for the second. */
+static std::string FileAnchor(size_t index) { return "f" + std::to_string(index + 1); }
+
+/* A page of several files starts with a list of them, each a link. */
+static void WriteFileList(Output *out, const RenderSettings *run)
+{
+    OutputText(out, "<nav class=\"gs-files\"><ul>\n");
+    for (size_t i = 0; i < run->files.size(); i++) {
+        OutputText(out, ("<li><a href=\"#" + FileAnchor(i) + "\">").c_str());
+        WriteEscapedText(out, DisplayName(run->files[i]));
+        OutputText(out, "</a></li>\n");
+    }
+    OutputText(out, "</ul></nav>\n");
+}
+
+static void BeginPage(Render *render)
+{
+    WriteHead(render->out, &render->settings);
+    if (render->settings.files.size() > 1)
+        WriteFileList(render->out, &render->settings);
+}
 
 static void BeginHtmlFile(Render *render, const char *name, const Language *language)
 {
     const RenderSettings *run = &render->settings;
     Output *out = render->out;
+    render->painter.anchor.clear();
     if (run->files.size() > 1) {
-        OutputText(out, "<h2 class=\"gs-file\">");
+        std::string anchor = FileAnchor(render->filesBegun);
+        OutputText(out, ("<h2 class=\"gs-file\" id=\"" + anchor + "\">").c_str());
         WriteEscapedText(out, name);
         OutputText(out, "</h2>\n");
+        render->painter.anchor = anchor + "-"; /* ids unique on the page */
     }
     OutputText(out, "<pre class=\"gs-code");
     if (language) {
@@ -363,7 +404,7 @@ static void BeginHtmlFile(Render *render, const char *name, const Language *lang
     OutputByte(out, '"');
     if (run->inlineCss) {
         OutputText(out, " style=\"");
-        WriteEscapedText(out, BlockCss(PageTheme(run)).c_str());
+        WriteEscapedText(out, BlockCss(PageTheme(run), run).c_str());
         OutputByte(out, '"');
     }
     OutputByte(out, '>');

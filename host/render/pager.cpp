@@ -105,13 +105,55 @@ static int SendToPager(Pager *pager, const char *bytes, size_t count)
     return ended; /* shown directly, bytes among them, or quit */
 }
 
+/* Escapes take no room; a line of exactly the width takes one row. */
+enum { SHOWN, AFTER_ESCAPE, IN_CSI, IN_STRING };
+
+static void CountRows(Pager *pager, const char *bytes, size_t count)
+{
+    int width = pager->columns;
+    for (size_t i = 0; i < count; i++) {
+        unsigned char c = (unsigned char)bytes[i];
+        switch (pager->escape) {
+        case AFTER_ESCAPE:
+            pager->escape = c == '[' ? IN_CSI : c == ']' || c == 'P' || c == '_' ? IN_STRING : SHOWN;
+            continue;
+        case IN_CSI:
+            if (c >= 0x40 && c <= 0x7E)
+                pager->escape = SHOWN;
+            continue;
+        case IN_STRING:
+            if (c == 0x07 || c == 0x1B)
+                pager->escape = c == 0x1B ? AFTER_ESCAPE : SHOWN;
+            continue;
+        }
+        if (c == 0x1B)
+            pager->escape = AFTER_ESCAPE;
+        else if (c == '\n') {
+            pager->shownRows++;
+            pager->column = 0;
+        } else if (c == '\r')
+            pager->column = 0;
+        else if (c == '\t')
+            pager->column = (pager->column / 8 + 1) * 8 < width ? (pager->column / 8 + 1) * 8 : width;
+        else if (c >= 0x20 && (c & 0xC0) != 0x80 && c != 0x7F) {
+            if (pager->column >= width) {
+                pager->shownRows++;
+                pager->column = 0;
+            }
+            pager->column++;
+        }
+    }
+}
+
 static int PagerWrite(void *context, const char *bytes, size_t count)
 {
     Pager *pager = (Pager *)context;
     switch (pager->state) {
     case PAGER_UNDECIDED:
         pager->kept.append(bytes, count);
-        if (pager->kept.size() < HOLD_LIMIT)
+        CountRows(pager, bytes, count);
+        if (pager->kept.size() < HOLD_LIMIT &&
+            pager->shownRows + (pager->column > 0) < (uint64_t)pager->rows)
             return 0;
         {
             std::string held;
@@ -130,33 +172,22 @@ static int PagerWrite(void *context, const char *bytes, size_t count)
     return WriteDirect(bytes, count);
 }
 
-/* The held output goes where the decision sends it. */
-static void Decide(Pager *pager, Output *out, int page)
-{
-    std::string held;
-    held.swap(pager->kept);
-    if (page)
-        StartPager(pager);
-    else
-        pager->state = PAGER_DIRECT;
-    int failure = PagerWrite(pager, held.data(), held.size());
-    if (failure && !out->failed)
-        out->failed = failure;
-}
-
 void StartPaging(Pager *pager, Output *out, PagingWhen when)
 {
     pager->state = PAGER_UNDECIDED;
     pager->pipe = NULL;
-    pager->lines = 0;
+    pager->shownRows = 0;
+    pager->column = 0;
+    pager->escape = 0;
     pager->keeping = 0;
     pager->kept.clear();
-    pager->rows = when == PAGING_AUTO ? HostTerminalRows(1) : 0;
-    pager->out = out;
+    pager->rows = pager->columns = 0;
+    if (when == PAGING_AUTO)
+        HostTerminalSize(1, &pager->rows, &pager->columns);
     setvbuf(stdout, NULL, _IONBF, 0); /* the Output buffers; messages keep their place */
     if (when == PAGING_ALWAYS)
         StartPager(pager);
-    else if (when == PAGING_NEVER || pager->rows <= 0)
+    else if (when == PAGING_NEVER || pager->rows <= 0 || pager->columns <= 0)
         pager->state = PAGER_DIRECT;
     if (pager->state == PAGER_DIRECT)
         OutputOpen(out, NULL);
@@ -164,43 +195,17 @@ void StartPaging(Pager *pager, Output *out, PagingWhen when)
         OutputOpenSink(out, PagerWrite, pager);
 }
 
-static void PagedToken(void *context, const TokenView *token)
-{
-    Pager *pager = (Pager *)context;
-    pager->inner.token(pager->inner.context, token);
-}
-
-static void PagedLineEnd(void *context, const char *lineBreak, int32_t length)
-{
-    Pager *pager = (Pager *)context;
-    pager->inner.lineEnd(pager->inner.context, lineBreak, length);
-    if (++pager->lines >= (uint64_t)pager->rows && pager->state == PAGER_UNDECIDED) {
-        OutputFlush(pager->out);
-        Decide(pager, pager->out, 1);
-    }
-}
-
-static void PagedWaiting(void *context)
-{
-    Pager *pager = (Pager *)context;
-    pager->inner.waiting(pager->inner.context);
-}
-
-WalkSink PagedSink(Pager *pager, const WalkSink *inner)
-{
-    pager->inner = *inner;
-    if (pager->state != PAGER_UNDECIDED)
-        return *inner;
-    return WalkSink{PagedToken, PagedLineEnd, PagedWaiting, pager, inner->stop, NULL};
-}
-
 int EndPaging(Pager *pager, Output *out)
 {
-    OutputFlush(out);
-    if (pager->state == PAGER_UNDECIDED)
-        Decide(pager, out, 0); /* it all fits on the screen */
     int result = OutputClose(out, 1);
     int failure = errno;
+    if (pager->state == PAGER_UNDECIDED) { /* it all fits on the screen */
+        int shown = ShowDirect(pager);
+        if (shown && result == 0) {
+            result = -1;
+            failure = shown;
+        }
+    }
     if (fflush(stdout) != 0 && result == 0) {
         result = -1;
         failure = errno ? errno : EIO;

@@ -18,12 +18,25 @@ static void WriteTerminalByte(Painter *painter, unsigned char c, int lead)
     }
     char caret[2] = {'^', (char)(c == 0x7F ? '?' : c + '@')};
     OutputWrite(painter->out, caret, 2);
+    painter->column += 2;
+}
+
+/* As it is; a control of code page 1252 text as its UTF-8 form. */
+static void WriteRawByte(Painter *painter, unsigned char c, int lead)
+{
+    char control[2] = {(char)0xC2, (char)c};
+    OutputWrite(painter->out, lead ? control : control + 1, lead ? 2 : 1);
     painter->column++;
 }
 
-static void WriteHtmlByte(Painter *painter, unsigned char c, int)
+static void WriteHtmlByte(Painter *painter, unsigned char c, int lead)
 {
     painter->column++;
+    if (lead) {
+        char control[2] = {(char)0xC2, (char)c};
+        OutputWrite(painter->out, control, 2);
+        return;
+    }
     if (c < 0x20 || c == 0x7F) {
         /* The control pictures: U+2400 + c, U+2421 for DEL. */
         unsigned code = c == 0x7F ? 0x2421 : 0x2400 + c;
@@ -35,14 +48,27 @@ static void WriteHtmlByte(Painter *painter, unsigned char c, int)
     OutputText(painter->out, c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;");
 }
 
-static TextForm s_forms[3];
+/* A middle dot for a space, else as the terminal form. */
+static void WriteVisibleByte(Painter *painter, unsigned char c, int lead)
+{
+    if (c == ' ' && !lead) {
+        OutputWrite(painter->out, "\xc2\xb7", 2);
+        painter->column++;
+        return;
+    }
+    WriteTerminalByte(painter, c, lead);
+}
+
+static TextForm s_forms[4];
 
 /* Built once, when the first painter starts. */
 static void PrepareForms(void)
 {
     if (s_forms[1].write)
         return;
-    TextForm *terminal = &s_forms[1], *html = &s_forms[2];
+    TextForm *raw = &s_forms[0], *terminal = &s_forms[1], *html = &s_forms[2];
+    TextForm *visible = &s_forms[3];
+    raw->write = WriteRawByte;
     terminal->write = WriteTerminalByte;
     html->write = WriteHtmlByte;
     for (int c = 0; c < 0x20; c++)
@@ -52,11 +78,51 @@ static void PrepareForms(void)
     terminal->special[0xC2] = PAINT_LEAD;
     for (unsigned char c : {'&', '<', '>', '"'})
         html->special[c] = PAINT_SPECIAL;
+    *visible = *terminal;
+    visible->write = WriteVisibleByte;
+    visible->special[' '] = PAINT_SPECIAL;
 }
 
 const TextForm *const g_rawText = &s_forms[0];
 const TextForm *const g_terminalText = &s_forms[1];
 const TextForm *const g_htmlText = &s_forms[2];
+const TextForm *const g_visibleText = &s_forms[3];
+
+/* Code page 1252's characters for 0x80 to 0x9F; the five it leaves
+ * undefined are the C1 controls of the same value. From 0xA0 it is
+ * Latin-1. */
+static const unsigned short k_from1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+static void Write1252(Painter *painter, unsigned char c)
+{
+    unsigned code = c < 0xA0 ? k_from1252[c - 0x80] : c;
+    if (code < 0xA0) { /* a control there too */
+        painter->form->write(painter, (unsigned char)code, 1);
+        return;
+    }
+    char utf8[3];
+    size_t length = 2;
+    if (code < 0x800) {
+        utf8[0] = (char)(0xC0 | code >> 6);
+        utf8[1] = (char)(0x80 | (code & 0x3F));
+    } else {
+        utf8[0] = (char)(0xE0 | code >> 12);
+        utf8[1] = (char)(0x80 | (code >> 6 & 0x3F));
+        utf8[2] = (char)(0x80 | (code & 0x3F));
+        length = 3;
+    }
+    OutputWrite(painter->out, utf8, length);
+    painter->column++;
+}
+
+static void UpdateAsIs(Painter *painter)
+{
+    painter->asIs = painter->form == g_rawText && painter->tabs == 0 && painter->wrapAt == 0 &&
+                    painter->special[0x80] != PAINT_1252;
+}
 
 /* --- setting up -------------------------------------------------------------------- */
 
@@ -70,6 +136,22 @@ void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
         painter->special[c] = form->special[c];
     if (tabs > 0)
         painter->special['\t'] = PAINT_SPECIAL;
+    painter->wrapAt = 0;
+    UpdateAsIs(painter);
+}
+
+void PaintFrom1252(Painter *painter, int on)
+{
+    for (int c = 0x80; c < 0x100; c++)
+        painter->special[c] = on ? (unsigned char)PAINT_1252 : painter->form->special[c];
+    UpdateAsIs(painter);
+}
+
+void PaintWrapped(Painter *painter, uint64_t columns, const std::string &indent)
+{
+    painter->wrapAt = columns;
+    painter->wrapIndent = indent;
+    UpdateAsIs(painter);
 }
 
 enum { KEEPS_CURRENT = -2 };
@@ -94,6 +176,7 @@ void ResetPainter(Painter *painter, int32_t count)
     painter->current = PLAIN_STYLE;
     painter->heldLead = 0;
     painter->runLength = 0;
+    painter->blankLength = 0;
     painter->atLineStart = 1;
     painter->line = 1;
     painter->column = 0;
@@ -114,9 +197,22 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
 static void WriteTab(Painter *painter)
 {
     int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
-    for (int i = 0; i < n; i++)
+    int i = 0;
+    if (painter->form == g_visibleText) {
+        OutputWrite(painter->out, "\xe2\x86\x92", 3); /* an arrow */
+        i = 1;
+    }
+    for (; i < n; i++)
         OutputByte(painter->out, ' ');
     painter->column += (uint64_t)n;
+}
+
+/* A continuation row, under the line's text. */
+static void Wrap(Painter *painter)
+{
+    OutputByte(painter->out, '\n');
+    OutputWrite(painter->out, painter->wrapIndent.data(), painter->wrapIndent.size());
+    painter->column = 0;
 }
 
 /* Kept out of line: the sink's common path stays small. */
@@ -135,19 +231,24 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
             painter->column++;
         }
     }
-    int columns = painter->tabs > 0; /* only tabs need them */
     for (; i < length; i++) {
         unsigned char c = (unsigned char)text[i];
+        int starts = (c & 0xC0) != 0x80; /* a character, not a UTF-8 continuation */
+        if (painter->wrapAt && starts && painter->column >= painter->wrapAt) {
+            OutputWrite(painter->out, text + plain, i - plain);
+            plain = i;
+            Wrap(painter);
+        }
         if (!special[c]) {
-            /* Columns count characters: UTF-8 continuation bytes add none. */
-            if (columns)
-                painter->column += (c & 0xC0) != 0x80;
+            painter->column += starts;
             continue;
         }
         OutputWrite(painter->out, text + plain, i - plain);
         plain = i + 1;
         if (c == '\t')
             WriteTab(painter);
+        else if (special[c] == PAINT_1252)
+            Write1252(painter, c);
         else if (special[c] == PAINT_SPECIAL)
             painter->form->write(painter, c, 0);
         else if (i + 1 == length)
@@ -171,29 +272,27 @@ static void ReleaseHeld(Painter *painter)
     painter->heldLead = 0;
 }
 
-/* Text is written a run at a time: the tokens of a line lie one after
- * another in the walk's buffer, and those drawn alike go out together, as
- * they are when nothing in them is written otherwise. */
+/* Raw text is written a run at a time: the tokens of a line lie one after
+ * another in the walk's buffer. */
 static inline void FlushRun(Painter *painter)
 {
-    if (painter->runLength == 0)
-        return;
-    if (painter->form == g_rawText && painter->tabs == 0)
+    if (painter->runLength)
         OutputWrite(painter->out, painter->run, painter->runLength);
-    else
-        WriteChangedText(painter, painter->run, painter->runLength);
     painter->runLength = 0;
 }
 
 static inline void WriteText(Painter *painter, const char *text, size_t length)
 {
-    if (painter->runLength && text == painter->run + painter->runLength) {
-        painter->runLength += length;
-        return;
-    }
-    FlushRun(painter);
-    painter->run = text;
-    painter->runLength = length;
+    if (painter->asIs) {
+        if (painter->runLength && text == painter->run + painter->runLength) {
+            painter->runLength += length;
+            return;
+        }
+        FlushRun(painter);
+        painter->run = text;
+        painter->runLength = length;
+    } else
+        WriteChangedText(painter, text, length);
 }
 
 /* --- the sink ------------------------------------------------------------------ */
@@ -225,6 +324,18 @@ static void StartLine(Painter *painter)
         painter->gutter(painter);
 }
 
+/* Held blanks go out after the span, or inside it when it goes on. */
+static void WriteBlanks(Painter *painter, int closing)
+{
+    if (closing) {
+        FlushRun(painter);
+        ReleaseHeld(painter);
+        CloseSpan(painter);
+    }
+    WriteText(painter, painter->blank, painter->blankLength);
+    painter->blankLength = 0;
+}
+
 /* Every token but one that goes on with the run in the style drawn. */
 static void __attribute__((noinline)) PaintPiece(Painter *painter, const char *text,
                                                  int32_t length, int32_t tokenStyle)
@@ -232,6 +343,16 @@ static void __attribute__((noinline)) PaintPiece(Painter *painter, const char *t
     if (painter->atLineStart)
         StartLine(painter);
     int style = DrawnStyle(tokenStyle, painter->looks, painter->count, painter->current);
+    if (tokenStyle == STYLE_SPACE && style == painter->current && style != PLAIN_STYLE) {
+        if (painter->blankLength && text != painter->blank + painter->blankLength)
+            WriteBlanks(painter, 0);
+        if (painter->blankLength == 0)
+            painter->blank = text;
+        painter->blankLength += (size_t)length;
+        return;
+    }
+    if (painter->blankLength)
+        WriteBlanks(painter, style != painter->current);
     if (style != painter->current) {
         FlushRun(painter);
         ReleaseHeld(painter); /* an escape between the two bytes breaks the control */
@@ -244,12 +365,14 @@ static void __attribute__((noinline)) PaintPiece(Painter *painter, const char *t
     WriteText(painter, text, (size_t)length);
 }
 
+/* The common case: raw text going on, in the style drawn, with no blanks
+ * held back (blanks in a span wait to see whether it goes on). */
 static inline void PaintOne(Painter *painter, const char *text, int32_t length, int32_t style)
 {
-    /* The common case: the run goes on, drawn as it is. */
-    if ((uint32_t)style < (uint32_t)painter->count && painter->runLength &&
-        text == painter->run + painter->runLength &&
-        (painter->drawn[style] == painter->current || painter->drawn[style] == KEEPS_CURRENT)) {
+    if ((uint32_t)style < (uint32_t)painter->count && painter->asIs && painter->runLength &&
+        painter->blankLength == 0 && text == painter->run + painter->runLength &&
+        (painter->drawn[style] == painter->current || painter->drawn[style] == KEEPS_CURRENT) &&
+        (style != STYLE_SPACE || painter->current == PLAIN_STYLE)) {
         painter->runLength += (size_t)length;
         return;
     }
@@ -265,26 +388,11 @@ static void PaintTokens(void *context, const char *text, const MeasuredToken *to
                         int32_t count)
 {
     Painter *painter = (Painter *)context;
-    if (count <= 0)
-        return;
-    PaintOne(painter, text, tokens[0].length, tokens[0].style);
-    text += tokens[0].length;
-    /* The tokens lie one after another, so after the first the run always
-     * goes on where the next begins: only the style decides. */
-    size_t run = painter->runLength;
-    for (int32_t i = 1; i < count; i++) {
-        uint32_t style = (uint32_t)tokens[i].style;
-        if (style < (uint32_t)painter->count && (painter->drawn[style] == painter->current ||
-                                                 painter->drawn[style] == KEEPS_CURRENT)) {
-            run += (size_t)tokens[i].length;
-        } else {
-            painter->runLength = run;
-            PaintPiece(painter, text, tokens[i].length, (int32_t)style);
-            run = painter->runLength;
-        }
+    for (int32_t i = 0; i < count; i++) {
+        PaintOne(painter, text, tokens[i].length, tokens[i].style);
         text += tokens[i].length;
     }
-    painter->runLength = run;
+
 }
 
 static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
@@ -292,9 +400,13 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
     Painter *painter = (Painter *)context;
     if (painter->atLineStart && length > 0)
         StartLine(painter);
+    if (painter->blankLength)
+        WriteBlanks(painter, 1);
     FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);
+    if (painter->endLine)
+        painter->endLine(painter, lineBreak, length);
     OutputWrite(painter->out, lineBreak, (size_t)length);
     painter->atLineStart = 1;
     painter->line++;
@@ -303,6 +415,8 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
 static void PaintWaiting(void *context)
 {
     Painter *painter = (Painter *)context;
+    if (painter->blankLength)
+        WriteBlanks(painter, 1); /* their bytes are about to go */
     FlushRun(painter);
     OutputFlush(painter->out);
 }
@@ -315,6 +429,8 @@ WalkSink PaintSink(Painter *painter)
 
 void EndPainting(Painter *painter)
 {
+    if (painter->blankLength)
+        WriteBlanks(painter, 1);
     FlushRun(painter);
     ReleaseHeld(painter);
     CloseSpan(painter);

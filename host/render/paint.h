@@ -19,8 +19,9 @@ struct Painter;
 /* A way of writing the text's bytes: those marked in special are handed to
  * write, the others pass as they are. A byte marked with PAINT_LEAD may
  * begin a two-byte control (UTF-8 C1), which write receives as its second
- * byte with lead set. */
-enum { PAINT_SPECIAL = 1, PAINT_LEAD = 2 };
+ * byte with lead set; so does a code page 1252 byte that is a C1 control
+ * there too. */
+enum { PAINT_SPECIAL = 1, PAINT_LEAD = 2, PAINT_1252 = 3 };
 struct TextForm {
     unsigned char special[256];
     void (*write)(Painter *painter, unsigned char c, int lead);
@@ -42,12 +43,22 @@ struct Painter {
     const TextForm *form;
     unsigned char special[256]; /* the form's, with tab when tabs expand */
     int tabs;            /* expand tabs to this width; 0 leaves them */
+    int asIs;            /* no byte is written otherwise: whole runs at a time */
+    uint64_t wrapAt;     /* a line's text wraps after this many columns; 0 never */
+    std::string wrapIndent; /* what starts each continuation row, under the gutter */
     PaintGutter gutter;  /* or null */
-    const char *anchorPrefix; /* for gutters that name their lines */
+    /* Before each line break, after the line's last span closed; or null. */
+    void (*endLine)(Painter *painter, const char *lineBreak, int32_t length);
+    void *owner;         /* the formatter's, for gutter and endLine */
+    std::string anchor;  /* before a line's number in its name: "f2-" in a page of several files */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
     int heldLead;        /* a lead byte ending the last text, not yet written */
     const char *run;     /* text of tokens not yet written, one after another */
     size_t runLength;
+    /* Blanks after a span that look the same outside it: written inside
+     * only if the same style follows, so no span ends in blanks. */
+    const char *blank;
+    size_t blankLength;
     int atLineStart;
     uint64_t line;       /* of the next line end */
     uint64_t column;     /* for tabs: characters of the line's text so far */
@@ -59,9 +70,18 @@ struct Painter {
 extern const TextForm *const g_rawText;
 extern const TextForm *const g_terminalText;
 extern const TextForm *const g_htmlText;
+/* The terminal's, with blanks made visible too: a space as a middle dot, a
+ * tab as an arrow in its first column. */
+extern const TextForm *const g_visibleText;
 
 /* Sets how the painter writes, for every file after. */
 void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs);
+/* Wraps the text after columns, each continuation row starting with
+ * indent (0: no wrapping). */
+void PaintWrapped(Painter *painter, uint64_t columns, const std::string &indent);
+/* From now on the text's bytes from 0x80 are code page 1252 (as the module
+ * reads them), written as UTF-8; or not. */
+void PaintFrom1252(Painter *painter, int on);
 /* Clears the styles: every token plain until SetPaintStyle. */
 void ResetPainter(Painter *painter, int32_t count);
 void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int onBlanks);

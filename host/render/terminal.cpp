@@ -27,6 +27,21 @@ int WantsColour(ColourWhen when)
     return strcmp(term, "dumb") != 0 && HostIsTerminal(1);
 }
 
+int TerminalIsUtf8(void)
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = getenv(name);
+        if (value && value[0]) {
+            std::string folded;
+            for (const char *c = value; *c; c++)
+                folded += (char)(*c >= 'A' && *c <= 'Z' ? *c + 'a' - 'A' : *c);
+            return folded.find("utf-8") != std::string::npos ||
+                   folded.find("utf8") != std::string::npos;
+        }
+    }
+    return 0;
+}
+
 ColourDepth TerminalDepth(void)
 {
     const char *colorterm = getenv("COLORTERM");
@@ -98,34 +113,71 @@ static void PrepareStyles(Render *render, const Language *language)
     }
 }
 
-static void FaintNumber(Painter *painter)
+static const char k_marked[] = "\x1b[0;7m";
+static const char k_rule[] = "\xe2\x94\x80";  /* the grid's horizontal line */
+static const char k_pillar[] = "\xe2\x94\x82"; /* and its vertical one */
+
+/* At each line's start: a marked line is drawn reversed and without its
+ * styles (so no span ends the mark), then the number and the grid. */
+static void TerminalGutter(Painter *painter)
 {
-    char room[24], *end = room + sizeof room;
-    char *number = LineNumber(painter->line, 4, end);
-    OutputText(painter->out, k_faint);
-    OutputWrite(painter->out, number, (size_t)(end - number));
-    OutputText(painter->out, k_reset);
-    OutputText(painter->out, "  ");
+    Render *render = (Render *)painter->owner;
+    const RenderSettings *settings = &render->settings;
+    Output *out = painter->out;
+    int marked = settings->colour && InRanges(settings->marked, painter->line);
+    if (settings->number) {
+        char room[24], *end = room + sizeof room;
+        char *number = LineNumber(painter->line, 4, end);
+        OutputText(out, settings->colour ? k_faint : "");
+        OutputWrite(out, number, (size_t)(end - number));
+        if (settings->grid) {
+            OutputByte(out, ' ');
+            OutputText(out, k_pillar);
+        }
+        OutputText(out, settings->colour ? k_reset : "");
+        OutputText(out, settings->grid ? " " : "  ");
+    }
+    if (marked) {
+        OutputText(out, k_marked);
+        render->stylesAside = painter->count;
+        painter->count = 0;
+    }
 }
 
-static void PlainNumber(Painter *painter)
+static void TerminalLineEnd(Painter *painter, const char *, int32_t length)
 {
-    char room[24], *end = room + sizeof room;
-    char *number = LineNumber(painter->line, 4, end);
-    OutputWrite(painter->out, number, (size_t)(end - number));
-    OutputText(painter->out, "  ");
+    Render *render = (Render *)painter->owner;
+    if (render->settings.showAll)
+        OutputText(painter->out, length == 2 ? "\xe2\x90\x8d\xe2\x90\x8a" /* CR LF */
+                                 : length == 1 ? "\xe2\x90\x8a"
+                                               : "");
+    if (render->stylesAside >= 0) {
+        OutputText(painter->out, k_reset);
+        painter->count = render->stylesAside;
+        render->stylesAside = -1;
+    }
 }
 
 static void StartTerminal(Render *render)
 {
     const RenderSettings *settings = &render->settings;
     Painter *painter = &render->painter;
-    StartPainter(painter, render->out, settings->visibleControls ? g_terminalText : g_rawText,
-                 settings->tabs);
+    const TextForm *form = settings->showAll           ? g_visibleText
+                           : settings->visibleControls ? g_terminalText
+                                                       : g_rawText;
+    StartPainter(painter, render->out, form, settings->tabs);
     painter->close = k_reset;
     painter->openCloses = 1;
-    if (settings->number)
-        painter->gutter = settings->colour ? FaintNumber : PlainNumber;
+    render->stylesAside = -1;
+    if (settings->number || (settings->colour && !settings->marked.empty()))
+        painter->gutter = TerminalGutter;
+    painter->endLine = TerminalLineEnd;
+    /* The gutter's width: "   1  ", or "   1 │ " with the grid. */
+    int gutter = settings->number ? 6 + settings->grid : 0;
+    if (settings->wrap && gutter && settings->columns > gutter + 8)
+        PaintWrapped(painter, (uint64_t)(settings->columns - gutter),
+                     std::string(4, ' ') + (settings->grid ? std::string(" ") + k_pillar + " "
+                                                           : std::string("  ")));
 }
 
 /* The name and language of a file, before it on a terminal. */
@@ -147,6 +199,13 @@ static void WriteHeader(Render *render, const char *name, const Language *langua
         OutputText(out, colour ? k_reset : "");
     }
     OutputByte(out, '\n');
+    if (render->settings.grid) {
+        OutputText(out, colour ? k_faint : "");
+        for (int i = 0; i < render->settings.columns; i++)
+            OutputText(out, k_rule);
+        OutputText(out, colour ? k_reset : "");
+        OutputByte(out, '\n');
+    }
 }
 
 static void BeginTerminalFile(Render *render, const char *name, const Language *language)

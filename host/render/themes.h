@@ -6,7 +6,7 @@
 
 #include "render/colours.h"
 
-enum { THEME_STYLES = 12 }; /* Selected text to Function */
+enum { MAX_THEME_STYLES = 32 };
 
 /* What a terminal can show, from its own word (COLORTERM, TERM). */
 enum ColourDepth { DEPTH_16, DEPTH_256, DEPTH_24 };
@@ -26,12 +26,23 @@ struct Theme {
     int fromModule;  /* each style as the module's style table has it */
     int exact;       /* the colours below are exact, not the terminal's */
     Rgb background, foreground;
-    ThemeLook looks[THEME_STYLES];
+    ThemeLook looks[MAX_THEME_STYLES]; /* by style index */
 };
 
 const Theme *FindTheme(const char *name);
+/* Adds a theme of one's own (copied; its texts must last), over a bundled
+ * one of the same name. */
+void AddTheme(const Theme *theme);
 /* The themes in the order --list-themes shows them; null after the last. */
 const Theme *ThemeAt(int index);
+/* Writes the themes' names and summaries to standard output, for
+ * --list-themes: 0, or -1 after a message. */
+int ListThemes(void);
+/* The theme named, else GENSYN_THEME's, else dark or light as the
+ * terminal's background is (when followBackground), else the default; or
+ * null after a usage message for command. */
+const Theme *ChooseTheme(const char *command, const char *name, int followBackground);
+
 /* The theme a page uses in a dark colour scheme, beside the default one. */
 const Theme *DarkTheme(void);
 
@@ -41,5 +52,7 @@ void LookOf(const Theme *theme, int32_t style, const StyleEntry *entry, ThemeLoo
 
 /* A style's name as the module's table has it ("Selected text"), or "". */
 const char *StyleName(int32_t style);
+/* The styles the module's table names, from 0. */
+int32_t NamedStyles(void);
 
 #endif

@@ -11,6 +11,11 @@ _init_completion() {
 _filedir() { COMPREPLY=(FILES); }
 # The tool's list of languages, as 'gensyn languages' writes it.
 gensyn() {
+    if [[ ${1-} == --list-themes ]]; then
+        printf '%s\n' 'default  the 16 colours' 'editor   the module'"'"'s' 'dark     exact' \
+            'light    exact' 'mine     of one'"'"'s own'
+        return
+    fi
     printf '%s\n' '/pack (the pack):' '  ada          adb ads' '  awk          awk #!awk' \
         '/empty (your folder):' '  (no languages)'
 }
@@ -37,7 +42,9 @@ expect() {
 
 expect "gensyn sh" "show"
 expect "gensyn show --th" "--theme"
-expect "gensyn show --theme " "default editor dark light"
+expect "gensyn show --theme " "default editor dark light mine"
+expect "gensyn show --style g" "grid"
+expect "gensyn show --line" "--line-range"
 expect "gensyn show --paging a" "auto always"
 expect "gensyn html --css" "--css-only"
 expect "gensyn tokens --in" "--inline"

@@ -3,6 +3,7 @@
 #include "tool_fixture.h"
 
 #include <cmath>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +36,12 @@ const PageCase kPageCases[] = {
      {"<title>a.c"}},
     {"ControlPictures", {}, "a\x1b[1m\x01\x7f\n", {"a\xe2\x90\x9b[1m\xe2\x90\x81\xe2\x90\xa1"},
      {"\x1b", "\x01", "\x7f"}},
+    // Blanks that look the same outside a span are not in it, unless the
+    // span goes on after them.
+    {"BlanksOutsideSpans", {}, "int  x; int /* a */ /* b */  \n",
+     {"<span class=\"gs-keyword\">int</span>  x; <span class=\"gs-keyword\">int</span> "
+      "<span class=\"gs-comment\">/* a */ /* b */</span>  \n"},
+     {" </span>"}},
     {"NoRulesForUnusedStyles", {}, "x\n", {".gs-keyword {", ".gs-comment {"},
      {".gs-space", ".gs-other", ".gs-selected-text", ".gs-ln"}},
 };
@@ -182,17 +189,44 @@ const char kProbe[] =
     "  ' background:' + look('pre.gs-code', 'backgroundColor'));\n"
     "</script>\n";
 
+const char kBrowser[] = "/usr/bin/chromium";
+
+// The page as the headless browser leaves it after its scripts ran, in a
+// light (blink "1") or dark ("0") colour scheme.
+std::string DrawnDom(const TempFolder &folder, const std::string &page, const std::string &name,
+                     const char *blink = "1")
+{
+    std::string file = folder.Write(name + ".html", page);
+    std::string home = folder.path + "/home-" + name + blink;
+    std::string command = "mkdir -p '" + home + "' && env HOME='" + home +
+                          "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
+                          kBrowser +
+                          " --headless --disable-gpu --disable-quic --no-first-run"
+                          " --disable-background-networking --disable-component-update"
+                          " --disable-sync --user-data-dir='" + home + "/profile'" +
+                          (geteuid() == 0 ? " --no-sandbox" : "") +
+                          " --blink-settings=preferredColorScheme=" + blink +
+                          " --dump-dom 'file://" + file + "' 2>/dev/null >'" + home + "/dom'";
+    if (system(command.c_str()) != 0)
+        return "";
+    return ReadFileBytes(home + "/dom");
+}
+
+std::string WithProbe(std::string page, const std::string &script)
+{
+    page.insert(page.find("</body>"), "<script>\n" + script + "</script>\n");
+    return page;
+}
+
 TEST_F(Tool, BrowserDrawsTheThemes)
 {
-    const char *browser = "/usr/bin/chromium";
-    if (access(browser, X_OK) != 0)
-        GTEST_SKIP() << "no " << browser << ": the page is not drawn in a browser here";
+    if (access(kBrowser, X_OK) != 0)
+        GTEST_SKIP() << "no " << kBrowser << ": the page is not drawn in a browser here";
     folder.Write("a.c", "int x; /* note */\n");
     ToolResult r = Run({"html", "-n", "a.c"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string page = r.out;
     page.insert(page.find("</body>"), kProbe);
-    std::string file = folder.Write("probe.html", page);
 
     const struct {
         const char *scheme;
@@ -205,19 +239,7 @@ TEST_F(Tool, BrowserDrawsTheThemes)
         Colour background = RuleColour(css, "pre.gs-code", "background-color");
         ASSERT_NE(keyword.red, -1) << css;
 
-        std::string home = folder.path + "/home-" + scheme.scheme;
-        std::string command = "mkdir -p '" + home + "' && env HOME='" + home +
-                              "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home + "' " +
-                              browser +
-                              " --headless --disable-gpu --disable-quic --no-first-run"
-                              " --disable-background-networking --disable-component-update"
-                              " --disable-sync --user-data-dir='" + home + "/profile'" +
-                              (geteuid() == 0 ? " --no-sandbox" : "") +
-                              " --blink-settings=preferredColorScheme=" + scheme.blink +
-                              " --dump-dom 'file://" + file + "' 2>/dev/null >'" + home +
-                              "/dom'";
-        ASSERT_EQ(system(command.c_str()), 0) << command;
-        std::string dom = ReadFileBytes(home + "/dom");
+        std::string dom = DrawnDom(folder, page, "probe", scheme.blink);
         Colour drawnKeyword = Drawn(dom, "keyword"), drawnComment = Drawn(dom, "comment"),
                drawnBackground = Drawn(dom, "background");
         ASSERT_NE(drawnKeyword.red, -1) << dom;
@@ -226,6 +248,41 @@ TEST_F(Tool, BrowserDrawsTheThemes)
         EXPECT_TRUE(drawnBackground == background) << scheme.scheme;
         EXPECT_GE(Contrast(drawnKeyword, drawnBackground), 4.5) << scheme.scheme;
         EXPECT_GE(Contrast(drawnComment, drawnBackground), 4.5) << scheme.scheme;
+    }
+}
+
+// Under -n a tab reaches the same column as the spaces it stands for, the
+// line numbers apart, and --tabs sets the stops; a copy keeps the tab.
+TEST_F(Tool, BrowserTabStopsFromTheText)
+{
+    if (access(kBrowser, X_OK) != 0)
+        GTEST_SKIP() << "no " << kBrowser;
+    folder.Write("t.c", "\tint a;\n        int b;\n    int c;\n");
+    const char *script =
+        "var k = document.querySelectorAll('pre span');\n"
+        "var x = Array.prototype.map.call(k, function (e) { return e.getBoundingClientRect().left; });\n"
+        "document.body.setAttribute('data-probe', 'tab:' + (x[0] - x[1]) + ' four:' + (x[0] - x[2]));\n";
+    const struct {
+        std::vector<std::string> options;
+        const char *drawn;
+    } cases[] = {
+        {{"-n"}, "^tab:0 four:[1-9]"},
+        {{"-n", "--inline-css"}, "^tab:0 four:[1-9]"},
+        {{"-n", "--tabs=4"}, "four:0$"},
+        {{}, "^tab:0 four:[1-9]"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"html"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("t.c");
+        ToolResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(">\t<span"), std::string::npos) << r.out;
+        std::string dom = DrawnDom(folder, WithProbe(r.out, script), "tabs");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(dom, m, std::regex("data-probe=\"([^\"]*)\""))) << dom;
+        std::string drawn = m[1];
+        EXPECT_TRUE(std::regex_search(drawn, std::regex(c.drawn))) << c.options.size() << " " << drawn;
     }
 }
 
@@ -245,6 +302,65 @@ TEST_F(Tool, ExactThemesReadable)
             EXPECT_GE(Contrast(colour, background), 4.5) << theme << " " << style;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A page of several numbered files: every id once, every link of the page
+// to an id on it, a list of the files first; the browser finds the second
+// file's line 2 from its address.
+TEST_F(Tool, SeveralFilesOnePage)
+{
+    folder.Write("a.c", "int a;\nint b;\n");
+    folder.Write("b.c", "x\ny\n");
+    for (const char *css : {"", "--inline-css"}) {
+        std::vector<std::string> args = {"html", "-n", "a.c", "b.c"};
+        if (css[0])
+            args.push_back(css);
+        ToolResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::set<std::string> ids;
+        std::regex id("id=\"([^\"]*)\"");
+        for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), id);
+             m != std::sregex_iterator(); ++m)
+            EXPECT_TRUE(ids.insert((*m)[1]).second) << "twice: " << (*m)[1];
+        std::regex href("href=\"#([^\"]*)\"");
+        for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), href);
+             m != std::sregex_iterator(); ++m)
+            EXPECT_EQ(ids.count((*m)[1]), 1u) << "nowhere: " << (*m)[1];
+        for (const char *name : {"f1", "f2", "f1-L2", "f2-L2"})
+            EXPECT_EQ(ids.count(name), 1u) << name;
+        EXPECT_LT(r.out.find("<nav class=\"gs-files\"><ul>\n<li><a href=\"#f1\">a.c</a></li>\n"
+                             "<li><a href=\"#f2\">b.c</a></li>"),
+                  r.out.find("<h2 class=\"gs-file\" id=\"f1\">a.c</h2>"));
+    }
+    // One file keeps the short names.
+    ToolResult one = Run({"html", "-n", "a.c"});
+    EXPECT_NE(one.out.find("id=\"L2\" href=\"#L2\""), std::string::npos);
+    EXPECT_EQ(one.out.find("gs-files"), std::string::npos);
+
+    if (access(kBrowser, X_OK) != 0)
+        GTEST_SKIP() << "no " << kBrowser;
+    ToolResult r = Run({"html", "-n", "a.c", "b.c"});
+    std::string file = folder.Write("several.html",
+                                    WithProbe(r.out, "var t = document.getElementById(location.hash.slice(1));\n"
+                                                     "document.body.setAttribute('data-probe', "
+                                                     "'target:' + (t ? t.id + ' in ' + "
+                                                     "t.closest('pre').previousElementSibling."
+                                                     "textContent : 'none') + ';');\n"));
+    std::string home = folder.path + "/home-several";
+    std::string command = "mkdir -p '" + home + "' && env HOME='" + home + "' XDG_CONFIG_HOME='" +
+                          home + "' XDG_CACHE_HOME='" + home + "' " + kBrowser +
+                          " --headless --disable-gpu --no-first-run --disable-sync"
+                          " --disable-background-networking --disable-component-update"
+                          " --user-data-dir='" + home + "/profile'" +
+                          (geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom 'file://" + file +
+                          "#f2-L2' 2>/dev/null >'" + home + "/dom'";
+    ASSERT_EQ(system(command.c_str()), 0);
+    std::string dom = ReadFileBytes(home + "/dom");
+    EXPECT_NE(dom.find("target:f2-L2 in b.c;"), std::string::npos) << dom.substr(0, 300);
 }
 
 } // namespace

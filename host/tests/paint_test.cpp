@@ -24,7 +24,8 @@ struct PaintCase {
     std::string painted;
 };
 
-// Other (4) drawn as <o>, Comment (2) as <c>, Space (1) in the style around it.
+// Other (4) drawn as <o>, Comment (2) as <c>; Space (1) stays in a span the
+// same style goes on with, else follows it.
 const PaintCase kPaintCases[] = {
     {"RunAcrossTokens", &g_rawText, 0, {{4, "a"}, {1, " "}, {4, "b"}, {2, "/**/"}, {4, "c"}},
      "<o>a b</><c>/**/</><o>c</>\n"},
@@ -33,9 +34,9 @@ const PaintCase kPaintCases[] = {
     {"ControlBrokenByAStyle", &g_terminalText, 0, {{4, "x\xc2"}, {2, "\x9b"}},
      "<o>x\xc2</><c>\x9b</>\n"},
     {"TabsCountAcrossTokens", &g_terminalText, 4, {{4, "ab"}, {1, "\t"}, {2, "c\td"}},
-     "<o>ab  </><c>c   d</>\n"},
+     "<o>ab</>  <c>c   d</>\n"},
     {"EntitiesAcrossTokens", &g_htmlText, 0, {{4, "a<"}, {4, "&"}, {1, "\t"}, {2, "\""}},
-     "<o>a&lt;&amp;\t</><c>&quot;</>\n"},
+     "<o>a&lt;&amp;</>\t<c>&quot;</>\n"},
 };
 
 int Collect(void *context, const char *bytes, size_t count)

@@ -172,7 +172,8 @@ TEST_F(Tool, OutputsKeepGeneratedText)
     for (unsigned seed = 1; seed <= 12; seed++) {
         std::string input = Generated(seed);
         folder.Write("g.c", input);
-        ExpectKept(Run({"show", "--color=always", "g.c"}), Run({"html", "g.c"}),
+        // The encoding named: the bytes as they are, UTF-8 or not.
+        ExpectKept(Run({"show", "--color=always", "g.c"}), Run({"html", "--encoding=UTF-8", "g.c"}),
                    Run({"tokens", "--inline", "g.c"}), input, "seed " + std::to_string(seed));
     }
 }

@@ -73,7 +73,10 @@ ToolResult RunTool(const std::string &folder, const ToolCall &call)
     std::string to = call.appendTo.empty() ? " >" + Quote(out) : " >>" + Quote(call.appendTo);
     if (call.closedOutput)
         to = " >&-";
-    if (call.terminal) // script gives the tool a terminal and passes on its status
+    if (!call.answers.empty())
+        command += Quote(GENSYN_ANSWERING_TERMINAL) + " " + Quote(call.answers) + " sh -c " +
+                   Quote(tool + " 2>" + Quote(err)) + " <" + Quote(in) + to;
+    else if (call.terminal) // script gives the tool a terminal and passes on its status
         command += "script -qefc " +
                    Quote((call.rows ? "stty rows " + std::to_string(call.rows) + " cols 80; " : "") +
                          tool + " 2>" + Quote(err)) +

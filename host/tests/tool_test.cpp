@@ -331,13 +331,15 @@ TEST_F(Tool, HtmlPage)
         EXPECT_EQ(page.find(rule), std::string::npos) << rule;
     EXPECT_EQ(Count(page, "<span"), Count(page, "</span>"));
     EXPECT_EQ(Count(page, "<pre"), 1u);
-    EXPECT_NE(page.find("<span class=\"gs-keyword\">int </span>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<span class=\"gs-comment\">/* &lt;x&gt; &amp; \xE9 */</span>\n"),
+    EXPECT_NE(page.find("<span class=\"gs-keyword\">int</span> "), std::string::npos) << page;
+    // Not UTF-8: code page 1252, written as UTF-8.
+    EXPECT_NE(page.find("<span class=\"gs-comment\">/* &lt;x&gt; &amp; \xC3\xA9 */</span>\n"),
               std::string::npos)
         << page;
     EXPECT_NE(page.find("b &lt; c &amp;&amp; &quot;d&quot; &gt; e;"), std::string::npos);
     size_t body = page.find("<pre"), end = page.find("</pre>");
-    EXPECT_EQ(Unescaped(page.substr(body, end - body)), kHtmlText);
+    EXPECT_EQ(Unescaped(page.substr(body, end - body)),
+              std::regex_replace(kHtmlText, std::regex("\xE9"), "\xC3\xA9"));
     EXPECT_EQ(page.substr(page.size() - 16), "</body>\n</html>\n");
 }
 
@@ -349,13 +351,20 @@ struct HtmlCase {
 };
 
 const HtmlCase kHtmlCases[] = {
-    {"Fragment", {"--fragment"}, {"<style>", "<pre class=\"gs-code gs-lang-cish\">"},
+    {"Fragment",
+     {"--fragment"},
+     {"<style>", "<pre class=\"gs-code gs-lang-cish\">", "&lt;x&gt; &amp; \xC3\xA9"},
      {"<!DOCTYPE", "<html", "<head", "<body", "<meta"}},
     {"InlineCss",
      {"--inline-css"},
-     {"<span style=\"color:#0a4fa8;font-weight:700;\">int </span>", "<!DOCTYPE html>"},
+     {"<span style=\"color:#0a4fa8;font-weight:700;\">int</span> ", "<!DOCTYPE html>",
+      "&lt;x&gt; &amp; \xC3\xA9"},
      {"class=\"gs-keyword\"", "<style>"}},
-    {"Encoding", {"--encoding", "windows-1252"}, {"<meta charset=\"windows-1252\">"}, {"UTF-8"}},
+    // Named, the bytes are as they are.
+    {"Encoding",
+     {"--encoding", "windows-1252"},
+     {"<meta charset=\"windows-1252\">", "&lt;x&gt; &amp; \xE9"},
+     {"UTF-8"}},
 };
 
 class HtmlOptions : public Tool, public ::testing::WithParamInterface<HtmlCase> {};
@@ -372,7 +381,6 @@ TEST_P(HtmlOptions, Shape)
         EXPECT_NE(r.out.find(p), std::string::npos) << p << "\n" << r.out;
     for (const char *a : GetParam().absent)
         EXPECT_EQ(r.out.find(a), std::string::npos) << a << "\n" << r.out;
-    EXPECT_NE(r.out.find("&lt;x&gt; &amp; \xE9"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, HtmlOptions, ::testing::ValuesIn(kHtmlCases),
@@ -387,7 +395,7 @@ TEST_F(Tool, HtmlSeveralFilesToOutputFile)
     EXPECT_EQ(r.out, "");
     std::string page = ReadFileBytes(folder.path + "/page.html");
     EXPECT_NE(page.find("<title>a.c, b&amp;c.txt</title>"), std::string::npos) << page;
-    EXPECT_NE(page.find("<h2 class=\"gs-file\">b&amp;c.txt</h2>\n<pre class=\"gs-code\">&lt;b&gt;\n"),
+    EXPECT_NE(page.find("<h2 class=\"gs-file\" id=\"f2\">b&amp;c.txt</h2>\n<pre class=\"gs-code\">&lt;b&gt;\n"),
               std::string::npos)
         << page;
     EXPECT_EQ(Count(page, "<pre"), 2u);
@@ -536,7 +544,10 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"ShowHeaderAndLanguage", {"show", "--color=always", kEvil + ".c", "a.zz"}, true},
+    // A theme named: the background query is no name of a file.
+    {"ShowHeaderAndLanguage",
+     {"show", "--color=always", "--theme=default", kEvil + ".c", "a.zz"},
+     true},
     {"TokensPrefix", {"tokens", kEvil + ".c", "a.zz"}, false},
     {"TokensInlineHeading", {"tokens", "--inline", kEvil + ".c", "a.zz"}, false},
     {"LanguagesClaims", {"languages"}, false},

@@ -611,6 +611,7 @@ TEST(Resources, VersionRecord)
               (DWORD)((GENSYN_VERSION_MAJOR << 16) | GENSYN_VERSION_MINOR));
     EXPECT_EQ(fixed->dwFileVersionLS, (DWORD)(GENSYN_VERSION_PATCH << 16));
     EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
     EXPECT_EQ(fixed->dwFileType, (DWORD)VFT_DLL);
     EXPECT_EQ(fixed->dwFileOS, (DWORD)VOS_NT_WINDOWS32);
 
@@ -619,6 +620,7 @@ TEST(Resources, VersionRecord)
         const char *value;
     } strings[] = {{"FileDescription", "Generic syntax processing DLL"},
                    {"FileVersion", GENSYN_VERSION_TEXT},
+                   {"ProductVersion", GENSYN_VERSION_TEXT},
                    {"OriginalFilename", "gensyn.dll"}};
     for (const auto &s : strings) {
         char *value = NULL;
