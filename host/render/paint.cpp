@@ -365,16 +365,36 @@ static void __attribute__((noinline)) PaintPiece(Painter *painter, const char *t
     WriteText(painter, text, (size_t)length);
 }
 
-/* The common case: raw text going on, in the style drawn, with no blanks
- * held back (blanks in a span wait to see whether it goes on). */
+/* The common cases, each what PaintPiece would do: raw text going on in
+ * the style drawn; blanks in a span, held back to see whether it goes on;
+ * and the span going on after them, blanks and all. */
 static inline void PaintOne(Painter *painter, const char *text, int32_t length, int32_t style)
 {
-    if ((uint32_t)style < (uint32_t)painter->count && painter->asIs && painter->runLength &&
-        painter->blankLength == 0 && text == painter->run + painter->runLength &&
-        (painter->drawn[style] == painter->current || painter->drawn[style] == KEEPS_CURRENT) &&
-        (style != STYLE_SPACE || painter->current == PLAIN_STYLE)) {
-        painter->runLength += (size_t)length;
-        return;
+    if ((uint32_t)style < (uint32_t)painter->count) {
+        int drawn = painter->drawn[style];
+        int current = painter->current;
+        int same = drawn == current || drawn == KEEPS_CURRENT;
+        if (style == STYLE_SPACE && same && current != PLAIN_STYLE) {
+            if (painter->blankLength == 0)
+                painter->blank = text;
+            else if (text != painter->blank + painter->blankLength)
+                return PaintPiece(painter, text, length, style);
+            painter->blankLength += (size_t)length;
+            return;
+        }
+        const char *runEnd = painter->run + painter->runLength;
+        if (same && painter->asIs && painter->runLength) {
+            if (painter->blankLength == 0 && text == runEnd) {
+                painter->runLength += (size_t)length;
+                return;
+            }
+            if (painter->blankLength && painter->blank == runEnd &&
+                text == runEnd + painter->blankLength) {
+                painter->runLength += painter->blankLength + (size_t)length;
+                painter->blankLength = 0;
+                return;
+            }
+        }
     }
     PaintPiece(painter, text, length, style);
 }
