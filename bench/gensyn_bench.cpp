@@ -46,11 +46,14 @@ std::string CDescriptionPath()
 
 bool IsExtensionSection(const std::string &line)
 {
-    return line.compare(0, 9, "[Strings]") == 0 || line.compare(0, 9, "[Options]") == 0;
+    for (const char *name : {"[Strings]", "[Options]", "[Types]", "[Constants]", "[Builtins]"})
+        if (line.compare(0, strlen(name), name) == 0)
+            return true;
+    return false;
 }
 
-// The description without the sections of the extension: C as a plain
-// description colours it.
+// The description without the sections of the extension and of the second
+// part: C as a plain description colours it.
 std::string WithoutExtension(const std::string &description)
 {
     std::string out;
@@ -68,13 +71,11 @@ std::string WithoutExtension(const std::string &description)
     return out;
 }
 
-// The description with the extension: as shipped when it uses it, else
-// with C's strings and options added.
+// The plain description with C's strings and options added: the extension
+// without the second part.
 std::string WithExtension(const std::string &description)
 {
-    if (description.find("\n[Strings]") != std::string::npos)
-        return description;
-    return description + "[Strings]\nBeginning=\"|'|\nEnd=\"|'|\nEscape=\\|\\|\n"
+    return WithoutExtension(description) + "[Strings]\nBeginning=\"|'|\nEnd=\"|'|\nEscape=\\|\\|\n"
                          "Multiline=no|no|\n[Options]\nCaseSensitive=yes\nSplitPunctuation=yes\n";
 }
 
@@ -406,6 +407,8 @@ void PrintRatios(const RatioReporter &r)
                "Floor/loop", "GetLineTokens/c-ext", "");
     PrintRatio(r, "C with the extension / plain C (time)", "GetToken/c-ext", "GetToken/c",
                "<= 1.15");
+    PrintRatio(r, "C as shipped, every part / plain C (time)", "GetToken/c-all", "GetToken/c",
+               "<= 1.25");
     PrintRatio(r, "10,000 keywords / 40 keywords (time)", "Keywords/10000", "Keywords/40",
                "<= 2");
     PrintRatio(r, "40,000 Beginnings / 40 Beginnings (time)", "Beginnings/40000",
@@ -458,13 +461,16 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("description", cPath);
 
     static std::vector<Described> languages;
-    languages.reserve(10);
+    languages.reserve(16);
     std::string c = ReadText(cPath);
     languages.push_back({"c", WithoutExtension(c), {}, false});
     benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &languages.back())
         ->Unit(benchmark::kMillisecond);
     languages.push_back({"cext", WithExtension(c), {}, false});
     benchmark::RegisterBenchmark("GetToken/c-ext", ColourCorpus, &languages.back())
+        ->Unit(benchmark::kMillisecond);
+    languages.push_back({"call", c, {}, false});
+    benchmark::RegisterBenchmark("GetToken/c-all", ColourCorpus, &languages.back())
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GetLineTokens/c", ColourCorpusByLine, &languages[0])
         ->Unit(benchmark::kMillisecond);

@@ -40,6 +40,62 @@ static int BuildBeginnings(const char *list, Delimiter **array, int32_t *count, 
     return BuildPrefixTree(tree, *array, n, MAX_RUN);
 }
 
+/* The borders of each End longer than SHORT_END (and no longer than a
+ * token, as longer ones never match), in one block after the pointers. */
+static int BuildEndBorders(ListIndex *index)
+{
+    size_t bytes = (size_t)index->endCount * sizeof(uint16_t *);
+    for (int32_t i = 0; i < index->endCount; i++) {
+        int32_t n = index->ends[i].length;
+        if (n > SHORT_END && n <= MAX_RUN)
+            bytes += (size_t)n * sizeof(uint16_t);
+    }
+    index->endBorders = (uint16_t **)SYSCALL(ListAlloc)(bytes);
+    if (index->endBorders == NULL)
+        return -1;
+    uint16_t *next = (uint16_t *)(index->endBorders + index->endCount);
+    for (int32_t i = 0; i < index->endCount; i++) {
+        const Delimiter *end = &index->ends[i];
+        index->endBorders[i] = NULL;
+        if (end->length <= SHORT_END || end->length > MAX_RUN)
+            continue;
+        const unsigned char *d = (const unsigned char *)end->text;
+        uint16_t *border = next;
+        next += end->length;
+        border[0] = 0;
+        for (int32_t k = 1, q = 0; k < end->length; k++) {
+            while (q > 0 && FoldByte(d[k]) != FoldByte(d[q]))
+                q = border[q - 1];
+            if (FoldByte(d[k]) == FoldByte(d[q]))
+                q++;
+            border[k] = (uint16_t)q;
+        }
+        index->endBorders[i] = border;
+    }
+    return 0;
+}
+
+int32_t FindLongEnd(const unsigned char *s, int32_t last, const Delimiter *end,
+                    const uint16_t *borders)
+{
+    const unsigned char *d = (const unsigned char *)end->text;
+    int32_t n = end->length;
+    if (last < 0)
+        return -1;
+    for (int32_t i = 0, q = 0; i < last + n; i++) {
+        unsigned char c = FoldByte(s[i]);
+        while (q > 0 && FoldByte(d[q]) != c)
+            q = borders[q - 1];
+        if (FoldByte(d[q]) == c)
+            q++;
+        if (q == n)
+            return i - n + 1;
+        if (i - q + 1 > last) /* what is left begins too late to count */
+            return -1;
+    }
+    return -1;
+}
+
 static int BuildComments(ListIndex *index)
 {
     if (BuildBeginnings(g_syntax.commentBeginning, &index->beginnings, &index->beginningCount,
@@ -50,6 +106,7 @@ static int BuildComments(ListIndex *index)
         if (index->ends == NULL)
             return -1;
         index->endCount = g_syntax.commentEndCount;
+        return BuildEndBorders(index);
     }
     return 0;
 }
@@ -310,6 +367,7 @@ void FreeIndex(void)
 {
     SYSCALL(ListFree)(g_syntax.index.beginnings);
     SYSCALL(ListFree)(g_syntax.index.ends);
+    SYSCALL(ListFree)(g_syntax.index.endBorders);
     FreePrefixTree(&g_syntax.index.commentTree);
     SYSCALL(ListFree)(g_syntax.index.stringBeginnings);
     SYSCALL(ListFree)(g_syntax.index.stringKinds);

@@ -18,6 +18,17 @@
 #define GS_NOINLINE
 #endif
 
+/* An End longer than this is looked for by its borders (entry k: the
+ * longest proper prefix of its first k + 1 bytes, folded, that also ends
+ * them), so that a search costs the bytes it passes, not their product with
+ * the End's length. */
+enum { SHORT_END = 8 };
+
+/* The first offset j, 0 <= j <= last, where the long End begins at s; -1
+ * if none. The bytes up to last plus its length are readable. */
+int32_t FindLongEnd(const unsigned char *s, int32_t last, const Delimiter *end,
+                    const uint16_t *borders);
+
 /* Builds g_syntax.index from the lists as they stand (after any earlier one
  * is freed). 0, or -1 when memory ran out; nothing is kept then. */
 int BuildIndex(void);

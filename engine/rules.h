@@ -48,13 +48,16 @@ static inline bool DelimiterAt(const unsigned char *s, const Delimiter *d)
            SameFolded(s + 1, d->text + 1, d->length - 1);
 }
 
-/* The first offset j, 0 <= j <= last, where the n bytes of end begin; -1
- * if there is none. An empty end, or one longer than a token, never
- * matches. */
-static inline int32_t FindEnd(const unsigned char *s, int32_t last, const Delimiter *end)
+/* The first offset j, 0 <= j <= last, where the n bytes of End entry i
+ * begin; -1 if there is none. An empty end, or one longer than a token,
+ * never matches; a long one is found through its borders. */
+static inline int32_t FindEnd(const unsigned char *s, int32_t last, const Delimiter *end,
+                              int32_t i)
 {
     if (end->length == 0 || end->length > MAX_RUN)
         return -1;
+    if (end->length > SHORT_END && i < g_syntax.index.endCount)
+        return FindLongEnd(s, last, end, g_syntax.index.endBorders[i]);
     for (int32_t j = 0; j <= last; j++)
         if (DelimiterAt(s + j, end))
             return j;
@@ -77,9 +80,10 @@ static GS_ALWAYS_INLINE void CommentToken(Token *token, const unsigned char *s, 
 {
     token->style = STYLE_COMMENT;
     int32_t run = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
-    Delimiter end = EndDelimiter(commentIndex < 0 ? 0 : commentIndex);
+    int32_t i = commentIndex < 0 ? 0 : commentIndex;
+    Delimiter end = EndDelimiter(i);
     int32_t last = run - 1 < avail - end.length ? run - 1 : avail - end.length;
-    int32_t j = FindEnd(s, last, &end);
+    int32_t j = FindEnd(s, last, &end, i);
     if (j >= 0) {
         *state = LEX_AFTER_OTHER;
         token->length = j + end.length;
@@ -103,7 +107,7 @@ static GS_ALWAYS_INLINE bool OpensComment(Token *token, const unsigned char *s, 
     *state = LEX_IN_COMMENT;
     *commentIndex = i;
     Delimiter end = EndDelimiter(i);
-    int32_t j = FindEnd(s, token->length - end.length, &end);
+    int32_t j = FindEnd(s, token->length - end.length, &end, i);
     if (j >= 0) {
         *state = LEX_AFTER_OTHER;
         token->length = j + end.length;

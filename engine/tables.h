@@ -63,6 +63,7 @@ struct ListIndex {
     int32_t beginningCount;
     Delimiter *ends;       /* every entry of the End list, empty ones included */
     int32_t endCount;
+    uint16_t **endBorders; /* by End entry: its borders (index.h) if long, else null */
     PrefixTree commentTree;  /* the Beginning entries above */
     /* The extension; all zero for a description that does not use it. */
     bool extended;           /* strings, case-sensitive keywords or the split */

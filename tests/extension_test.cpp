@@ -205,6 +205,18 @@ const LongDelimiterCase kLongDelimiterCases[] = {
      LEX_IN_COMMENT},
     {"ExtendedCommentEndPastTheCap", With(CLike(), [](Language *l) { l->end = {kE1025, ""}; }),
      kE1025, LEX_IN_COMMENT, STYLE_COMMENT, 1024, LEX_IN_COMMENT},
+    // Ends longer than SHORT_END are found through their borders: after a
+    // partial match the search goes on from the longest border, not from 0.
+    {"LongEndAfterPartialMatch", Plain({"#"}, {"aaaaaaaaab"}), "aaaaaaaaaab", LEX_IN_COMMENT,
+     STYLE_COMMENT, 11, 4},
+    {"LongEndPeriodic", Plain({"#"}, {"ababababac"}), "abababababac", LEX_IN_COMMENT,
+     STYLE_COMMENT, 12, 4},
+    {"LongEndFolded", Plain({"#"}, {"AAAAAAAAAB"}), "aaaaaaaaaab", LEX_IN_COMMENT, STYLE_COMMENT,
+     11, 4},
+    {"LongEndAbsent", Plain({"#"}, {"aaaaaaaaab"}), "aaaaaaaaaaaa", LEX_IN_COMMENT,
+     STYLE_COMMENT, 12, LEX_IN_COMMENT},
+    {"LongEndAcrossBlanks", Plain({"#"}, {"a a a a ab"}), "a a a a a ab", LEX_IN_COMMENT,
+     STYLE_COMMENT, 1, LEX_IN_COMMENT},
     {"BeginningOfTheCap", Plain({kE1024}, {""}), kE1024, 0, STYLE_COMMENT, 1024, LEX_IN_COMMENT},
     {"BeginningPastTheCap", Plain({kE1025, "/*"}, {""}), kE1025, 0, STYLE_OTHER, 1024, 4},
     {"StringEndOfTheCap", Strings({"\""}, {kE1024}), kE1024, LEX_IN_STRING, STYLE_STRING, 1024,

@@ -130,6 +130,9 @@ const RandomCase kRandomCases[] = {
     // Long lists sharing prefixes: the prefix tree against the list walk.
     {"ManyDelimiters", 5, "aB/*( ", 6, 300, 10, 5},
     {"Quotes", 6, kQuoteBytes, sizeof kQuoteBytes - 1, 4, 10, 3},
+    // Ends longer than SHORT_END, found through their borders: mostly one
+    // letter in both cases, so that long partial matches abound.
+    {"LongEndsOfOneLetter", 7, "aaaaAab ", 8, 3, 4, 14},
 };
 
 void PrintTo(const RandomCase &c, std::ostream *os) { *os << c.name; }

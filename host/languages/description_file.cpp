@@ -103,6 +103,9 @@ int FindRefusal(const DescriptionModel *model, Refusal *refusal)
         if (strncmp(model->text, "\xEF\xBB\xBF[", 4) == 0)
             refusal->text += " (the file begins with a UTF-8 byte-order mark, which hides its "
                              "first header: save it without one)";
+        else if (strncmp(model->text, "\xFF\xFE", 2) == 0 || strncmp(model->text, "\xFE\xFF", 2) == 0)
+            refusal->text += " (the file is in UTF-16, which the module reads as bytes: save it "
+                             "as UTF-8)";
         return 1;
     }
     std::string where;

@@ -299,9 +299,11 @@ static void CheckTypes(Rules *rules, const EntryLine &entry, int32_t number)
             at++;
         for (; at < p.length; at++) {
             if (p.text[at] == '*' || p.text[at] == '.') {
+                std::string hint = memchr(p.text, ',', p.length) ? "; separate file types with ';'"
+                                                                  : "";
                 Warn(rules, number, Quoted(p.text, p.length) + " gives the file type " +
                                               Quoted(p.kept) +
-                                              ": every '*' and '.' is dropped");
+                                              ": every '*' and '.' is dropped" + hint);
                 break;
             }
         }
@@ -420,12 +422,26 @@ static void CheckPairs(Rules *rules, const KeyList &beginning, const KeyList &en
     size_t effective = Effective(beginning.entries);
     for (size_t i = ne; i < effective; i++)
         unclosed.push_back(beginning.entries[i]);
-    if (nb > ne && unclosed.empty())
+    /* A closing "||" gives an empty last entry, which opens nothing. */
+    if (nb > 0 && effective == nb - 1 && beginning.entries.back().empty())
+        Warn(rules, beginning.line, "the Beginning list ends with an empty entry (its value ends "
+                                    "with '||'): it opens no comment, and End entry " +
+                                    std::to_string(nb) + " pairs with nothing");
+    else if (nb > ne && unclosed.empty())
         Warn(rules, end.line, counts);
-    else if (nb > ne)
+    if (nb > ne && !unclosed.empty())
         Warn(rules, end.line, counts + ": comments opened by " +
                                   QuotedList(unclosed, 0, unclosed.size()) +
-                                  " never close; an empty End entry says so plainly");
+                                  " have no End entry, so they end with their line; an empty "
+                                  "End entry says so plainly");
+    bool allEmpty = true;
+    for (size_t i = nb; i < ne; i++)
+        allEmpty = allEmpty && end.entries[i].empty();
+    if (ne > nb && allEmpty)
+        Warn(rules, end.line, counts + ": its last " + std::to_string(ne - nb) + " empty " +
+                                  (ne - nb == 1 ? "entry belongs" : "entries belong") +
+                                  " to no Beginning entry and " + (ne - nb == 1 ? "is" : "are") +
+                                  " never used");
     else if (ne > nb)
         Warn(rules, end.line, counts + ": " + QuotedList(end.entries, nb, ne) +
                                   " belong to no Beginning entry and are never used");
@@ -441,12 +457,23 @@ static const struct {
     {"{", "}"},   {"--[[", "]]"}, {"#[", "]#"},
 };
 
-static std::string Reversed(const std::string &text) { return std::string(text.rbegin(), text.rend()); }
+/* The delimiter read backwards with each bracket turned: '*)' gives '(*'. */
+static std::string Reversed(const std::string &text)
+{
+    std::string mirrored(text.rbegin(), text.rend());
+    static const char k_pairs[] = "()[]{}<>";
+    for (char &c : mirrored) {
+        const char *at = c ? strchr(k_pairs, c) : NULL;
+        if (at)
+            c = k_pairs[(at - k_pairs) ^ 1];
+    }
+    return mirrored;
+}
 
 static std::string ClosesText(const KeyList &end, size_t kind)
 {
     if (kind >= end.entries.size() || end.entries[kind].empty())
-        return "never close (their End entry is " +
+        return "end with their line (their End entry is " +
                std::string(kind >= end.entries.size() ? "missing" : "empty") + ")";
     return "close at " + Quoted(end.entries[kind]);
 }
@@ -655,7 +682,12 @@ void FindProblems(const DescriptionModel *model, size_t fileSize, std::vector<Fi
     MapLines(&rules);
 
     size_t textLength = strlen(text);
-    if (textLength < fileSize)
+    bool utf16 = (unsigned char)text[0] == 0xFF && (unsigned char)text[1] == 0xFE;
+    utf16 = utf16 || ((unsigned char)text[0] == 0xFE && (unsigned char)text[1] == 0xFF);
+    if (utf16)
+        Warn(&rules, 1, "the file is in UTF-16 (it begins with that byte-order mark), which the "
+                        "module reads as bytes with a NUL in every other one: save it as UTF-8");
+    else if (textLength < fileSize)
         Warn(&rules, (int32_t)rules.lineStarts.size(),
              "a NUL byte ends the text here: the " + std::to_string(fileSize - textLength) +
                  " bytes from it on are never read");
