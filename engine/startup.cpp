@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "../format/model.h"
+#include "../format/names.h"
 #include "../resources/strings.h"
 #include "index.h"
 #include "lists.h"
@@ -57,9 +58,9 @@ int DescriptionPath(char *path, DWORD room)
     for (int32_t i = name; i < length; i++)
         if (path[i] == '.')
             dot = i;
-    if ((DWORD)dot + sizeof ".INI" > room)
+    if ((DWORD)dot + sizeof DESCRIPTION_SUFFIX > room)
         return -1;
-    lstrcpyA(path + dot, ".INI");
+    lstrcpyA(path + dot, DESCRIPTION_SUFFIX);
     return 0;
 }
 

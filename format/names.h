@@ -6,6 +6,10 @@
 #include "../platform/platform.h"
 #include "../resources/strings.h"
 
+/* A description lies beside its module copy under the copy's name with
+ * this suffix, on every system. */
+#define DESCRIPTION_SUFFIX ".INI"
+
 struct DescriptionNames {
     char fileTypes[32];
     char comments[32];

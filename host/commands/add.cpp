@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/check.h"
+#include "../../format/names.h"
 #include "cli/cli.h"
 #include "commands/commands.h"
 #include "os/paths.h"
@@ -56,7 +57,7 @@ static std::string CaseTwin(const std::string &folder, const char *stem)
 {
     Names names;
     HostListFolder(folder.c_str(), CollectName, &names);
-    std::string wanted = std::string(stem) + ".INI";
+    std::string wanted = std::string(stem) + DESCRIPTION_SUFFIX;
     for (const std::string &name : names.list)
         if (name != wanted && SameFolded(name.c_str(), wanted.c_str()))
             return name;
@@ -72,7 +73,7 @@ static int Install(const char *path, const std::string &folder, const std::strin
     char stem[256];
     char target[HOST_PATH_ROOM], work[HOST_PATH_ROOM];
     if (StemOf(path, stem, sizeof stem) != 0 || stem[0] == '\0' ||
-        JoinPath(target, sizeof target, folder.c_str(), stem, ".INI") != 0) {
+        JoinPath(target, sizeof target, folder.c_str(), stem, DESCRIPTION_SUFFIX) != 0) {
         ReportFile(path, "cannot name a language after this file");
         return INSTALL_FAILED;
     }
@@ -105,7 +106,7 @@ static int Install(const char *path, const std::string &folder, const std::strin
     }
     char scratch[HOST_PATH_ROOM];
     if (HostMakeUniqueFolder(folder.c_str(), scratch, sizeof scratch) != 0 ||
-        JoinPath(work, sizeof work, scratch, stem, ".INI") != 0) {
+        JoinPath(work, sizeof work, scratch, stem, DESCRIPTION_SUFFIX) != 0) {
         ReportFile(folder.c_str(), "%s", strerror(errno));
         return INSTALL_FAILED;
     }

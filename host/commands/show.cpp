@@ -40,11 +40,13 @@ static const char k_help[] =
     "                      (else they are shown as ^[ or <U+009B>; tab stays)\n"
     "  -r, --line-range A:B show only lines A to B (A:, :B and A too; may be\n"
     "                      repeated)\n"
-    "  -H, --highlight-line A:B  mark lines A to B (or one, A), reversed\n"
+    "  -H, --highlight-line A:B\n"
+    "                      mark lines A to B (or A alone), reversed\n"
     "  -A, --show-all      make blanks, tabs, line ends and controls visible\n"
     "  --style LIST        what goes around the text, parted by commas: plain\n"
-    "                      (nothing), header, numbers, grid; default: header\n"
-    "                      (on a terminal); -n adds numbers\n"
+    "                      (nothing), header, numbers, grid, changes (git's\n"
+    "                      markers: + added, ~ changed, a bar over removed), full\n"
+    "                      (all); default: header (on a terminal); -n adds numbers\n"
     "  --wrap WHEN         on a terminal, wrap a long line with its rows under the\n"
     "                      text, not the numbers: auto (the default) or never\n"
     "  --verbose           say when no language claims a file\n"
@@ -118,7 +120,7 @@ struct ShowOptions {
     int wrap;
 };
 
-enum { PART_HEADER = 1, PART_NUMBERS = 2, PART_GRID = 4 };
+enum { PART_HEADER = 1, PART_NUMBERS = 2, PART_GRID = 4, PART_CHANGES = 8 };
 
 /* "header,numbers": 0, or -1 after a usage message. */
 static int ReadStyle(const char *value, int *parts)
@@ -130,7 +132,8 @@ static int ReadStyle(const char *value, int *parts)
                  {"header", PART_HEADER},
                  {"numbers", PART_NUMBERS},
                  {"grid", PART_GRID},
-                 {"full", PART_HEADER | PART_NUMBERS | PART_GRID}};
+                 {"changes", PART_CHANGES},
+                 {"full", PART_HEADER | PART_NUMBERS | PART_GRID | PART_CHANGES}};
     *parts = 0;
     for (const char *at = value;;) {
         size_t length = strcspn(at, ",");
@@ -141,7 +144,7 @@ static int ReadStyle(const char *value, int *parts)
                 known = 1;
             }
         if (!known) {
-            ReportUsage("show", "'--style' takes plain, header, numbers, grid or full, parted "
+            ReportUsage("show", "'--style' takes plain, header, numbers, grid, changes or full, parted "
                                 "by commas, not '%s'",
                         value);
             return -1;
@@ -256,6 +259,7 @@ int RunShow(int argc, char **argv)
     settings->grid = terminal && (parts & PART_GRID);
     settings->showAll = options.showAll;
     settings->wrap = terminal && options.wrap;
+    settings->changes = (parts & PART_CHANGES) != 0;
     settings->marked = options.marked;
     int rows;
     if (HostTerminalSize(1, &rows, &settings->columns) != 0 || settings->columns <= 0)
@@ -290,6 +294,8 @@ int RunShow(int argc, char **argv)
             status = EXIT_PROBLEM;
         else if (language == NULL && options.verbose)
             ReportUnclaimed(path);
+        if (settings->changes)
+            ReadFileChanges(path, &render.fileChanges);
         const Language *walked =
             BeginFile(&render, DisplayName(path), language, InputIsUtf8(&file));
         static LineFilter filter;

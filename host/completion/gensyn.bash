@@ -17,7 +17,7 @@ _gensyn()
         COMPREPLY=($(compgen -W "$("${words[0]}" --list-themes 2>/dev/null | awk '{print $1}')" -- "$cur"))
         return ;;
     --style)
-        COMPREPLY=($(compgen -W "plain header numbers grid full" -- "$cur"))
+        COMPREPLY=($(compgen -W "plain header numbers grid changes full" -- "$cur"))
         return ;;
     --paging)
         COMPREPLY=($(compgen -W "auto always never" -- "$cur"))

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "../../format/bytes.h"
+#include "../../format/names.h"
 #include "cli/report.h"
 #include "cli/text.h"
 #include "languages/module_cache.h"
@@ -65,15 +66,15 @@ static void ScanFolder(LanguageSet *set, int index)
     for (const std::string &name : names) {
         if (EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
             modules[stemKey(name.substr(0, name.size() - suffixLength))] = 1;
-        if (EndsWith(name, ".INI", HOST_NAMES_FOLD_CASE))
+        if (EndsWith(name, DESCRIPTION_SUFFIX, HOST_NAMES_FOLD_CASE))
             descriptions.push_back(name.substr(0, name.size() - 4));
-        else if (EndsWith(name, ".INI", 1))
+        else if (EndsWith(name, DESCRIPTION_SUFFIX, 1))
             Note(set, Join(folder, name, NULL),
                  "not used: only names ending in '.INI' are read as descriptions; rename it to " +
-                     name.substr(0, name.size() - 4) + ".INI");
+                     name.substr(0, name.size() - 4) + DESCRIPTION_SUFFIX);
     }
     for (const std::string &stem : descriptions) {
-        std::string path = Join(folder, stem, ".INI");
+        std::string path = Join(folder, stem, DESCRIPTION_SUFFIX);
         if (path.empty())
             continue;
         if (HostKindOf(path.c_str()) != HOST_REGULAR) {

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <vector>
 
+#include "../../format/names.h"
 #include "os/paths.h"
 #include "os/host_os.h"
 #include "cli/report.h"
@@ -106,7 +107,7 @@ static int WritePair(const std::string &folder, const char *name, const char *te
                      int temporary, std::string *error)
 {
     std::string module = Join(folder, name, HOST_MODULE_SUFFIX);
-    std::string description = Join(folder, name, ".INI");
+    std::string description = Join(folder, name, DESCRIPTION_SUFFIX);
     if (module.empty() || description.empty()) {
         *error = std::string("name too long: ") + name;
         return -1;
@@ -131,7 +132,7 @@ static int WritePair(const std::string &folder, const char *name, const char *te
  * opened for the loader. */
 static int PairMatches(const std::string &folder, const char *name, const char *text, size_t size)
 {
-    std::string description = Join(folder, name, ".INI");
+    std::string description = Join(folder, name, DESCRIPTION_SUFFIX);
     HostFacts facts;
     if (HostFactsOf(description.c_str(), &facts) != 0 || facts.kind != HOST_REGULAR ||
         !facts.isPrivate)

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string>
 
 #include "../../include/gensyn.h"
 
@@ -229,6 +230,10 @@ FILE *HostStartPager(const char *command);
 /* Waits for the command to end: its exit status (128 + the signal that
  * ended it), or -1. */
 int HostEndPager(FILE *pager);
+/* Runs the program (argv[0], searched on PATH) with no shell, its input
+ * empty and its errors dropped, and gives what it wrote. 0 when it ran
+ * and exited 0; -1 otherwise (not here, not found, failed). */
+int HostRunCapturing(const char *const argv[], std::string *output);
 /* Sets the variable unless it is set. */
 void HostDefaultVariable(const char *name, const char *value);
 

@@ -343,4 +343,38 @@ int HostEndPager(FILE *pager)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int HostRunCapturing(const char *const argv[], std::string *output)
+{
+    int pipeEnds[2];
+    output->clear();
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        int nothing = open("/dev/null", O_RDWR);
+        dup2(nothing, 0);
+        dup2(nothing, 2);
+        dup2(pipeEnds[1], 1);
+        close(pipeEnds[0]);
+        execvp(argv[0], (char *const *)argv);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            output->append(buffer, (size_t)n);
+    close(pipeEnds[0]);
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+        ;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
 void HostDefaultVariable(const char *name, const char *value) { setenv(name, value, 0); }

@@ -271,6 +271,12 @@ FILE *HostStartPager(const char *command) { return _popen(command, "wb"); }
 
 int HostEndPager(FILE *pager) { return _pclose(pager); }
 
+int HostRunCapturing(const char *const *, std::string *output)
+{
+    output->clear();
+    return -1; /* change markers are the POSIX tool's */
+}
+
 void HostDefaultVariable(const char *name, const char *value)
 {
     if (getenv(name) == NULL)

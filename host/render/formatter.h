@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "render/changes.h"
 #include "render/lines.h"
 #include "render/output.h"
 #include "render/paint.h"
@@ -30,6 +31,7 @@ struct RenderSettings {
     int grid;            /* a rule under each header, one between numbers and text */
     int columns;         /* of the terminal, for the rule and wrapping */
     int wrap;            /* wrap long lines under the gutter, not under the numbers */
+    int changes;         /* git's change markers in the gutter */
     std::vector<LineRange> marked; /* lines drawn marked (-H) */
     /* The page's. */
     int fragment;  /* the text and its style sheet, no page around them */
@@ -50,6 +52,7 @@ struct Render {
     WalkSink sink;
     size_t filesBegun;
     int32_t stylesAside; /* the painter's styles while a marked line is drawn without them */
+    FileChanges fileChanges; /* the file's, with settings.changes: set before BeginFile */
 };
 
 struct Formatter {

@@ -125,6 +125,19 @@ static void TerminalGutter(Painter *painter)
     const RenderSettings *settings = &render->settings;
     Output *out = painter->out;
     int marked = settings->colour && InRanges(settings->marked, painter->line);
+    if (settings->changes) {
+        /* Added, changed, and lines removed above this one. */
+        static const char *const marks[] = {" ", "+", "~", "\xe2\x80\xbe"};
+        static const char *const colours[] = {"", "\x1b[0;32m", "\x1b[0;33m", "\x1b[0;31m"};
+        LineChange change = ChangeAt(&render->fileChanges, painter->line);
+        if (settings->colour && change != LINE_SAME) {
+            OutputText(out, colours[change]);
+            OutputText(out, marks[change]);
+            OutputText(out, k_reset);
+        } else
+            OutputText(out, marks[change]);
+        OutputByte(out, ' ');
+    }
     if (settings->number) {
         char room[24], *end = room + sizeof room;
         char *number = LineNumber(painter->line, 4, end);
@@ -169,15 +182,17 @@ static void StartTerminal(Render *render)
     painter->close = k_reset;
     painter->openCloses = 1;
     render->stylesAside = -1;
-    if (settings->number || (settings->colour && !settings->marked.empty()))
+    if (settings->number || settings->changes || (settings->colour && !settings->marked.empty()))
         painter->gutter = TerminalGutter;
     painter->endLine = TerminalLineEnd;
-    /* The gutter's width: "   1  ", or "   1 │ " with the grid. */
-    int gutter = settings->number ? 6 + settings->grid : 0;
+    /* The gutter's width: "+ " for changes, "   1  " or "   1 │ " with the grid. */
+    int gutter = (settings->changes ? 2 : 0) + (settings->number ? 6 + settings->grid : 0);
+    std::string indent = settings->changes ? "  " : "";
+    if (settings->number)
+        indent += std::string(4, ' ') +
+                  (settings->grid ? std::string(" ") + k_pillar + " " : std::string("  "));
     if (settings->wrap && gutter && settings->columns > gutter + 8)
-        PaintWrapped(painter, (uint64_t)(settings->columns - gutter),
-                     std::string(4, ' ') + (settings->grid ? std::string(" ") + k_pillar + " "
-                                                           : std::string("  ")));
+        PaintWrapped(painter, (uint64_t)(settings->columns - gutter), indent);
 }
 
 /* The name and language of a file, before it on a terminal. */

@@ -786,3 +786,30 @@ TEST_F(Tool, ThemesOfOnesOwn)
 }
 
 } // namespace
+
+namespace {
+
+// git's changes in the gutter: a changed line, one removed above a line,
+// one added; nothing for a file outside a work tree.
+TEST_F(Tool, GitChangesInTheGutter)
+{
+    if (system("git --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no git here";
+    std::string repo = folder.path + "/repo";
+    folder.Write("plain.txt", "a\n");
+    ASSERT_EQ(system(("mkdir -p '" + repo + "'").c_str()), 0);
+    folder.Write("repo/f.txt", "a\nb\nc\nd\ne\n");
+    ASSERT_EQ(system(("cd '" + repo + "' && git init -q . && git add f.txt && git -c " +
+                      "user.email=t@t -c user.name=t commit -qm x")
+                         .c_str()),
+              0);
+    folder.Write("repo/f.txt", "a\nB\nc\ne\nf\n");
+    ToolResult r = Run({"show", "--style=changes,numbers", "repo/f.txt", "plain.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "     1  a\n~    2  B\n     3  c\n\xe2\x80\xbe    4  e\n+    5  f\n"
+                     "     1  a\n");
+    r = Run({"show", "--style=changes", "--color=always", "repo/f.txt"});
+    EXPECT_NE(r.out.find("\x1b[0;32m+\x1b[0m f\n"), std::string::npos) << r.out;
+}
+
+} // namespace
