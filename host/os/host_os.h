@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string>
 
+#include "../../include/gensyn.h"
+
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
@@ -137,7 +139,14 @@ int HostClaimFolderName(const char *from, const char *to);
 int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
+/* A regular file's size and last change (in nanoseconds, as finely as the
+ * system keeps it): what tells an edited file from the one read before. */
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed);
 int HostTouch(const char *path);
+
+/* The loaded module's entry for many tokens a call (GetLineTokens), where
+ * the system's modules carry one; else null, and the tool calls GetToken. */
+GetLineTokensProc HostLineEntry(void *module);
 
 /* The largest file taken for a module: ours is a small fraction of it. */
 enum { MODULE_SIZE_LIMIT = 256 << 20 };

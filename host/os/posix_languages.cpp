@@ -2,6 +2,7 @@
  * opening them, bounded reads, the user's folders, the copies kept in the
  * cache, and the reading of a module's headers before the loader sees it. */
 #include "os/host_os.h"
+#include "../../platform/platform.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -16,6 +17,11 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+GetLineTokensProc HostLineEntry(void *module)
+{
+    return (GetLineTokensProc)(void (*)(void))GetProcAddress((HMODULE)module, "GetLineTokens");
+}
 
 int HostKindOf(const char *path)
 {
@@ -331,6 +337,16 @@ int HostModifiedTime(const char *path, int64_t *seconds)
     if (stat(path, &info) != 0)
         return -1;
     *seconds = (int64_t)info.st_mtime;
+    return 0;
+}
+
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
+{
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return -1;
+    *size = (uint64_t)info.st_size;
+    *changed = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
     return 0;
 }
 

@@ -14,6 +14,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+/* The module exports GetSyntax and GetToken and nothing else. */
+GetLineTokensProc HostLineEntry(void *) { return NULL; }
+
 /* Opened for nothing but questions: neither a console nor a pipe waits. */
 static HANDLE OpenForQuestions(const char *path)
 {
@@ -313,6 +316,19 @@ int HostModifiedTime(const char *path, int64_t *seconds)
     t.LowPart = data.ftLastWriteTime.dwLowDateTime;
     t.HighPart = data.ftLastWriteTime.dwHighDateTime;
     *seconds = (int64_t)(t.QuadPart / 10000000u);
+    return 0;
+}
+
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return HostFailed();
+    *size = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+    ULARGE_INTEGER t;
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    *changed = (int64_t)t.QuadPart * 100; /* from 1601: only compared */
     return 0;
 }
 
