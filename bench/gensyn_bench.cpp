@@ -30,6 +30,7 @@ typedef BOOL(GENSYN_CALL *EntryProc)(HINSTANCE, DWORD, LPVOID);
 struct Language {
     HMODULE module;
     GetTokenProc getToken;
+    GetLineTokensProc getLineTokens;
     EntryProc entry;
 };
 
@@ -123,6 +124,7 @@ int LoadLanguage(const char *name, const std::string &description, Language *out
     if (out->module == NULL)
         return -1;
     out->getToken = (GetTokenProc)GetProcAddress(out->module, "GetToken");
+    out->getLineTokens = (GetLineTokensProc)GetProcAddress(out->module, "GetLineTokens");
     out->entry = (EntryProc)GetProcAddress(out->module, "LoadSyntaxDescription");
     return out->getToken && out->entry ? 0 : -1;
 }
@@ -264,6 +266,49 @@ void ColourCorpus(benchmark::State &state, Described *d)
         CallPerToken(state, lang->getToken, KindsClosedAtLineEnd(d->description));
 }
 
+// The same walk a line at a time: one call per line (or per 256 tokens).
+void CallPerLine(benchmark::State &state, GetLineTokensProc getLineTokens, const LineEnds &ends)
+{
+    const std::vector<bool> &endless = ends.endlessComments;
+    const std::vector<bool> &multiline = ends.multilineStrings;
+    MeasuredToken tokens[256];
+    int64_t count = 0;
+    for (auto _ : state) {
+        int32_t lexState = 0, commentIndex = 0;
+        count = 0;
+        for (const TextLine &line : g_lines) {
+            for (int32_t at = 0; at < line.length;) {
+                int32_t n = getLineTokens(&line, at, line.length, tokens, 256, &lexState,
+                                          &commentIndex);
+                for (int32_t i = 0; i < n; i++)
+                    at += tokens[i].length;
+                count += n;
+            }
+            size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
+            if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
+                lexState = 0;
+            if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
+                lexState = 0;
+        }
+        benchmark::DoNotOptimize(lexState);
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)g_corpus.size());
+    state.counters["tokens/s"] =
+        benchmark::Counter((double)count, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void ColourCorpusByLine(benchmark::State &state, Described *d)
+{
+    const Language *lang = Loaded(state, d);
+    if (lang == NULL)
+        return;
+    if (lang->getLineTokens == NULL) {
+        state.SkipWithError("the module has no GetLineTokens");
+        return;
+    }
+    CallPerLine(state, lang->getLineTokens, KindsClosedAtLineEnd(d->description));
+}
+
 // The floor of the interface: the host's loop, each call splitting one run.
 void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, LineEnds()); }
 
@@ -356,6 +401,10 @@ void PrintRatios(const RatioReporter &r)
     PrintRatio(r, "GetToken throughput / plain-loop floor", "Floor/loop", "GetToken/c", ">= 0.8");
     PrintRatio(r, "GetToken throughput / one-call-per-token floor", "Floor/call", "GetToken/c",
                ">= 0.8");
+    PrintRatio(r, "GetLineTokens throughput / plain-loop floor", "Floor/loop",
+               "GetLineTokens/c", "");
+    PrintRatio(r, "GetLineTokens throughput / plain-loop floor, C with the extension",
+               "Floor/loop", "GetLineTokens/c-ext", "");
     PrintRatio(r, "C with the extension / plain C (time)", "GetToken/c-ext", "GetToken/c",
                "<= 1.15");
     PrintRatio(r, "C as shipped, every part / plain C (time)", "GetToken/c-all", "GetToken/c",
@@ -422,6 +471,10 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     languages.push_back({"call", c, {}, false});
     benchmark::RegisterBenchmark("GetToken/c-all", ColourCorpus, &languages.back())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GetLineTokens/c", ColourCorpusByLine, &languages[0])
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GetLineTokens/c-ext", ColourCorpusByLine, &languages[1])
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/loop", SplitRuns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/call", CallFloor)->Unit(benchmark::kMillisecond);

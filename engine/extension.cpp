@@ -154,8 +154,8 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
     WordToken(token, s, avail, state);
 }
 
-void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                   int32_t *commentIndex)
+static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s, int32_t avail,
+                                           int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
     if (index->constructs) {
@@ -192,4 +192,16 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
     }
     token->style = STYLE_OTHER;
     *state = LEX_AFTER_OTHER;
+}
+
+void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                   int32_t *commentIndex)
+{
+    ExtendedRules(token, s, avail, state, commentIndex);
+}
+
+int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,
+                           int32_t room, int32_t *state, int32_t *commentIndex)
+{
+    return LineTokens<ExtendedRules>(line, start, stop, tokens, room, state, commentIndex);
 }

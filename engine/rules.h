@@ -75,7 +75,7 @@ static inline Delimiter EndDelimiter(int32_t i)
 
 /* Inside a comment: up to and including the End delimiter, if it begins
  * within the non-blank run (it may itself hold blanks); else the run. */
-static inline void CommentToken(Token *token, const unsigned char *s, int32_t avail,
+static GS_ALWAYS_INLINE void CommentToken(Token *token, const unsigned char *s, int32_t avail,
                                 int32_t *state, int32_t commentIndex)
 {
     token->style = STYLE_COMMENT;
@@ -95,7 +95,7 @@ static inline void CommentToken(Token *token, const unsigned char *s, int32_t av
 /* A comment opens where the line goes on with a Beginning delimiter, the
  * first listed one that fits; it closes at once if its End delimiter lies
  * within the measured token. */
-static inline bool OpensComment(Token *token, const unsigned char *s, int32_t avail,
+static GS_ALWAYS_INLINE bool OpensComment(Token *token, const unsigned char *s, int32_t avail,
                                 int32_t *state, int32_t *commentIndex)
 {
     if (!g_syntax.index.commentTree.first[s[0]])
@@ -115,10 +115,57 @@ static inline bool OpensComment(Token *token, const unsigned char *s, int32_t av
     return true;
 }
 
+/* Blanks are the same on both paths, but inside a string. */
+static GS_ALWAYS_INLINE bool BlankRun(Token *token, const unsigned char *s, int32_t avail,
+                                      int32_t state)
+{
+    if (!IsBlank(s[0]) || (state == LEX_IN_STRING && g_syntax.index.stringCount > 0))
+        return false;
+    token->style = STYLE_SPACE;
+    token->length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    return true;
+}
+
+typedef void TokenRules(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                        int32_t *commentIndex);
+
+/* GetLineTokens' loop over a line, with one path's rules inlined into it;
+ * start < stop <= line->length and room > 0. */
+template <TokenRules rules>
+static GS_ALWAYS_INLINE int32_t LineTokens(const TextLine *line, int32_t start, int32_t stop,
+                                           MeasuredToken *tokens, int32_t room, int32_t *state,
+                                           int32_t *commentIndex)
+{
+    const unsigned char *text = (const unsigned char *)line->text;
+    int32_t length = line->length;
+    int32_t lexState = *state, index = *commentIndex;
+    Token token;
+    token.line = line; /* some rules look at where the token stands */
+    int32_t count = 0;
+    for (int32_t at = start; at < stop && count < room; at += token.length) {
+        const unsigned char *s = text + at;
+        token.start = at;
+        if (!BlankRun(&token, s, length - at, lexState))
+            rules(&token, s, length - at, &lexState, &index);
+        MeasuredToken *out = &tokens[count++];
+        out->length = token.length;
+        out->style = token.style;
+        out->state = lexState;
+        out->commentIndex = index;
+    }
+    *state = lexState;
+    *commentIndex = index;
+    return count;
+}
+
 /* The extension's rules, for a description that uses it: the token at s
  * of the non-empty rest of a line, where s[0] is no blank outside a string
  * (GetToken measures those). */
 void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                    int32_t *commentIndex);
+
+/* GetLineTokens for such a description (its arguments checked). */
+int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,
+                           int32_t room, int32_t *state, int32_t *commentIndex);
 
 #endif

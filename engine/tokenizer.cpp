@@ -1,16 +1,16 @@
 /* GetToken: measures one token of the host's line and carries the lexer
- * state, so that comments run across tokens and lines. Reads the comment
- * lists and keyword buckets through the index start-up built from them;
- * writes only the host's records. A description that uses the extension
- * (strings, case-sensitive keywords, the split of punctuation) is served by
+ * state, so that comments run across tokens and lines; GetLineTokens
+ * measures many in one call, with the same rules. Reads the comment lists
+ * and keyword buckets through the index start-up built from them; writes
+ * only the host's records. A description that uses the extension (strings,
+ * case-sensitive keywords, the split of punctuation) is served by
  * engine/extension.cpp, so every other takes the same path as it always has. */
 #include "../platform/platform.h"
 #include "rules.h"
 
-/* A word, a run of punctuation, or a comment's next piece. Its own
- * function, so that GetToken saves no registers before it has chosen. */
-static GS_NOINLINE void PlainToken(Token *token, const unsigned char *s, int32_t avail,
-                                   int32_t *state, int32_t *commentIndex)
+/* A word, a run of punctuation, or a comment's next piece. */
+static GS_ALWAYS_INLINE void PlainRules(Token *token, const unsigned char *s, int32_t avail,
+                                        int32_t *state, int32_t *commentIndex)
 {
     if (*state == LEX_IN_COMMENT) {
         CommentToken(token, s, avail, state, *commentIndex);
@@ -29,6 +29,14 @@ static GS_NOINLINE void PlainToken(Token *token, const unsigned char *s, int32_t
     *state = LEX_AFTER_OTHER;
 }
 
+/* Its own function, so that GetToken saves no registers before it has
+ * chosen. */
+static GS_NOINLINE void PlainToken(Token *token, const unsigned char *s, int32_t avail,
+                                   int32_t *state, int32_t *commentIndex)
+{
+    PlainRules(token, s, avail, state, commentIndex);
+}
+
 extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *commentIndex)
 {
     const TextLine *line = token->line;
@@ -37,14 +45,23 @@ extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *comm
         return;
     const unsigned char *s = (const unsigned char *)line->text + token->start;
     int32_t avail = line->length - token->start;
-    /* Blanks are the same on both paths, but inside a string. */
-    if (IsBlank(s[0]) && (*state != LEX_IN_STRING || g_syntax.index.stringCount == 0)) {
-        token->style = STYLE_SPACE;
-        token->length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    if (BlankRun(token, s, avail, *state))
         return;
-    }
     if (g_syntax.index.extended)
         ExtendedToken(token, s, avail, state, commentIndex);
     else
         PlainToken(token, s, avail, state, commentIndex);
+}
+
+extern "C" int32_t GENSYN_CALL GetLineTokens(const TextLine *line, int32_t start, int32_t stop,
+                                             MeasuredToken *tokens, int32_t room, int32_t *state,
+                                             int32_t *commentIndex)
+{
+    if (stop > line->length)
+        stop = line->length;
+    if (start < 0 || start >= stop || room <= 0)
+        return 0;
+    if (g_syntax.index.extended)
+        return ExtendedLineTokens(line, start, stop, tokens, room, state, commentIndex);
+    return LineTokens<PlainRules>(line, start, stop, tokens, room, state, commentIndex);
 }

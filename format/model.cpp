@@ -122,6 +122,18 @@ bool KeyIsYes(const DescriptionModel *model, DescriptionKey key)
 /* A section a module without its name does not read is absent. Most
  * descriptions lack the optional ones: a header holds the name, so text
  * without it skips the line walk and loads as fast as it did. */
+/* Whether the text holds '[' and the name anywhere: every header FindSection
+ * matches does. A name such as "Types", which every "Types=" line holds,
+ * then costs no walk either. */
+static bool HeaderMayOccur(const char *text, const char *name)
+{
+    size_t length = strlen(name);
+    for (const char *at = strchr(text, '['); at; at = strchr(at + 1, '['))
+        if (strncmp(at + 1, name, length) == 0)
+            return true;
+    return false;
+}
+
 static void FindPlace(DescriptionModel *model, DescriptionSection section)
 {
     SectionPlace *place = &model->sections[section];
@@ -129,7 +141,7 @@ static void FindPlace(DescriptionModel *model, DescriptionSection section)
     place->header = 0;
     place->body = 0;
     const char *name = SectionName(model->names, section);
-    if (name[0] == '\0' || (k_sections[section].optional && strstr(model->text, name) == NULL))
+    if (name[0] == '\0' || (k_sections[section].optional && !HeaderMayOccur(model->text, name)))
         return;
     int32_t body;
     if (FindSection(name, model->text, &body) != 0)

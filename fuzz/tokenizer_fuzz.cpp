@@ -10,9 +10,14 @@
  * state and comment index when c & 1, and the line's bytes. With c & 2 one
  * call is made at that start; otherwise the line is walked token by token
  * from 0 as a host does, the state carried from the record before unless c & 1
- * gives one. */
+ * gives one. GetLineTokens must give the same answers: for the one call
+ * with room for one token, and for the walk in calls of room 1 + (c >> 3) % 8,
+ * the line handed over in two windows when c & 4, as the tool's walk hands
+ * over a long line. */
 #include <stdlib.h>
 #include <string.h>
+
+#include <vector>
 
 #include "../engine/tables.h"
 #include "fuzz_support.h"
@@ -58,9 +63,10 @@ static bool OutsideState(int32_t state, bool constructs)
     return constructs && state >= STYLE_NUMBER && state <= STYLE_FUNCTION;
 }
 
-/* One call, checked against what the tokenizer promises; returns the length. */
+/* One call, checked against what the tokenizer promises; returns the length
+ * and gives the style. */
 static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, int32_t *index,
-                         int32_t longestEnd, bool strings, bool constructs)
+                         int32_t longestEnd, bool strings, bool constructs, int32_t *style)
 {
     Token token = {SENTINEL, line, start, SENTINEL};
     int32_t before = *state, indexBefore = *index;
@@ -68,6 +74,7 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     int32_t modelState = *state, modelIndex = *index;
     ModelToken(&model, &modelState, &modelIndex);
     GetToken(&token, state, index);
+    *style = token.style;
     FUZZ_CHECK(token.style == model.style && token.length == model.length);
     FUZZ_CHECK(*state == modelState && *index == modelIndex);
     FUZZ_CHECK(token.line == line && token.start == start);
@@ -114,6 +121,37 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     return token.length;
 }
 
+static bool SameToken(const MeasuredToken &a, const MeasuredToken &b)
+{
+    return a.length == b.length && a.style == b.style && a.state == b.state &&
+           a.commentIndex == b.commentIndex;
+}
+
+/* The line's tokens from GetLineTokens, room at a time, first those that
+ * begin before split, then the rest. */
+static std::vector<MeasuredToken> LineTokensOf(const TextLine *line, int32_t split, int32_t room,
+                                           int32_t *state, int32_t *index)
+{
+    std::vector<MeasuredToken> got;
+    std::vector<MeasuredToken> batch((size_t)room);
+    int32_t at = 0;
+    for (int32_t stop : {split, line->length}) {
+        while (at < stop) {
+            int32_t n = GetLineTokens(line, at, stop, batch.data(), room, state, index);
+            FUZZ_CHECK(n >= 1 && n <= room);
+            for (int32_t i = 0; i < n; i++) {
+                got.push_back(batch[(size_t)i]);
+                at += batch[(size_t)i].length;
+            }
+            /* Fewer than room only at stop; none beginning at or after it. */
+            FUZZ_CHECK(n == room || at >= stop);
+            FUZZ_CHECK(at - batch[(size_t)n - 1].length < stop);
+        }
+    }
+    FUZZ_CHECK(GetLineTokens(line, at, line->length, batch.data(), room, state, index) == 0);
+    return got;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const uint8_t *nul = (const uint8_t *)memchr(data, 0, size);
@@ -149,10 +187,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TextLine line = {{0, 0}, bytes, (int32_t)length};
 
         if (control & 2) {
-            CheckCall(&line, start, &state, &index, longestEnd, strings, constructs);
+            int32_t lineState = state, lineIndex = index;
+            MeasuredToken one = {SENTINEL, SENTINEL, SENTINEL, SENTINEL};
+            int32_t n = GetLineTokens(&line, start, line.length, &one, 1, &lineState, &lineIndex);
+            int32_t style;
+            int32_t length = CheckCall(&line, start, &state, &index, longestEnd, strings, constructs,
+                                       &style);
+            MeasuredToken expected = {length, style, state, index};
+            FUZZ_CHECK(n == (length > 0 ? 1 : 0) && lineState == state && lineIndex == index);
+            FUZZ_CHECK(n == 0 || SameToken(one, expected));
         } else {
-            for (int32_t at = 0; at < line.length;)
-                at += CheckCall(&line, at, &state, &index, longestEnd, strings, constructs);
+            int32_t lineState = state, lineIndex = index;
+            std::vector<MeasuredToken> walked;
+            for (int32_t at = 0; at < line.length;) {
+                int32_t style;
+                int32_t length = CheckCall(&line, at, &state, &index, longestEnd, strings,
+                                           constructs, &style);
+                walked.push_back({length, style, state, index});
+                at += length;
+            }
+            int32_t split = (control & 4) ? line.length / 2 : line.length;
+            std::vector<MeasuredToken> got =
+                LineTokensOf(&line, split, 1 + (int32_t)(control >> 3) % 8, &lineState, &lineIndex);
+            FUZZ_CHECK(got.size() == walked.size() && lineState == state && lineIndex == index);
+            for (size_t i = 0; i < got.size(); i++)
+                FUZZ_CHECK(SameToken(got[i], walked[i]));
         }
         free(bytes);
     }

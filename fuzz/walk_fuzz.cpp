@@ -1,7 +1,8 @@
 /* The tool's walk over inputs cut at random: a small read buffer and reads
  * of the sizes the input's first bytes choose must give the tokens of the
  * whole lines read at once (without a language, the same text per line
- * and style), every byte once, and each line ended once. */
+ * and style), every byte once, and each line ended once; and so must the
+ * walk through a line entry that answers as the language's GetToken. */
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
@@ -23,9 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WalkRun whole = RunWalk(input, language, 1 << 22, {});
     WalkRun cut = RunWalk(input, language, room, chunks);
     FUZZ_CHECK(whole.result == 0 && cut.result == 0);
-    if (language)
+    if (language) {
         FUZZ_CHECK(cut.events == whole.events);
-    else
+        /* The line entry answers as GetToken: the same walk through it,
+         * to a sink that takes its tokens one or many at a time. */
+        for (bool atOnce : {false, true}) {
+            WalkRun byLine = RunWalk(input, ModelLanguage(true), room, chunks, -1, NULL, atOnce);
+            FUZZ_CHECK(byLine.result == 0 && byLine.events == whole.events &&
+                       byLine.states == whole.states);
+        }
+    } else
         FUZZ_CHECK(Merged(cut.events) == Merged(whole.events));
     std::string text;
     for (const WalkEvent &event : cut.events)

@@ -99,8 +99,20 @@ typedef struct Token {
     int32_t length;
 } Token;
 
+/* One token as GetLineTokens hands it out: what GetToken would have
+ * written, and the lexer state and comment index after it. */
+typedef struct MeasuredToken {
+    int32_t length;
+    int32_t style;
+    int32_t state;
+    int32_t commentIndex;
+} MeasuredToken;
+
 typedef const char *(GENSYN_CALL *GetSyntaxProc)(int32_t *styleCount, StyleEntry **styles);
 typedef void(GENSYN_CALL *GetTokenProc)(Token *token, int32_t *state, int32_t *commentIndex);
+typedef int32_t(GENSYN_CALL *GetLineTokensProc)(const TextLine *line, int32_t start, int32_t stop,
+                                                MeasuredToken *tokens, int32_t room, int32_t *state,
+                                                int32_t *commentIndex);
 
 /* Stores the style count and the module's own style table; returns the
  * file-type list (NUL-separated, ending in an empty string) or null. */
@@ -108,6 +120,19 @@ GENSYN_EXPORT const char *GENSYN_CALL GetSyntax(int32_t *styleCount, StyleEntry 
 
 /* Measures the token at token->start of token->line. */
 GENSYN_EXPORT void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *commentIndex);
+
+/* Many tokens in one call, for a host that can take them so: a POSIX
+ * module exports it, a Windows module does not (it exports GetSyntax and
+ * GetToken only), so a host looks it up by name and calls GetToken without
+ * it. Measures the tokens of line from start on that begin before stop (at
+ * most line->length), at most room of them, exactly as GetToken calls from
+ * start, each at the end of the one before, would measure them, carrying
+ * *state and *commentIndex as they would. Returns how many it wrote: fewer
+ * than room only when they reach stop; 0 when start lies outside the line
+ * or not before stop. */
+GENSYN_EXPORT int32_t GENSYN_CALL GetLineTokens(const TextLine *line, int32_t start, int32_t stop,
+                                                MeasuredToken *tokens, int32_t room, int32_t *state,
+                                                int32_t *commentIndex);
 
 #ifndef _WIN32
 /* Where no system runs a module's start-up for it, the host does: right

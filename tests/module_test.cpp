@@ -57,7 +57,8 @@ TEST(Module, OnlyTheEntryPointsAreExported)
          {"AddStyle", "ReadWholeFile", "FindSection", "ParseEntryLine", "g_syntax", "MessageBoxA",
           "LoadStringA", "PlatformSetSystemCall", "g_systemCalls"})
         EXPECT_EQ(GetProcAddress(c.module, hidden), nullptr) << hidden;
-    EXPECT_NE(GetProcAddress(c.module, "LoadSyntaxDescription"), nullptr);
+    for (const char *entry : {"GetSyntax", "GetToken", "GetLineTokens", "LoadSyntaxDescription"})
+        EXPECT_NE(GetProcAddress(c.module, entry), nullptr) << entry;
     FreeLibrary(c.module);
 }
 

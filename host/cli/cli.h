@@ -84,6 +84,18 @@ int ReadOptionsAfterConfig(const CommandOptions *options, const OptionDef *elsew
  * configuration folder; empty when there is none to look for. */
 std::string ConfigPath(void);
 
+/* The help of show and html, the commands that read the file: where it is,
+ * its form, and the themes beside it. */
+#define CONFIG_HELP \
+    "Options are read first from the configuration file, one a line ('#' begins\n" \
+    "a comment; show and html each skip the other's): GENSYN_CONFIG_PATH, else\n" \
+    "$XDG_CONFIG_HOME/gensyn/config, else ~/.config/gensyn/config (on Windows\n" \
+    "%APPDATA%\\gensyn\\config). The command line wins; a mistake in the file is\n" \
+    "a usage error at its line. Themes of one's own are NAME.theme files in the\n" \
+    "same folder's themes/ ([Theme] Summary, Background, Foreground; [Styles] a\n" \
+    "style's name = #rrggbb bold italic underline background #rrggbb); 'gensyn\n" \
+    "check NAME.theme' names their mistakes, and one with a mistake is not used.\n"
+
 /* A whole number within [low, high] from an option's value; 0, or -1 after
  * a usage message. */
 int OptionNumber(const char *command, const char *option, const char *value, long low,

@@ -60,14 +60,7 @@ static const char k_help[] =
     "256color, else the 16 of the terminal's palette. On a terminal each file\n"
     "gets a header; into a pipe the files follow each other as they are.\n"
     "\n"
-    "Options are read first from the configuration file, one a line ('#' begins\n"
-    "a comment; show and html each skip the other's): GENSYN_CONFIG_PATH, else\n"
-    "$XDG_CONFIG_HOME/gensyn/config, else ~/.config/gensyn/config (on Windows\n"
-    "%APPDATA%\\gensyn\\config). The command line wins; a mistake in the file is\n"
-    "a usage error at its line. Themes of one's own are NAME.theme files in the\n"
-    "same folder's themes/ ([Theme] Summary, Background, Foreground; [Styles] a\n"
-    "style's name = #rrggbb bold italic underline background #rrggbb); 'gensyn\n"
-    "check NAME.theme' names their mistakes, and one with a mistake is not used.\n"
+    CONFIG_HELP
     "\n"
     "Exit status: 0 success, 1 a file could not be shown (missing, binary, a\n"
     "language refused) or writing failed, 2 a usage error.\n";

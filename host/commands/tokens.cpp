@@ -103,10 +103,19 @@ static size_t PlainSequence(const unsigned char *text, size_t avail, int *cut)
  * unfinished waits for the next piece; Flush escapes what still waits. */
 struct EscapedText {
     Output *out;
-    const char *special; /* printable bytes written with a '\' */
     unsigned char waiting[4];
     size_t waitingCount;
+    unsigned char plain[256]; /* 1: an ASCII byte written as it is */
 };
+
+/* special: the printable bytes written with a '\'. */
+static void StartEscaped(EscapedText *text, Output *out, const char *special)
+{
+    text->out = out;
+    text->waitingCount = 0;
+    for (int c = 0; c < 256; c++)
+        text->plain[c] = c >= 0x20 && c < 0x7F && !strchr(special, c);
+}
 
 static void WriteByteEscape(Output *out, unsigned char c)
 {
@@ -137,10 +146,12 @@ static size_t WriteRun(EscapedText *text, const unsigned char *bytes, size_t cou
     size_t at = 0, plain = 0;
     while (at < count) {
         unsigned char c = bytes[at];
-        int cut;
-        size_t n = c >= 0x20 && c != 0x7F && !strchr(text->special, c)
-                       ? PlainSequence(bytes + at, count - at, &cut)
-                       : (cut = 0, 0);
+        if (text->plain[c]) {
+            at++;
+            continue;
+        }
+        int cut = 0;
+        size_t n = c >= 0x80 ? PlainSequence(bytes + at, count - at, &cut) : 0;
         if (n > 0) {
             at += n;
             continue;
@@ -185,18 +196,55 @@ static void WriteEscaped(EscapedText *text, const char *piece, size_t length)
         length -= used - kept;
     }
     size_t done = WriteRun(text, bytes, length, 0);
-    memcpy(text->waiting, bytes + done, length - done);
+    if (done < length)
+        memcpy(text->waiting, bytes + done, length - done);
     text->waitingCount = length - done;
 }
 
 /* --- one line per token ------------------------------------------------------ */
+
+enum { KNOWN_NAMES = 64 };
 
 struct TokenList {
     Output *out;
     const Language *language;
     const char *prefix; /* the file's name with several files, else null */
     EscapedText text;
+    /* What every token writes again, measured or formatted once. */
+    size_t nameLength[KNOWN_NAMES];
+    uint64_t line; /* whose number lineText holds, 0 none */
+    char lineText[NUMBER_ROOM];
+    size_t lineLength;
 };
+
+static void StartTokenList(TokenList *list, Output *out, const Language *language,
+                           const char *prefix)
+{
+    list->out = out;
+    list->language = language;
+    list->prefix = prefix;
+    StartEscaped(&list->text, out, "\\\"");
+    for (int32_t i = 0; i < language->styleCount && i < KNOWN_NAMES; i++)
+        list->nameLength[i] = strnlen(language->styles[i].name, sizeof language->styles[i].name);
+    list->line = 0;
+}
+
+static char *FormatSigned(char *at, int32_t value)
+{
+    if (value < 0) {
+        *at++ = '-';
+        return FormatNumber(at, 0ull - (unsigned long long)(long long)value);
+    }
+    return FormatNumber(at, (unsigned long long)value);
+}
+
+static char *Put(char *at, const char *text, size_t length)
+{
+    memcpy(at, text, length);
+    return at + length;
+}
+
+#define PUT_TEXT(at, literal) Put(at, literal, sizeof literal - 1)
 
 static void ListToken(void *context, const TokenView *token)
 {
@@ -206,24 +254,34 @@ static void ListToken(void *context, const TokenView *token)
         OutputText(out, list->prefix);
         OutputByte(out, ':');
     }
-    OutputNumber(out, token->line);
-    OutputByte(out, ':');
-    OutputNumber(out, token->column);
-    OutputByte(out, ' ');
+    /* Everything but the text, put together before one write. */
+    const size_t nameRoom = sizeof list->language->styles[0].name;
+    char record[sizeof list->lineText + 3 * NUMBER_ROOM + nameRoom + 64], *at = record;
+    if (token->line != list->line) {
+        list->lineLength = (size_t)(FormatNumber(list->lineText, token->line) - list->lineText);
+        list->line = token->line;
+    }
+    at = Put(at, list->lineText, list->lineLength);
+    *at++ = ':';
+    at = FormatNumber(at, token->column);
+    *at++ = ' ';
     if (token->style >= 0 && token->style < list->language->styleCount) {
         const char *name = list->language->styles[token->style].name;
-        OutputWrite(out, name, strnlen(name, sizeof list->language->styles[0].name));
+        at = Put(at, name,
+                 token->style < KNOWN_NAMES ? list->nameLength[token->style]
+                                            : strnlen(name, nameRoom));
     } else {
-        OutputText(out, "style");
-        OutputSigned(out, token->style);
+        at = PUT_TEXT(at, "style");
+        at = FormatSigned(at, token->style);
     }
-    OutputText(out, " length=");
-    OutputSigned(out, token->length);
-    OutputText(out, " state=");
-    OutputSigned(out, token->state);
-    OutputText(out, " comment=");
-    OutputSigned(out, token->commentIndex);
-    OutputText(out, " \"");
+    at = PUT_TEXT(at, " length=");
+    at = FormatSigned(at, token->length);
+    at = PUT_TEXT(at, " state=");
+    at = FormatSigned(at, token->state);
+    at = PUT_TEXT(at, " comment=");
+    at = FormatSigned(at, token->commentIndex);
+    at = PUT_TEXT(at, " \"");
+    OutputWrite(out, record, (size_t)(at - record));
     WriteEscaped(&list->text, token->text, (size_t)token->length);
     FlushEscaped(&list->text);
     OutputText(out, "\"\n");
@@ -335,12 +393,16 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
         status = EXIT_PROBLEM;
     } else {
         std::string shown = Visible(DisplayName(path));
-        TokenList list = {&s_out, language, several ? shown.c_str() : NULL,
-                          {&s_out, "\\\"", {0}, 0}};
-        InlineList inlined = {{&s_out, "\\{", {0}, 0}, {0, 0, 0}, 0, 0};
-        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed};
+        TokenList list;
+        StartTokenList(&list, &s_out, language, several ? shown.c_str() : NULL);
+        InlineList inlined;
+        StartEscaped(&inlined.text, &s_out, "\\{");
+        inlined.current = {0, 0, 0};
+        inlined.marked = 0;
+        inlined.stateBefore = 0;
+        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, NULL};
         if (inlineForm) {
-            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed};
+            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL};
             if (several) {
                 OutputText(&s_out, "==> ");
                 OutputText(&s_out, shown.c_str());

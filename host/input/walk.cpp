@@ -1,4 +1,5 @@
-/* The walk: a large read buffer, lines found in it, each handed to GetToken
+/* The walk: a large read buffer, lines found in it, each handed to the
+ * module's line entry many tokens a call where it has one, else to GetToken
  * a token at a time. A line longer than the buffer is handed over in
  * windows; a window ends well after the last token measured in it, so that
  * every token and every delimiter search sees exactly what the whole line
@@ -13,6 +14,8 @@ enum {
     /* No token, and no search for an End delimiter, looks further ahead
      * than this plus the longest delimiter. */
     TOKEN_REACH = GENSYN_MAX_TOKEN,
+    /* Tokens asked of a module's line entry at a time. */
+    LINE_BATCH = 256,
 };
 
 struct Walk {
@@ -54,6 +57,86 @@ void EndLineState(const Language *language, int32_t *state, int32_t *commentInde
         *state = 0;
 }
 
+/* One token to the sink, one view: at and n within the line, the state
+ * after it already the walk's. */
+static inline void HandOne(Walk *walk, TokenView *view, const char *text, int32_t at, int32_t n,
+                           int32_t style, int32_t stateBefore)
+{
+    view->text = text + at;
+    view->length = n;
+    view->style = style;
+    view->column = walk->column + (uint64_t)at + 1;
+    view->stateBefore = stateBefore;
+    view->state = walk->state;
+    view->commentIndex = walk->commentIndex;
+    walk->sink->token(walk->sink->context, view);
+}
+
+/* Through the module's line entry: the tokens from at that start before
+ * stop, many a call; returns where the last one ends, or where the entry
+ * gave up (an answer the walk had to mend ends the batch there). */
+static int32_t HandOutByLine(Walk *walk, TokenView *view, const TextLine *line, int32_t at,
+                             int32_t stop)
+{
+    const WalkSink *sink = walk->sink;
+    const char *text = line->text;
+    int32_t length = line->length;
+    GetLineTokensProc getLineTokens = walk->language->getLineTokens;
+    while (at < stop) {
+        MeasuredToken batch[LINE_BATCH];
+        int32_t state = walk->state, commentIndex = walk->commentIndex;
+        int32_t count = getLineTokens(line, at, stop, batch, LINE_BATCH, &state, &commentIndex);
+        if (count <= 0 || count > LINE_BATCH)
+            return at;
+        /* The answers the walk takes as they are: each within the line,
+         * each beginning before stop. Lengths of at least 1 make the ends
+         * grow, so the last one tells for all. */
+        uint32_t outside = 0;
+        int64_t total = 0;
+        for (int32_t i = 0; i < count; i++) {
+            uint32_t n = (uint32_t)batch[i].length;
+            outside |= n - 1 >= (uint32_t)length;
+            total += n;
+        }
+        int32_t sound = count, end = at + (int32_t)total;
+        if (outside || total > length - at || total - batch[count - 1].length >= stop - at) {
+            for (sound = 0, end = at; sound < count; sound++) {
+                uint32_t n = (uint32_t)batch[sound].length;
+                if (end >= stop || n - 1 >= (uint32_t)(length - end))
+                    break;
+                end += (int32_t)n;
+            }
+        }
+        if (sink->tokens) {
+            if (sound > 0) {
+                sink->tokens(sink->context, text + at, batch, sound);
+                walk->state = batch[sound - 1].state;
+                walk->commentIndex = batch[sound - 1].commentIndex;
+            }
+            at = end;
+        } else {
+            for (int32_t i = 0; i < sound; i++) {
+                int32_t before = walk->state;
+                walk->state = batch[i].state;
+                walk->commentIndex = batch[i].commentIndex;
+                HandOne(walk, view, text, at, batch[i].length, batch[i].style, before);
+                at += batch[i].length;
+            }
+        }
+        if (sound < count && end < stop) {
+            /* As GetToken's below: forward within the line, whatever it answers. */
+            const MeasuredToken *odd = &batch[sound];
+            int32_t before = walk->state;
+            walk->state = odd->state;
+            walk->commentIndex = odd->commentIndex;
+            int32_t n = odd->length <= 0 ? 1 : length - at;
+            HandOne(walk, view, text, at, n, odd->style, before);
+            return at + n;
+        }
+    }
+    return at;
+}
+
 /* The tokens of text[0..length) that start before stop; returns where the
  * last one ends. */
 static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t stop)
@@ -72,17 +155,15 @@ static int32_t HandOut(Walk *walk, const char *text, int32_t length, int32_t sto
             walk->sink->token(walk->sink->context, &view);
         return stop;
     }
+    TextLine line = {{0, 0}, text, length};
     int32_t at = 0;
+    if (walk->language->getLineTokens)
+        at = HandOutByLine(walk, &view, &line, at, stop);
     while (at < stop) {
-        view.stateBefore = walk->state;
-        int32_t n = MeasureToken(walk->language, text, length, at, &view.style, &walk->state,
+        int32_t before = walk->state, style;
+        int32_t n = MeasureToken(walk->language, text, length, at, &style, &walk->state,
                                  &walk->commentIndex);
-        view.text = text + at;
-        view.length = n;
-        view.column = walk->column + (uint64_t)at + 1;
-        view.state = walk->state;
-        view.commentIndex = walk->commentIndex;
-        walk->sink->token(walk->sink->context, &view);
+        HandOne(walk, &view, text, at, n, style, before);
         at += n;
     }
     return at;

@@ -1,4 +1,6 @@
-/* The walk over an input: line by line, token by token through GetToken,
+/* The walk over an input: line by line, token by token through GetToken
+ * (or many tokens a call through the module's line entry, which answers
+ * the same),
  * the lexer state and comment index carried from line to line, as an
  * editor does it. Memory does not grow with the input or its lines.
  *
@@ -36,7 +38,11 @@ struct WalkSink {
     void *context;
     /* When set and nonzero, the walk reads no more and ends as at the end
      * of the input: the output failed, or its reader (a pager) has gone. */
-    const int *stop;
+    const int *stop;    /* Optional: count tokens of one line at once, lying one after another
+     * from text on, in place of count calls of token (for a sink that
+     * needs no view: their line, column and the state before each it is
+     * not told). The walk hands them so only from a module's line entry. */
+    void (*tokens)(void *context, const char *text, const MeasuredToken *tokens, int32_t count);
 };
 
 /* Bytes read into buffer (at most room), 0 at the end, or -1 with errno. */

@@ -74,6 +74,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath, int 
     language->module = NULL;
     language->file.handle = -1;
     language->getToken = NULL;
+    language->getLineTokens = NULL;
     language->styles = NULL;
     language->styleCount = 0;
     language->fileTypes = NULL;
@@ -96,6 +97,7 @@ static int LoadCopy(const std::string &name, const std::string &modulePath, int 
         UnloadLanguage(language);
         return LOAD_FAILED;
     }
+    language->getLineTokens = HostLineEntry(language->module);
     language->fileTypes = getSyntax(&language->styleCount, &language->styles);
     if (language->styleCount < 0 || language->styles == NULL)
         language->styleCount = 0;

@@ -26,6 +26,7 @@ struct Language {
     HMODULE module;
     HostModuleFile file; /* open while loaded: what the loader was given */
     GetTokenProc getToken;
+    GetLineTokensProc getLineTokens; /* null: GetToken a token at a time */
     StyleEntry *styles;
     int32_t styleCount;
     const char *fileTypes; /* the module's list, or null */

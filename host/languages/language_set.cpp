@@ -13,6 +13,7 @@
 #include "cli/report.h"
 #include "cli/text.h"
 #include "languages/module_cache.h"
+#include "languages/pack_index.h"
 #include "os/host_os.h"
 
 static int EndsWith(const std::string &name, const char *suffix, int folded)
@@ -53,6 +54,10 @@ static void ScanFolder(LanguageSet *set, int index)
         return;
     }
     std::sort(names.begin(), names.end());
+    /* The pack's claims come from its index, where it holds the file. */
+    PackIndex packIndex;
+    if (set->folders[(size_t)index].role == FROM_PACK)
+        ReadPackIndex(folder.c_str(), &packIndex);
     /* A copy and its description pair by name, as the system compares names. */
     auto stemKey = [](const std::string &stem) { return HOST_NAMES_FOLD_CASE ? Folded(stem) : stem; };
     std::unordered_map<std::string, int> modules; /* stem: 1, 2 once paired */
@@ -86,6 +91,8 @@ static void ScanFolder(LanguageSet *set, int index)
         }
         entry.folder = index;
         entry.claimsRead = 0;
+        if (!packIndex.empty() && IndexedClaimsOf(packIndex, stem, path.c_str(), &entry.claims))
+            entry.claimsRead = 1;
         entry.loaded = NULL;
         entry.loadFailed = 0;
         std::string key = Folded(stem);

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string>
 
+#include "../../include/gensyn.h"
+
 #ifdef _WIN32
 #define HOST_MODULE_SUFFIX ".dll"
 #define HOST_DIR_SEPARATORS "\\/"
@@ -92,8 +94,9 @@ int HostResolvePath(const char *path, char *resolved, size_t room);
 enum { HOST_CACHE_FOLDER = 0, HOST_DATA_FOLDER = 1, HOST_CONFIG_FOLDER = 2 };
 int HostUserFolder(int which, char *path, size_t room);
 
-/* Makes the folder and any missing parents, each open to the user alone;
- * 0 when it is there already. */
+/* Makes the folder, open to the user alone; 0 when it is there already. */
+int HostMakeFolder(const char *path);
+/* The same for the folder and any missing parents (in os/paths.cpp). */
 int HostMakeFolders(const char *path);
 /* A new folder, open to the user alone, with an unguessable name inside
  * parent: HOST_WORK_PREFIX, the process's number, '-', then random. */
@@ -136,7 +139,14 @@ int HostClaimFolderName(const char *from, const char *to);
 int HostWriteNewFile(const char *path, const char *bytes, size_t size);
 /* Last change, in seconds; and marking a folder as just used. */
 int HostModifiedTime(const char *path, int64_t *seconds);
+/* A regular file's size and last change (in nanoseconds, as finely as the
+ * system keeps it): what tells an edited file from the one read before. */
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed);
 int HostTouch(const char *path);
+
+/* The loaded module's entry for many tokens a call (GetLineTokens), where
+ * the system's modules carry one; else null, and the tool calls GetToken. */
+GetLineTokensProc HostLineEntry(void *module);
 
 /* The largest file taken for a module: ours is a small fraction of it. */
 enum { MODULE_SIZE_LIMIT = 256 << 20 };

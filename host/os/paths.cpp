@@ -1,6 +1,8 @@
-/* File-name helpers over the system's separators. */
+/* File-name helpers over the system's separators, and the walk that makes
+ * a path's missing folders one by one. */
 #include "os/paths.h"
 
+#include <errno.h>
 #include <string.h>
 
 #include "../../format/bytes.h"
@@ -62,4 +64,27 @@ std::string Join(const std::string &folder, const std::string &name, const char 
     if (JoinPath(joined, sizeof joined, folder.c_str(), name.c_str(), suffix) != 0)
         return std::string();
     return joined;
+}
+
+int HostMakeFolders(const char *path)
+{
+    char partial[HOST_PATH_ROOM];
+    size_t length = strlen(path);
+    if (length + 1 > sizeof partial) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    memcpy(partial, path, length + 1);
+    for (size_t i = 1; i <= length; i++) {
+        char kept = partial[i];
+        if (kept != '\0' && !IsSeparator(kept))
+            continue;
+        if (HOST_DRIVE_LETTERS && partial[i - 1] == ':')
+            continue; /* "C:\" is there */
+        partial[i] = '\0';
+        if (HostMakeFolder(partial) != 0)
+            return -1;
+        partial[i] = kept;
+    }
+    return HostKindOf(path) == HOST_FOLDER ? 0 : (errno = ENOTDIR, -1);
 }

@@ -2,6 +2,7 @@
  * opening them, bounded reads, the user's folders, the copies kept in the
  * cache, and the reading of a module's headers before the loader sees it. */
 #include "os/host_os.h"
+#include "../../platform/platform.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -16,6 +17,11 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+GetLineTokensProc HostLineEntry(void *module)
+{
+    return (GetLineTokensProc)(void (*)(void))GetProcAddress((HMODULE)module, "GetLineTokens");
+}
 
 int HostKindOf(const char *path)
 {
@@ -158,25 +164,9 @@ int HostUserFolder(int which, char *path, size_t room)
     return 0;
 }
 
-int HostMakeFolders(const char *path)
+int HostMakeFolder(const char *path)
 {
-    char partial[PATH_MAX];
-    size_t length = strlen(path);
-    if (length + 1 > sizeof partial) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    memcpy(partial, path, length + 1);
-    for (size_t i = 1; i <= length; i++) {
-        if (partial[i] != '/' && partial[i] != '\0')
-            continue;
-        char kept = partial[i];
-        partial[i] = '\0';
-        if (mkdir(partial, 0700) != 0 && errno != EEXIST)
-            return -1;
-        partial[i] = kept;
-    }
-    return HostKindOf(path) == HOST_FOLDER ? 0 : (errno = ENOTDIR, -1);
+    return mkdir(path, 0700) != 0 && errno != EEXIST ? -1 : 0;
 }
 
 int HostMakeUniqueFolder(const char *parent, char *path, size_t room)
@@ -347,6 +337,16 @@ int HostModifiedTime(const char *path, int64_t *seconds)
     if (stat(path, &info) != 0)
         return -1;
     *seconds = (int64_t)info.st_mtime;
+    return 0;
+}
+
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
+{
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return -1;
+    *size = (uint64_t)info.st_size;
+    *changed = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
     return 0;
 }
 

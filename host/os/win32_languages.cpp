@@ -14,6 +14,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+/* The module exports GetSyntax and GetToken and nothing else. */
+GetLineTokensProc HostLineEntry(void *) { return NULL; }
+
 /* Opened for nothing but questions: neither a console nor a pipe waits. */
 static HANDLE OpenForQuestions(const char *path)
 {
@@ -245,27 +248,11 @@ static const char *NotPrivate(const char *path)
     return why;
 }
 
-int HostMakeFolders(const char *path)
+int HostMakeFolder(const char *path)
 {
-    char partial[MAX_PATH * 4];
-    size_t length = strlen(path);
-    if (length + 1 > sizeof partial) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    memcpy(partial, path, length + 1);
-    for (size_t i = 1; i <= length; i++) {
-        char c = partial[i];
-        if (c != '\\' && c != '/' && c != '\0')
-            continue;
-        if (i > 0 && partial[i - 1] == ':')
-            continue; /* "C:\" is there */
-        partial[i] = '\0';
-        if (!CreateDirectoryA(partial, PrivateAttributes()) && GetLastError() != ERROR_ALREADY_EXISTS)
-            return HostFailed();
-        partial[i] = c;
-    }
-    return HostKindOf(path) == HOST_FOLDER ? 0 : (errno = ENOTDIR, -1);
+    if (!CreateDirectoryA(path, PrivateAttributes()) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return HostFailed();
+    return 0;
 }
 
 /* A name from the system's random source: nobody can make it first. */
@@ -329,6 +316,19 @@ int HostModifiedTime(const char *path, int64_t *seconds)
     t.LowPart = data.ftLastWriteTime.dwLowDateTime;
     t.HighPart = data.ftLastWriteTime.dwHighDateTime;
     *seconds = (int64_t)(t.QuadPart / 10000000u);
+    return 0;
+}
+
+int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return HostFailed();
+    *size = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
+    ULARGE_INTEGER t;
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    *changed = (int64_t)t.QuadPart * 100; /* from 1601: only compared */
     return 0;
 }
 

@@ -91,15 +91,45 @@ int OutputClose(Output *out, int keep)
     return 0;
 }
 
+/* Two digits at a time: a listing of tokens writes several numbers per
+ * token. */
+static const char k_digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                                   "31323334353637383940414243444546474849505152535455565758596061"
+                                   "6263646566676869707172737475767778798081828384858687888990919293"
+                                   "949596979899";
+
+char *FormatNumber(char *at, unsigned long long value)
+{
+    if (value < 10) {
+        *at = (char)('0' + value);
+        return at + 1;
+    }
+    size_t n = 2;
+    for (unsigned long long rest = value / 100; rest; rest /= 10)
+        n++;
+    char *end = at + n;
+    at = end;
+    for (; value >= 100; value /= 100) {
+        at -= 2;
+        memcpy(at, k_digitPairs + 2 * (value % 100), 2);
+    }
+    if (value >= 10) {
+        at -= 2;
+        memcpy(at, k_digitPairs + 2 * value, 2);
+    } else
+        *--at = (char)('0' + value);
+    return end;
+}
+
 void OutputNumber(Output *out, unsigned long long value)
 {
-    char digits[24];
-    int n = sizeof digits;
-    do {
-        digits[--n] = (char)('0' + value % 10);
-        value /= 10;
-    } while (value);
-    OutputWrite(out, digits + n, sizeof digits - n);
+    if (sizeof out->buffer - out->used >= NUMBER_ROOM) {
+        char *at = out->buffer + out->used;
+        out->used += (size_t)(FormatNumber(at, value) - at);
+        return;
+    }
+    char digits[NUMBER_ROOM];
+    OutputWrite(out, digits, (size_t)(FormatNumber(digits, value) - digits));
 }
 
 void OutputSigned(Output *out, long long value)

@@ -56,6 +56,9 @@ static inline void OutputByte(Output *out, char byte) { OutputWrite(out, &byte, 
 
 /* A number in decimal. */
 void OutputNumber(Output *out, unsigned long long value);
+/* The same at `at`, which has room for NUMBER_ROOM bytes; returns its end. */
+enum { NUMBER_ROOM = 20 };
+char *FormatNumber(char *at, unsigned long long value);
 void OutputSigned(Output *out, long long value);
 
 #endif

@@ -154,6 +154,15 @@ void PaintWrapped(Painter *painter, uint64_t columns, const std::string &indent)
     UpdateAsIs(painter);
 }
 
+enum { KEEPS_CURRENT = -2 };
+
+static void SetDrawn(Painter *painter, int32_t style)
+{
+    int kept = DrawnStyle(style, painter->looks, painter->count, KEEPS_CURRENT) == KEEPS_CURRENT;
+    painter->drawn[style] = kept ? KEEPS_CURRENT : DrawnStyle(style, painter->looks,
+                                                                painter->count, PLAIN_STYLE);
+}
+
 void ResetPainter(Painter *painter, int32_t count)
 {
     painter->count = count < MAX_PAINTED_STYLES ? count : MAX_PAINTED_STYLES;
@@ -162,6 +171,8 @@ void ResetPainter(Painter *painter, int32_t count)
         painter->looks[i].plain = 1;
         painter->looks[i].onBlanks = 0;
     }
+    for (int32_t i = 0; i < painter->count; i++)
+        SetDrawn(painter, i);
     painter->current = PLAIN_STYLE;
     painter->heldLead = 0;
     painter->runLength = 0;
@@ -178,6 +189,7 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
     painter->open[style] = open;
     painter->looks[style].plain = open.empty();
     painter->looks[style].onBlanks = onBlanks;
+    SetDrawn(painter, style);
 }
 
 /* --- writing bytes ------------------------------------------------------------ */
@@ -324,18 +336,19 @@ static void WriteBlanks(Painter *painter, int closing)
     painter->blankLength = 0;
 }
 
-static void PaintToken(void *context, const TokenView *token)
+/* Every token but one that goes on with the run in the style drawn. */
+static void __attribute__((noinline)) PaintPiece(Painter *painter, const char *text,
+                                                 int32_t length, int32_t tokenStyle)
 {
-    Painter *painter = (Painter *)context;
     if (painter->atLineStart)
         StartLine(painter);
-    int style = DrawnStyle(token->style, painter->looks, painter->count, painter->current);
-    if (token->style == STYLE_SPACE && style == painter->current && style != PLAIN_STYLE) {
-        if (painter->blankLength && token->text != painter->blank + painter->blankLength)
+    int style = DrawnStyle(tokenStyle, painter->looks, painter->count, painter->current);
+    if (tokenStyle == STYLE_SPACE && style == painter->current && style != PLAIN_STYLE) {
+        if (painter->blankLength && text != painter->blank + painter->blankLength)
             WriteBlanks(painter, 0);
         if (painter->blankLength == 0)
-            painter->blank = token->text;
-        painter->blankLength += (size_t)token->length;
+            painter->blank = text;
+        painter->blankLength += (size_t)length;
         return;
     }
     if (painter->blankLength)
@@ -349,7 +362,57 @@ static void PaintToken(void *context, const TokenView *token)
             OutputWrite(painter->out, painter->open[style].data(), painter->open[style].size());
         painter->current = style;
     }
-    WriteText(painter, token->text, (size_t)token->length);
+    WriteText(painter, text, (size_t)length);
+}
+
+/* The common cases, each what PaintPiece would do: raw text going on in
+ * the style drawn; blanks in a span, held back to see whether it goes on;
+ * and the span going on after them, blanks and all. */
+static inline void PaintOne(Painter *painter, const char *text, int32_t length, int32_t style)
+{
+    if ((uint32_t)style < (uint32_t)painter->count) {
+        int drawn = painter->drawn[style];
+        int current = painter->current;
+        int same = drawn == current || drawn == KEEPS_CURRENT;
+        if (style == STYLE_SPACE && same && current != PLAIN_STYLE) {
+            if (painter->blankLength == 0)
+                painter->blank = text;
+            else if (text != painter->blank + painter->blankLength)
+                return PaintPiece(painter, text, length, style);
+            painter->blankLength += (size_t)length;
+            return;
+        }
+        const char *runEnd = painter->run + painter->runLength;
+        if (same && painter->asIs && painter->runLength) {
+            if (painter->blankLength == 0 && text == runEnd) {
+                painter->runLength += (size_t)length;
+                return;
+            }
+            if (painter->blankLength && painter->blank == runEnd &&
+                text == runEnd + painter->blankLength) {
+                painter->runLength += painter->blankLength + (size_t)length;
+                painter->blankLength = 0;
+                return;
+            }
+        }
+    }
+    PaintPiece(painter, text, length, style);
+}
+
+static void PaintToken(void *context, const TokenView *token)
+{
+    PaintOne((Painter *)context, token->text, token->length, token->style);
+}
+
+static void PaintTokens(void *context, const char *text, const MeasuredToken *tokens,
+                        int32_t count)
+{
+    Painter *painter = (Painter *)context;
+    for (int32_t i = 0; i < count; i++) {
+        PaintOne(painter, text, tokens[i].length, tokens[i].style);
+        text += tokens[i].length;
+    }
+
 }
 
 static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
@@ -380,7 +443,8 @@ static void PaintWaiting(void *context)
 
 WalkSink PaintSink(Painter *painter)
 {
-    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed};
+    return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed,
+                    PaintTokens};
 }
 
 void EndPainting(Painter *painter)

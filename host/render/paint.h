@@ -34,6 +34,9 @@ struct Painter {
     Output *out;
     std::string open[MAX_PAINTED_STYLES]; /* empty: nothing drawn */
     StyleLook looks[MAX_PAINTED_STYLES];
+    /* By token style: the style it is drawn in, or KEEPS_CURRENT for blanks
+     * that look the same in any; DrawnStyle's answers, looked up. */
+    int drawn[MAX_PAINTED_STYLES];
     int32_t count;
     std::string close;   /* ends any open span */
     int openCloses;      /* an opening ends the span before it (terminal escapes) */
@@ -50,7 +53,7 @@ struct Painter {
     std::string anchor;  /* before a line's number in its name: "f2-" in a page of several files */
     int current;         /* the style whose span is open, or PLAIN_STYLE */
     int heldLead;        /* a lead byte ending the last text, not yet written */
-    const char *run;     /* raw text of tokens not yet written, one after another */
+    const char *run;     /* text of tokens not yet written, one after another */
     size_t runLength;
     /* Blanks after a span that look the same outside it: written inside
      * only if the same style follows, so no span ends in blanks. */

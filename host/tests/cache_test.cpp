@@ -368,4 +368,28 @@ TEST_P(Leftovers, RemovedByTheNextRun)
 INSTANTIATE_TEST_SUITE_P(Cache, Leftovers, ::testing::ValuesIn(kLeftoverCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The cache's and the languages' folders are made parent by parent: what is
+// there already kept, each one made private, and a file in the way an error
+// rather than a folder claimed.
+TEST(MakeFolders, EachMissingParent)
+{
+    TempFolder folder;
+    folder.Write("file", "");
+    const struct {
+        const char *path;
+        int result;
+    } cases[] = {
+        {"a/b/c", 0}, {"a/b/c", 0}, {"a/d/", 0}, {"a//e", 0}, {"file", -1}, {"file/x", -1},
+    };
+    for (const auto &c : cases) {
+        std::string path = folder.path + "/" + c.path;
+        EXPECT_EQ(HostMakeFolders(path.c_str()), c.result) << c.path;
+        if (c.result != 0)
+            continue;
+        struct stat made;
+        ASSERT_EQ(stat(path.c_str(), &made), 0) << c.path;
+        EXPECT_EQ(made.st_mode & 0777, 0700u) << c.path;
+    }
+}
+
 } // namespace

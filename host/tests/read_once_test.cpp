@@ -78,6 +78,8 @@ TEST_P(ReadOnce, EachDescriptionOpenedAtMostAsOften)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_LE(Opens(opens, description), c.mostOpens) << opens;
     EXPECT_GE(Opens(opens, description), 1) << "the trace does not show the description";
+    // The pack's index stands for the descriptions the run does not use.
+    EXPECT_EQ(Opens(opens, "/pascal.INI"), 0) << opens;
 }
 
 void PrintTo(const OpenCase &c, std::ostream *os) { *os << c.name; }

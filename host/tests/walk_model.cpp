@@ -52,21 +52,39 @@ static void ModelToken(Token *token, int32_t *state, int32_t *commentIndex)
     *state = token->style;
 }
 
-const Language *ModelLanguage(void)
+static int32_t ModelLineTokens(const TextLine *line, int32_t start, int32_t stop,
+                               MeasuredToken *tokens, int32_t room, int32_t *state,
+                               int32_t *commentIndex)
 {
-    static Language language;
+    int32_t count = 0;
+    for (int32_t at = start; at < stop && at < line->length && count < room; count++) {
+        Token token = {STYLE_OTHER, line, at, 0};
+        ModelToken(&token, state, commentIndex);
+        tokens[count] = {token.length, token.style, *state, *commentIndex};
+        at += token.length;
+    }
+    return count;
+}
+
+const Language *ModelLanguage(bool byLine)
+{
+    static Language languages[2];
     static int made;
     if (!made) {
         made = 1;
-        strcpy(language.name, "model");
-        language.getToken = ModelToken;
-        language.styles = NULL;
-        language.styleCount = 0;
-        language.fileTypes = NULL;
-        language.lineEnds.endEmpty = {0};
-        language.lineEnds.longestDelimiter = 2;
+        for (Language &language : languages) {
+            strcpy(language.name, "model");
+            language.getToken = ModelToken;
+            language.getLineTokens = NULL;
+            language.styles = NULL;
+            language.styleCount = 0;
+            language.fileTypes = NULL;
+            language.lineEnds.endEmpty = {0};
+            language.lineEnds.longestDelimiter = 2;
+        }
+        languages[1].getLineTokens = ModelLineTokens;
     }
-    return &language;
+    return &languages[byLine ? 1 : 0];
 }
 
 struct Source {
@@ -100,20 +118,33 @@ static int64_t ReadSource(void *context, char *buffer, size_t room)
 
 static void RecordToken(void *context, const TokenView *token)
 {
-    std::vector<WalkEvent> *events = (std::vector<WalkEvent> *)context;
-    events->push_back(WalkEvent{token->style, std::string(token->text, (size_t)token->length)});
+    WalkRun *run = (WalkRun *)context;
+    run->events.push_back(WalkEvent{token->style, std::string(token->text, (size_t)token->length)});
+    run->states.insert(run->states.end(), {token->state, token->commentIndex});
+}
+
+static void RecordTokens(void *context, const char *text, const MeasuredToken *tokens,
+                         int32_t count)
+{
+    WalkRun *run = (WalkRun *)context;
+    for (int32_t i = 0; i < count; i++) {
+        std::string piece(text, (size_t)tokens[i].length);
+        run->events.push_back(WalkEvent{tokens[i].style, piece});
+        run->states.insert(run->states.end(), {tokens[i].state, tokens[i].commentIndex});
+        text += tokens[i].length;
+    }
 }
 
 static void RecordLineEnd(void *context, const char *lineBreak, int32_t length)
 {
-    std::vector<WalkEvent> *events = (std::vector<WalkEvent> *)context;
-    events->push_back(WalkEvent{LINE_END, std::string(lineBreak, (size_t)length)});
+    WalkRun *run = (WalkRun *)context;
+    run->events.push_back(WalkEvent{LINE_END, std::string(lineBreak, (size_t)length)});
 }
 
 static void RecordWaiting(void *) {}
 
 WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
-                const std::vector<size_t> &chunks, long failAfter, const int *stop)
+                const std::vector<size_t> &chunks, long failAfter, const int *stop, bool atOnce)
 {
     WalkRun run;
     Source source = {&input, 0, &chunks, 0, failAfter};
@@ -121,7 +152,8 @@ WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
     run.result = StartReader(&reader, ReadSource, &source, room);
     if (run.result != 0)
         return run;
-    WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run.events, stop};
+    WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run, stop,
+                     atOnce ? RecordTokens : NULL};
     PeekReader(&reader, 64);
     run.result = WalkInput(&reader, language, &sink);
     run.failure = run.result ? errno : 0;

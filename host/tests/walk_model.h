@@ -13,7 +13,8 @@
 
 // Words, blanks and punctuation runs of up to 1024 bytes; "/*" opens a
 // comment that "*/" closes, searched for as far as the module searches.
-const Language *ModelLanguage(void);
+// byLine: the same answers through a line entry as well.
+const Language *ModelLanguage(bool byLine = false);
 
 enum { LINE_END = -100 };
 
@@ -25,16 +26,18 @@ struct WalkEvent {
 
 struct WalkRun {
     std::vector<WalkEvent> events;
+    std::vector<int32_t> states; // per token: the state and comment index after it
     int result;  // of WalkInput
     int failure; // errno after it
 };
 
 // chunks: the sizes of successive reads, repeated; failAfter: a read error
 // once that many bytes were handed over (-1 for none).
-// stop: the sink's stop flag.
+// stop: the sink's stop flag. atOnce: the sink takes a line entry's tokens
+// many at a time.
 WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
                 const std::vector<size_t> &chunks, long failAfter = -1,
-                const int *stop = nullptr);
+                const int *stop = nullptr, bool atOnce = false);
 
 // Neighbouring tokens of one style joined: without a language, what any
 // cut of the input must give alike.

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Walk, Edge, ::testing::ValuesIn(kEdgeCases),
 // Bytes read before a failure still reach the sink, their line ended.
 TEST(Walk, ReadErrorAfterWhatWasRead)
 {
-    for (const Language *language : {(const Language *)nullptr, ModelLanguage()}) {
+    for (const Language *language :
+         {(const Language *)nullptr, ModelLanguage(), ModelLanguage(true)}) {
         WalkRun run = RunWalk("int x;\n/* half a line", language, 1 << 16, {4}, 15);
         EXPECT_EQ(run.result, -1);
         EXPECT_EQ(run.failure, EIO);
@@ -66,18 +67,86 @@ TEST(Walk, ReadsNoMoreOnceStopped)
     EXPECT_EQ(Shown(run.events), "[-1]ab<\\n>");
 }
 
-// With a language, any cut of the input gives the very tokens of the whole.
+// With a language, any cut of the input gives the very tokens of the whole,
+// and so does the module's line entry (the states too), to a sink that
+// takes its tokens one or many at a time, in lines of more tokens than one
+// call of it gives.
 TEST(Walk, CutsGiveTheWholeLinesTokens)
 {
     std::string input = "int /* a */ x;\r\n";
     input += std::string(3000, 'w') + " /*" + std::string(2500, 'c') + "*/ y\n";
-    input += "/*" + std::string(5000, '.') + "\r\n*/ z";
+    input += "/*" + std::string(5000, '.') + "\r\n*/ z\n";
+    for (int i = 0; i < 300; i++)
+        input += "a+";
     WalkRun whole = RunWalk(input, ModelLanguage(), 1 << 20, {});
-    for (std::vector<size_t> chunks : {std::vector<size_t>{1}, {7, 3}, {4099}, {1000, 1}}) {
-        WalkRun cut = RunWalk(input, ModelLanguage(), 4200, chunks);
-        EXPECT_EQ(cut.result, 0);
-        EXPECT_TRUE(cut.events == whole.events) << chunks[0];
+    for (int form = 0; form < 3; form++) {
+        for (std::vector<size_t> chunks :
+             {std::vector<size_t>{}, {1}, {7, 3}, {4099}, {1000, 1}}) {
+            WalkRun cut =
+                RunWalk(input, ModelLanguage(form > 0), 4200, chunks, -1, nullptr, form > 1);
+            EXPECT_EQ(cut.result, 0);
+            EXPECT_TRUE(cut.events == whole.events) << form << " " << chunks.size();
+            EXPECT_TRUE(cut.states == whole.states) << form << " " << chunks.size();
+        }
     }
 }
+
+// A module's line entry is not trusted: whatever it answers, every byte
+// reaches the sink once, in order, and the walk goes on.
+struct FaultCase {
+    const char *name;
+    int32_t (*answer)(const TextLine *line, int32_t start, MeasuredToken *tokens, int32_t room);
+};
+
+const FaultCase kFaults[] = {
+    {"NoLength", [](const TextLine *, int32_t, MeasuredToken *tokens, int32_t) {
+         tokens[0] = {0, STYLE_OTHER, 4, 0};
+         return 1;
+     }},
+    {"PastTheLine", [](const TextLine *line, int32_t, MeasuredToken *tokens, int32_t) {
+         tokens[0] = {line->length + 5, STYLE_OTHER, 4, 0};
+         return 1;
+     }},
+    {"NoTokens", [](const TextLine *, int32_t, MeasuredToken *, int32_t) { return 0; }},
+    {"MoreThanRoom", [](const TextLine *, int32_t, MeasuredToken *, int32_t room) { return room + 1; }},
+    {"OneByteThenPastTheLine", [](const TextLine *line, int32_t start, MeasuredToken *tokens, int32_t) {
+         tokens[0] = {1, STYLE_OTHER, 4, 0};
+         tokens[1] = {line->length - start, STYLE_OTHER, 4, 0};
+         return 2;
+     }},
+};
+
+const FaultCase *g_fault;
+
+int32_t FaultyLineTokens(const TextLine *line, int32_t start, int32_t, MeasuredToken *tokens,
+                         int32_t room, int32_t *, int32_t *)
+{
+    return g_fault->answer(line, start, tokens, room);
+}
+
+class LineEntryFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(LineEntryFault, EveryByteOnce)
+{
+    g_fault = &GetParam();
+    Language faulty = *ModelLanguage();
+    faulty.getLineTokens = FaultyLineTokens;
+    std::string input = "int x;\n" + std::string(5000, 'w') + " y\n\nz";
+    for (bool atOnce : {false, true}) {
+        WalkRun run = RunWalk(input, &faulty, 4200, {}, -1, nullptr, atOnce);
+        EXPECT_EQ(run.result, 0);
+        std::string text;
+        int lines = 0;
+        for (const WalkEvent &event : run.events) {
+            text += event.text;
+            lines += event.style == LINE_END;
+        }
+        EXPECT_EQ(text, input) << atOnce;
+        EXPECT_EQ(lines, 4) << atOnce;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, LineEntryFault, ::testing::ValuesIn(kFaults),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -348,7 +348,8 @@ TEST(Exports, ByNameAndByOrdinal)
     EXPECT_EQ(GetProcAddress(copy.get(), MAKEINTRESOURCEA(3)), nullptr);
     // Nothing else leaves the module, and the names carry no decoration.
     for (const char *absent : {"LoadSyntaxDescription", "_LoadSyntaxDescription@12", "DllMain",
-                               "_GetSyntax@8", "GetSyntax@8", "_GetToken@12", "GetToken@12"})
+                               "_GetSyntax@8", "GetSyntax@8", "_GetToken@12", "GetToken@12",
+                               "GetLineTokens", "_GetLineTokens@28"})
         EXPECT_EQ(GetProcAddress(copy.get(), absent), nullptr) << absent;
 }
 

@@ -1,0 +1,97 @@
+// The painter fed tokens directly: one at a time and a line entry's batch
+// at once give the same bytes, and tokens drawn alike go out together
+// without changing what is written where a control's two bytes, a tab or
+// an entity fall across them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/paint.h"
+
+namespace {
+
+struct Piece {
+    int32_t style;
+    std::string text;
+};
+
+struct PaintCase {
+    const char *name;
+    const TextForm *const *form;
+    int tabs;
+    std::vector<Piece> pieces; // one line
+    std::string painted;
+};
+
+// Other (4) drawn as <o>, Comment (2) as <c>; Space (1) stays in a span the
+// same style goes on with, else follows it.
+const PaintCase kPaintCases[] = {
+    {"RunAcrossTokens", &g_rawText, 0, {{4, "a"}, {1, " "}, {4, "b"}, {2, "/**/"}, {4, "c"}},
+     "<o>a b</><c>/**/</><o>c</>\n"},
+    {"ControlAcrossTokensOfOneStyle", &g_terminalText, 0, {{4, "x\xc2"}, {4, "\x9b""2J"}},
+     "<o>x<U+009B>2J</>\n"},
+    {"ControlBrokenByAStyle", &g_terminalText, 0, {{4, "x\xc2"}, {2, "\x9b"}},
+     "<o>x\xc2</><c>\x9b</>\n"},
+    {"TabsCountAcrossTokens", &g_terminalText, 4, {{4, "ab"}, {1, "\t"}, {2, "c\td"}},
+     "<o>ab</>  <c>c   d</>\n"},
+    {"EntitiesAcrossTokens", &g_htmlText, 0, {{4, "a<"}, {4, "&"}, {1, "\t"}, {2, "\""}},
+     "<o>a&lt;&amp;</>\t<c>&quot;</>\n"},
+};
+
+int Collect(void *context, const char *bytes, size_t count)
+{
+    ((std::string *)context)->append(bytes, count);
+    return 0;
+}
+
+Output g_out;
+
+std::string Paint(const PaintCase &c, bool atOnce)
+{
+    std::string painted;
+    OutputOpenSink(&g_out, Collect, &painted);
+    static Painter painter;
+    StartPainter(&painter, &g_out, *c.form, c.tabs);
+    ResetPainter(&painter, STYLE_COUNT);
+    SetPaintStyle(&painter, STYLE_OTHER, "<o>", 0);
+    SetPaintStyle(&painter, STYLE_COMMENT, "<c>", 0);
+    painter.close = "</>";
+    painter.openCloses = 0;
+    painter.gutter = NULL;
+    WalkSink sink = PaintSink(&painter);
+    std::string line;
+    std::vector<MeasuredToken> batch;
+    for (const Piece &piece : c.pieces) {
+        line += piece.text;
+        batch.push_back({(int32_t)piece.text.size(), piece.style, 0, 0});
+    }
+    if (atOnce) {
+        sink.tokens(sink.context, line.data(), batch.data(), (int32_t)batch.size());
+    } else {
+        size_t at = 0;
+        for (const MeasuredToken &token : batch) {
+            TokenView view = {line.data() + at, token.length, token.style, 1, at + 1, 0, 0, 0};
+            sink.token(sink.context, &view);
+            at += (size_t)token.length;
+        }
+    }
+    sink.lineEnd(sink.context, "\n", 1);
+    EndPainting(&painter);
+    OutputFlush(&g_out);
+    return painted;
+}
+
+class Painted : public ::testing::TestWithParam<PaintCase> {};
+
+TEST_P(Painted, OneAtATimeAndAtOnce)
+{
+    const PaintCase &c = GetParam();
+    EXPECT_EQ(Paint(c, false), c.painted);
+    EXPECT_EQ(Paint(c, true), c.painted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paint, Painted, ::testing::ValuesIn(kPaintCases),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
