@@ -8,7 +8,7 @@
 
 #include "../format/model.h"
 #include "../format/names.h"
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 #include "index.h"
 #include "lists.h"
 #include "messages.h"

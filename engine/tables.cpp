@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "../platform/platform.h"
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 
 static_assert(sizeof(StyleEntry) == 48, "the host reads style records 48 bytes apart");
 static_assert(offsetof(StyleEntry, name) == 0, "StyleEntry layout");

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 #include "bytes.h"
 
 #define NAMED(room) offsetof(DescriptionNames, room), NULL

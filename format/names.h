@@ -4,7 +4,7 @@
 #define GENSYN_NAMES_H
 
 #include "../platform/platform.h"
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 
 /* A description lies beside its module copy under the copy's name with
  * this suffix, on every system. */

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 #include "bytes.h"
 
 static bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }

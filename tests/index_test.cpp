@@ -12,7 +12,7 @@
 
 #include "../fuzz/token_model.h"
 #include "../engine/startup.h"
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 #include "system_call_overrides.h"
 #include "table_fixture.h"
 #include "temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../format/model.h"
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 #include "message_capture.h"
 #include "platform.h"
 

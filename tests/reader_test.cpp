@@ -8,7 +8,7 @@
 
 #include "../engine/messages.h"
 #include "../format/reader.h"
-#include "../resources/strings.h"
+#include "../resources/string_table.h"
 #include "description_fixture.h"
 #include "temp_dir.h"
 

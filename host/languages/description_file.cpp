@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../resources/strings.h"
+#include "../../resources/string_table.h"
 #include "cli/text.h"
 #include "os/host_os.h"
 

@@ -6,7 +6,7 @@
 #include <string.h>
 #include <deque>
 
-#include "../../resources/strings.h"
+#include "../../resources/string_table.h"
 #include "cli/report.h"
 #include "render/background.h"
 #include "render/output.h"

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../../resources/strings.h"
+#include "../../resources/string_table.h"
 #include "../cp1252_alnum.h"
 #include "winapi.h"
 

@@ -28,7 +28,7 @@
 
 #include "gensyn.h"
 #include "gensyn_version.h"
-#include "../../resources/strings.h"
+#include "../../resources/string_table.h"
 
 namespace {
 
@@ -570,7 +570,7 @@ TEST(TwoCopies, UnloadedCopyStartsAfresh)
 }
 
 // Each text as LoadStringA gives it from the module's resources: exactly the
-// bytes of strings.h, the escaped double quotes included.
+// bytes of string_table.h, the escaped double quotes included.
 TEST(Resources, StringTableHoldsEveryTextExactly)
 {
     Folder folder;

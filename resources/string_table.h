@@ -1,8 +1,8 @@
 /* The module's string table: every text it shows or looks up, written once.
  * The POSIX build compiles it into a lookup table; the Windows build feeds it
  * to the resource compiler. Ids are part of the module's interface: keep them. */
-#ifndef GENSYN_STRINGS_H
-#define GENSYN_STRINGS_H
+#ifndef GENSYN_STRING_TABLE_H
+#define GENSYN_STRING_TABLE_H
 
 /* X(name, id, text) */
 #define GENSYN_STRINGS(X)                                                                      \
