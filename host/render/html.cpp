@@ -311,14 +311,11 @@ static void WriteHead(Output *out, const RenderSettings *run)
         OutputText(out, "</head>\n<body>\n");
 }
 
-/* The number is the anchor's generated content: not copied with the code. */
-static void NumberDrawnBySheet(Painter *painter)
+/* A line's id and the link to itself: the file's anchor prefix, L, the number. */
+static void WriteLineTarget(Painter *painter, const char *number, size_t digits)
 {
-    char room[24], *end = room + sizeof room;
-    char *number = LineNumber(painter->line, 0, end);
-    size_t digits = (size_t)(end - number);
     Output *out = painter->out;
-    OutputText(out, "<a class=\"gs-ln\" id=\"");
+    OutputText(out, "id=\"");
     OutputText(out, painter->anchor.c_str());
     OutputByte(out, 'L');
     OutputWrite(out, number, digits);
@@ -326,7 +323,19 @@ static void NumberDrawnBySheet(Painter *painter)
     OutputText(out, painter->anchor.c_str());
     OutputByte(out, 'L');
     OutputWrite(out, number, digits);
-    OutputText(out, "\" data-line=\"");
+    OutputByte(out, '"');
+}
+
+/* The number is the anchor's generated content: not copied with the code. */
+static void NumberDrawnBySheet(Painter *painter)
+{
+    char room[24], *end = room + sizeof room;
+    char *number = LineNumber(painter->line, 0, end);
+    size_t digits = (size_t)(end - number);
+    Output *out = painter->out;
+    OutputText(out, "<a class=\"gs-ln\" ");
+    WriteLineTarget(painter, number, digits);
+    OutputText(out, " data-line=\"");
     OutputWrite(out, number, digits);
     OutputText(out, "\"></a>");
 }
@@ -338,15 +347,9 @@ static void NumberAsText(Painter *painter)
     char *number = LineNumber(painter->line, 0, end);
     size_t digits = (size_t)(end - number);
     Output *out = painter->out;
-    OutputText(out, "<a id=\"");
-    OutputText(out, painter->anchor.c_str());
-    OutputByte(out, 'L');
-    OutputWrite(out, number, digits);
-    OutputText(out, "\" href=\"#");
-    OutputText(out, painter->anchor.c_str());
-    OutputByte(out, 'L');
-    OutputWrite(out, number, digits);
-    OutputText(out, "\" style=\"" GUTTER_BOX ";text-decoration:none;color:inherit;opacity:0.6;"
+    OutputText(out, "<a ");
+    WriteLineTarget(painter, number, digits);
+    OutputText(out, " style=\"" GUTTER_BOX ";text-decoration:none;color:inherit;opacity:0.6;"
                     "user-select:none;-webkit-user-select:none\">");
     OutputWrite(out, number, digits);
     OutputText(out, "</a>");
