@@ -83,6 +83,25 @@ void NestedOpening(Token *token, const unsigned char *s, int32_t run, int32_t av
 /* ---- Literals of a fixed length: a character is a byte, or an escape with
  * the byte after it, with the UTF-8 continuation bytes that follow. */
 
+/* Where the escape sequence at j ends, for a kind whose escapes are
+ * sequences: after the escape, a run of word bytes ('x7f', 'u', 'n') or one
+ * other byte, then a braced run of word bytes right after it ('{1F600}'). */
+static int32_t SequenceEnd(const unsigned char *s, int32_t j, int32_t limit)
+{
+    if (++j >= limit)
+        return j;
+    if (!IsWordByte(s[j]))
+        return j + 1;
+    while (j < limit && IsWordByte(s[j]))
+        j++;
+    if (j >= limit || s[j] != '{')
+        return j;
+    int32_t k = j + 1;
+    while (k < limit && IsWordByte(s[k]))
+        k++;
+    return k < limit && s[k] == '}' ? k + 1 : j;
+}
+
 bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t avail,
                   const StringKind *kind, int32_t *state)
 {
@@ -98,7 +117,10 @@ bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t av
             break;
         if (chars == kind->length || j >= limit)
             return false;
-        j += s[j] == kind->escape && j + 1 < limit ? 2 : 1;
+        if (s[j] == kind->escape && kind->sequences)
+            j = SequenceEnd(s, j, limit);
+        else
+            j += s[j] == kind->escape && j + 1 < limit ? 2 : 1;
         while (j < limit && s[j] >= 0x80 && s[j] <= 0xBF)
             j++;
     }

@@ -19,7 +19,7 @@ static StringKind KindOf(int32_t i)
 {
     if (i >= 0 && i < g_syntax.index.kindCount)
         return g_syntax.index.stringKinds[i];
-    StringKind none = {{"", 0}, -1, 0};
+    StringKind none = {{"", 0}, -1, 0, false};
     return none;
 }
 
@@ -92,6 +92,42 @@ static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t 
     return length;
 }
 
+/* With the split, a comment opened at a token's start takes its whole run,
+ * nothing in it cut, and looks for its End only after its Beginning, so no
+ * byte serves both delimiters. */
+static bool OpensCommentInRun(Token *token, const unsigned char *s, int32_t run, int32_t avail,
+                              int32_t *state, int32_t *commentIndex)
+{
+    if (!g_syntax.index.commentTree.first[s[0]])
+        return false;
+    int32_t i = OpeningAt(&g_syntax.index.commentTree, s, avail);
+    if (i < 0)
+        return false;
+    token->style = STYLE_COMMENT;
+    token->length = run;
+    *state = LEX_IN_COMMENT;
+    *commentIndex = i;
+    int32_t open = g_syntax.index.beginnings[i].length;
+    Delimiter end = EndDelimiter(i);
+    if (open >= run)
+        return true;
+    int32_t j = FindEnd(s + open, run - open - end.length, &end, i);
+    if (j >= 0) {
+        *state = LEX_AFTER_OTHER;
+        token->length = open + j + end.length;
+    }
+    return true;
+}
+
+/* The comment the token opens, under the split's rule or the plain one. */
+static bool OpensCommentHere(Token *token, const unsigned char *s, int32_t run, int32_t avail,
+                             int32_t *state, int32_t *commentIndex)
+{
+    if (g_syntax.splitPunctuation)
+        return OpensCommentInRun(token, s, run, avail, state, commentIndex);
+    return OpensComment(token, s, avail, state, commentIndex);
+}
+
 /* The style of a token no comment, string, directive or number took. */
 static void WordToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state)
 {
@@ -109,12 +145,11 @@ static void WordToken(Token *token, const unsigned char *s, int32_t avail, int32
 
 /* The comment or string opened by the token, under the second part's rules:
  * a comment kind that nests, a string that leaves a directive going on. */
-static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t avail,
+static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t run, int32_t avail,
                                 int32_t *state, int32_t *commentIndex)
 {
-    int32_t run = token->length;
     bool directive = *state == LEX_IN_DIRECTIVE && g_syntax.index.markCount > 0;
-    if (OpensComment(token, s, avail, state, commentIndex)) {
+    if (OpensCommentHere(token, s, run, avail, state, commentIndex)) {
         if (NestsAt(*commentIndex))
             NestedOpening(token, s, run, avail, *commentIndex, state, commentIndex);
         return true;
@@ -143,11 +178,11 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
             CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    int32_t length = SameClassRun(s, limit);
+    int32_t run = SameClassRun(s, limit), length = run;
     if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
         length = CutBeforeOpening(s, length, avail);
     token->length = length;
-    if (index->opensAny[s[0]] && OpensWithConstructs(token, s, avail, state, commentIndex))
+    if (index->opensAny[s[0]] && OpensWithConstructs(token, s, run, avail, state, commentIndex))
         return;
     if (ConstructToken(token, s, avail, state))
         return;
@@ -174,13 +209,13 @@ static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s,
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    int32_t length = SameClassRun(s, limit);
+    int32_t run = SameClassRun(s, limit), length = run;
     if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
         length = CutBeforeOpening(s, length, avail);
     token->length = length;
 
     /* Most tokens open nothing: one look-up turns them away. */
-    if (index->opensAny[s[0]] && (OpensComment(token, s, avail, state, commentIndex) ||
+    if (index->opensAny[s[0]] && (OpensCommentHere(token, s, run, avail, state, commentIndex) ||
                                   OpensString(token, s, avail, state, commentIndex)))
         return;
     bool keyword = g_syntax.caseSensitive ? KeywordInIndex(s, length, true)

@@ -149,15 +149,22 @@ static int BuildStrings(ListIndex *index)
     index->kindCount = kinds;
     const char *end = g_syntax.stringEnd, *escape = g_syntax.stringEscape;
     const char *length = g_syntax.stringLength;
+    const char *sequences = g_syntax.stringSequences;
+    int32_t sequenceCount = sequences ? g_syntax.stringSequencesCount : 0;
     for (int32_t i = 0; i < kinds; i++) {
         StringKind *kind = &index->stringKinds[i];
         kind->end.text = "";
         kind->end.length = 0;
         kind->escape = -1;
         kind->length = 0;
+        kind->sequences = false;
         if (i < lengths) {
             kind->length = LiteralLength(length);
             length += strlen(length) + 1;
+        }
+        if (i < sequenceCount) {
+            kind->sequences = SameFolded((const unsigned char *)sequences, "yes", 4);
+            sequences += strlen(sequences) + 1;
         }
         if (i < ends) {
             kind->end.text = end;

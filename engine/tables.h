@@ -43,6 +43,7 @@ struct StringKind {
     Delimiter end;  /* empty: only the line's end closes it */
     int32_t escape; /* the byte whose next byte belongs to the string, or -1 */
     int32_t length; /* a literal of at most this many characters; 0: any */
+    bool sequences; /* in such a literal, an escape sequence is one character */
 };
 
 /* The word groups beside the keywords, by the style each gives. */
@@ -115,6 +116,8 @@ struct SyntaxTables {
     int32_t commentNestedCount;
     char *stringLength;      /* per string kind: its literal's length, or empty */
     int32_t stringLengthCount;
+    char *stringSequences;   /* per string kind: "yes" when its escapes are sequences */
+    int32_t stringSequencesCount;
     char *directives;        /* marks that open a directive line */
     char *definitions;       /* words that a function's name follows */
     char *digitSeparators;   /* entries of one byte each */

@@ -44,6 +44,8 @@ const KeyRule k_keys[KEY_COUNT] = {
     {SECTION_COMMENTS, NAMED(nested), FORM_BAR_LIST, false, false, IDS_BAD_COMMENT_LIST},
     /* KEY_STRING_LENGTH */
     {SECTION_STRINGS, NAMED(length), FORM_BAR_LIST, false, false, IDS_BAD_STRING_LIST},
+    /* KEY_STRING_SEQUENCES */
+    {SECTION_STRINGS, NAMED(sequences), FORM_BAR_LIST, false, false, IDS_BAD_STRING_LIST},
     /* KEY_NUMBERS */ {SECTION_OPTIONS, NAMED(numbers), FORM_YES_NO, false, false, 0},
     /* KEY_DIGIT_SEPARATORS */
     {SECTION_OPTIONS, NAMED(digitSeparators), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},

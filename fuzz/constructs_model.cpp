@@ -86,6 +86,12 @@ static int32_t LengthOf(int32_t kind)
     return n;
 }
 
+static bool SequencesIn(int32_t kind)
+{
+    const char *e = Entry(g_syntax.stringSequences, g_syntax.stringSequencesCount, kind);
+    return strlen(e) == 3 && Same((const unsigned char *)e, "yes", 3, false);
+}
+
 static bool StringKindCount(int32_t *kinds)
 {
     int32_t n = g_syntax.stringEnd ? g_syntax.stringEndCount : 0;
@@ -165,9 +171,25 @@ static bool Literal(Token *token, const unsigned char *s, int32_t avail, int32_t
         }
         if (chars == n || j >= limit)
             return false;
-        if (escape && s[j] == (unsigned char)escape && j + 1 < limit)
+        if (escape && s[j] == (unsigned char)escape && SequencesIn(kind)) {
+            /* The escape, a word or one byte, and a braced word after it. */
             j++;
-        j++;
+            if (j < limit && !Word(s[j])) {
+                j++;
+            } else if (j < limit) {
+                while (j < limit && Word(s[j]))
+                    j++;
+                int32_t k = j + 1;
+                while (j < limit && s[j] == '{' && k < limit && Word(s[k]))
+                    k++;
+                if (j < limit && s[j] == '{' && k < limit && s[k] == '}')
+                    j = k + 1;
+            }
+        } else {
+            if (escape && s[j] == (unsigned char)escape && j + 1 < limit)
+                j++;
+            j++;
+        }
         while (j < limit && s[j] >= 0x80 && s[j] < 0xC0)
             j++;
     }
@@ -327,6 +349,7 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
     bool word = Word(s[0]);
     while (n < limit && !Blank(s[n]) && Word(s[n]) == word)
         n++;
+    int32_t run = n;
     if (g_syntax.splitPunctuation && !word) {
         for (int32_t k = 1; k < n; k++) {
             if (FirstOpening(g_syntax.commentBeginning, s + k, avail - k) >= 0 ||
@@ -341,8 +364,11 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
     int32_t i = FirstOpening(g_syntax.commentBeginning, s, avail);
     if (i >= 0) {
         *commentIndex = i;
+        int32_t open = (int32_t)strlen(Entry(g_syntax.commentBeginning, i + 1, i));
+        /* The split: the whole run, its End only after its Beginning. */
+        if (g_syntax.splitPunctuation)
+            n = token->length = run;
         if (Nests(i)) {
-            int32_t open = (int32_t)strlen(Entry(g_syntax.commentBeginning, i + 1, i));
             if (open < n) {
                 Nested(token, s, avail, open, n, i, 1, state, commentIndex);
             } else {
@@ -355,7 +381,7 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
         *state = LEX_IN_COMMENT;
         const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount, i);
         int32_t m = (int32_t)strlen(end);
-        for (int32_t j = 0; m > 0 && j <= n - m; j++) {
+        for (int32_t j = g_syntax.splitPunctuation ? open : 0; m > 0 && j <= n - m; j++) {
             if (Same(s + j, end, m, false)) {
                 *state = 4;
                 token->length = j + m;

@@ -137,6 +137,7 @@ void ModelExtendedToken(Token *token, int32_t *state, int32_t *commentIndex)
     bool word = Word(s[0]);
     while (n < limit && !Blank(s[n]) && Word(s[n]) == word)
         n++;
+    int32_t run = n;
     if (g_syntax.splitPunctuation && !word) {
         for (int32_t k = 1; k < n; k++) {
             if (FirstOpening(g_syntax.commentBeginning, s + k, avail - k) >= 0 ||
@@ -153,11 +154,17 @@ void ModelExtendedToken(Token *token, int32_t *state, int32_t *commentIndex)
         token->style = STYLE_COMMENT;
         *state = LEX_IN_COMMENT;
         *commentIndex = i;
+        /* The split: the whole run, its End only after its Beginning. */
+        int32_t from = 0;
+        if (g_syntax.splitPunctuation) {
+            token->length = run;
+            from = (int32_t)strlen(Entry(g_syntax.commentBeginning, i + 1, i));
+        }
         if (g_syntax.commentEnd == NULL)
             return;
         const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount, i);
         int32_t m = (int32_t)strlen(end);
-        for (int32_t j = 0; m > 0 && j <= token->length - m; j++) {
+        for (int32_t j = from; m > 0 && j <= token->length - m; j++) {
             if (Same(s + j, end, m, false)) {
                 *state = 4;
                 token->length = j + m;

@@ -55,7 +55,8 @@
     X(IDS_KEY_FUNCTIONS, 51, "Functions")                                                      \
     X(IDS_KEY_DEFINITIONS, 52, "Definitions")                                                  \
     X(IDS_KEY_NESTED, 53, "Nested")                                                            \
-    X(IDS_KEY_LENGTH, 54, "Length")
+    X(IDS_KEY_LENGTH, 54, "Length")                                                            \
+    X(IDS_KEY_SEQUENCES, 55, "Sequences")
 
 #ifndef RC_INVOKED
 enum GensynStringId {

@@ -56,6 +56,10 @@ const Language kDollar = With(Language{{"%"}, true, {""}, true, {}}, [](Language
     l->stringEscape = {"\\", "\\"};
     l->stringLength = {"", "1"};
 });
+// Rust's characters, whose escapes are sequences: '\u{1F600}', '\x7f'.
+const Language kSequences = With(CWithConstructs(), [](Language *l) {
+    l->stringSequences = {"", "YES"};
+});
 const Language kInsensitive = With(CWithConstructs(), [](Language *l) { l->caseSensitive = false; });
 
 struct WalkCase {
@@ -109,6 +113,15 @@ const WalkCase kWalkCases[] = {
      "4:c 1:  4:== 1:  5:'\"' 1:  4:|| 1:  4:c 1:  4:== 1:  5:'\\'' 1:  4:x ", 4, 1},
     {"TooLongIsNoLiteral", CWithConstructs(), "x'ab' y", 0, 0, "4:x 4:' 4:ab 4:' 1:  4:y ", 4, 0},
     {"Utf8CharacterIsOne", CWithConstructs(), "'\xc3\xa9' x", 0, 0, "5:'\xc3\xa9' 1:  4:x ", 4, 1},
+    // Escape sequences, where the kind says so: a word, or one byte, after
+    // the escape, then a braced word.
+    {"SequencesAreOneCharacter", kSequences, "'\\u{1F600}' '\\x7f' '\\'' '\\n'", 0, 0,
+     "5:'\\u{1F600}' 1:  5:'\\x7f' 1:  5:'\\'' 1:  5:'\\n' ", 4, 1},
+    {"SequencesNotDeclared", CWithConstructs(), "'\\x7f'", 0, 0, "4:'\\ 4:x7f 4:' ", 4, 0},
+    {"BraceWithoutItsEnd", kSequences, "'\\u{1F6'", 0, 0, "4:'\\ 4:u 4:{ 6:1F6 4:' ", 4, 0},
+    {"BraceHoldsWordsOnly", kSequences, "'\\u{1 }'", 0, 0, "4:'\\ 4:u 4:{ 6:1 1:  4:} 4:' ", 4, 0},
+    {"EscapeAtLineEnd", kSequences, "'\\", 0, 0, "4:'\\ ", 4, 0},
+    {"SequenceInStringIsEscapePair", kSequences, "\"\\x\"", 0, 0, "5:\"\\x\" ", 4, 0},
     {"LiteralWithoutEnd", kDollar, "$\" $\\n $", 0, 0, "5:$\" 1:  5:$\\n 1:  4:$ ", 4, 1},
     // Word characters: keywords may hold them, and '-' alone is a word.
     {"WordCharacters", kLisp, "(set! x) (let* y) a-b -", 0, 0,
@@ -243,6 +256,7 @@ struct ListRefusal {
 const ListRefusal kListRefusals[] = {
     {"Nested", "[Comments]\nBeginning=(*|\nEnd=*)|\nNested=yes\n", "Nested", "Comments"},
     {"Length", "[Strings]\nBeginning='|\nLength=1\n", "Length", "Strings"},
+    {"Sequences", "[Strings]\nBeginning='|\nLength=1|\nSequences=yes\n", "Sequences", "Strings"},
     {"DigitSeparators", "[Options]\nDigitSeparators='\n", "DigitSeparators", "Options"},
     {"WordCharacters", "[Options]\nWordCharacters=-\n", "WordCharacters", "Options"},
     {"Directives", "[Options]\nDirectives=#\n", "Directives", "Options"},

@@ -97,8 +97,17 @@ const WalkCase kWalkCases[] = {
     {"CutBeforeBlockComment", CLike(), "(1<<0)/* f */", 0, 0, "4:( 4:1 4:<< 4:0 4:) 2:/* 1:  2:f 1:  2:*/ ",
      4, 0},
     {"CutKeepsKeyword", CLike(), "->//", 0, 0, "3:-> 2:// ", LEX_IN_COMMENT, 1},
-    {"CutWithinCommentOpening", CLike(), "//\"x", 0, 0, "2:// 2:\"x ", LEX_IN_COMMENT, 1},
+    // A comment opened at a run's start takes the run whole, and looks for
+    // its End after its Beginning only.
+    {"OpeningRunNotCut", CLike(), "//\"x", 0, 0, "2://\" 2:x ", LEX_IN_COMMENT, 1},
     {"OwnEndNotCut", CLike(), "/**/x", 0, 0, "2:/**/ 4:x ", 4, 0},
+    {"ClosesAtFirstEndAfterBeginning", CLike(), "/**//", 0, 0, "2:/**/ 4:/ ", 4, 0},
+    {"NoByteServesBoth", CLike(), "/*/ x */", 0, 0, "2:/*/ 1:  2:x 1:  2:*/ ", 4, 0},
+    {"LineOpeningInsideRunNotCut", CLike(), "/*// x */", 0, 0, "2:/*// 1:  2:x 1:  2:*/ ", 4, 0},
+    {"SameDelimiterNeedsSecond", With(CLike(), [](Language *l) { l->end = {"*/", "//"}; }),
+     "// x //;", 0, 0, "2:// 1:  2:x 1:  2:// 4:; ", 4, 1},
+    {"EndWithinRunOnly", CLike(), "/**", 0, 0, "2:/** ", LEX_IN_COMMENT, 0},
+    {"NoSplitServesBoth", kNoSplit, "/*/ x", 0, 0, "2:/*/ 1:  4:x ", 4, 0},
     {"NoCutWithoutOption", kNoSplit, "f();// (\"a\")", 0, 0, "4:f 4:();// 1:  4:(\" 4:a 5:\") ",
      LEX_IN_STRING, 0},
     // Options alone: no string state, and the split before comments.

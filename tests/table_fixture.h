@@ -40,6 +40,7 @@ struct Language {
     std::array<std::vector<std::string>, GROUP_COUNT> groups = {};
     std::vector<std::string> nested = {};
     std::vector<std::string> stringLength = {};
+    std::vector<std::string> stringSequences = {};
     std::vector<std::string> directives = {};
     std::vector<std::string> definitions = {};
     std::vector<std::string> digitSeparators = {};
@@ -80,6 +81,8 @@ class TablesInUse {
         g_syntax.commentNestedCount = (int32_t)lang.nested.size();
         g_syntax.stringLength = KeepList(lang.stringLength);
         g_syntax.stringLengthCount = (int32_t)lang.stringLength.size();
+        g_syntax.stringSequences = KeepList(lang.stringSequences);
+        g_syntax.stringSequencesCount = (int32_t)lang.stringSequences.size();
         g_syntax.directives = KeepList(lang.directives);
         g_syntax.definitions = KeepList(lang.definitions);
         g_syntax.digitSeparators = KeepList(lang.digitSeparators);

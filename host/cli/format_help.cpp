@@ -28,6 +28,8 @@ static const char k_format[] =
     "  Multiline=no|no|         per kind: yes when it may go on past its line\n"
     "  Length=|1|               per kind: a literal of at most that many characters,\n"
     "                           or no string at all ('\"' is one, 'a opens nothing)\n"
+    "  Sequences=|yes|          per kind with a Length: an escape sequence ('\\x7f',\n"
+    "                           '\\u{1F600}') is one character\n"
     "  [Options]                values ignore case\n"
     "  CaseSensitive=yes        keywords match only as written\n"
     "  SplitPunctuation=yes     ';//' is ';' and a comment, '(\"' is '(' and a string\n"

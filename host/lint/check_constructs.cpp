@@ -3,6 +3,7 @@
  * tokenizer stops there; word groups read as [Keywords] is. */
 #include "lint/check_constructs.h"
 
+#include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <unordered_map>
@@ -108,6 +109,38 @@ void CheckNested(Rules *rules, const std::vector<std::string> &beginnings)
     }
 }
 
+/* A Sequences entry counts only in a literal with a Length and an escape. */
+void CheckSequences(Rules *rules)
+{
+    const DescriptionNames *names = rules->names;
+    KeyList sequences = ListOf(rules, KEY_STRING_SEQUENCES);
+    KeyList beginning = ListOf(rules, KEY_STRING_BEGINNING);
+    KeyList escape = ListOf(rules, KEY_STRING_ESCAPE);
+    KeyList length = ListOf(rules, KEY_STRING_LENGTH);
+    for (size_t i = 0; i < sequences.entries.size(); i++) {
+        const std::string &n = sequences.entries[i];
+        if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
+            Warn(rules, sequences.line, "the Sequences entry " + Quoted(n) +
+                                            " is neither yes nor no: it is read as no");
+            continue;
+        }
+        if (!IsYes(n, names->yes))
+            continue;
+        if (i >= Effective(beginning.entries)) {
+            Warn(rules, sequences.line, "the Sequences entry " + std::to_string(i + 1) +
+                                            " belongs to no string Beginning entry: it is never used");
+            break;
+        }
+        std::string open = Quoted(beginning.entries[i]);
+        if (i >= length.entries.size() || atoi(length.entries[i].c_str()) <= 0)
+            Warn(rules, sequences.line, "strings opened by " + open + " have no Length: "
+                                        "their escape sequences count for nothing");
+        else if (i >= escape.entries.size() || escape.entries[i].empty())
+            Warn(rules, sequences.line, "strings opened by " + open + " have no Escape: "
+                                        "they hold no escape sequences");
+    }
+}
+
 void CheckDirectives(Rules *rules, const std::vector<std::string> &beginnings)
 {
     KeyList marks = ListOf(rules, KEY_DIRECTIVES);
@@ -158,6 +191,7 @@ void CheckConstructs(Rules *rules)
     std::vector<std::string> beginnings = Used(ListOf(rules, KEY_COMMENT_BEGINNING));
     CheckGroups(rules, words);
     CheckNested(rules, beginnings);
+    CheckSequences(rules);
     CheckDirectives(rules, beginnings);
     CheckWordLists(rules, words);
 }

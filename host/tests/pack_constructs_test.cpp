@@ -37,6 +37,14 @@ const PackCase kPackCases[] = {
     {"RustNestedComment", "a.rs", "/* a /* b */ c */ d\n", "{2}/* a /* b */ c {2>4}*/ {4}d\n"},
     {"RustAttributeAndTypes", "a.rs", "#[derive(Debug)]\nlet n: u32 = 1_000;\n",
      "{10}#[derive(Debug{10>4})]\n{3}let {4}n: {7}u32 {4}= {6}1_000{4};\n"},
+    {"RustEscapeSequenceLiterals", "a.rs", "let c = ['\\u{1F600}', '\\x7f', '\\'', 'a'];\n",
+     "{3}let {4}c = [{5>4}'\\\\u\\{1F600}'{4}, {5>4}'\\\\x7f'{4}, {5>4}'\\\\''{4}, {5>4}'a'{4}];\n"},
+    // Haskell and VHDL: a "'" in a name or an attribute opens nothing.
+    {"HaskellCharLiterals", "a.hs", "main = putStrLn (foldl' f '\\n' xs ++ ['\\x41', '\\SOH', '\"'])\n",
+     "{4}main = putStrLn (foldl' f {5>4}'\\\\n' {4}xs ++ [{5>4}'\\\\x41'{4}, {5>4}'\\\\SOH'{4}, "
+     "{5>4}'\"'{4}])\n"},
+    {"VhdlCharLiterals", "a.vhd", "if clk'event and clk = '1' then q <= x\"FF\"; end if;\n",
+     "{3}if {4}clk'event {3}and {4}clk = {5>4}'1' {3}then {4}q <= x{5>4}\"FF\"{4}; {3}end if{4};\n"},
     // OCaml: nested comments, a quote literal, type variables.
     {"OcamlNestedAndLiteral", "a.ml", "(* a (* b *) c *) let d = '\"' in d\n",
      "{2}(* a (* b *) c {2>4}*) {3}let {4}d = {5>4}'\"' {3}in {4}d\n"},

@@ -464,6 +464,12 @@ const CheckCase kCheckCases[] = {
      "comments opened by '#' nest, yet have no End"},
     {"LengthNotANumber", FT "[Strings]\nBeginning='|\nEnd='|\nLength=one|\n[Options]\n"
                          "SplitPunctuation=yes\n", 6, "the Length entry 'one' is not a number"},
+    {"SequencesWithoutLength", FT "[Strings]\nBeginning='|\nEnd='|\nEscape=\\|\n"
+                               "Sequences=yes|\n[Options]\nSplitPunctuation=yes\n", 7,
+     "strings opened by ''' have no Length: their escape sequences count for nothing"},
+    {"SequencesNeitherYesNo", FT "[Strings]\nBeginning='|\nEnd='|\nLength=1|\n"
+                              "Sequences=1|\n[Options]\nSplitPunctuation=yes\n", 7,
+     "the Sequences entry '1' is neither yes nor no"},
     {"DefinitionNotAWord", FT "[Options]\nDefinitions=->|\n", 4,
      "the definition word '->' is not a word"},
     {"CommentsEndOpensAnother", FT "[Comments]\nBeginning=/*|--|\nEnd=--||\n", 5,

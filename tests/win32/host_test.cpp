@@ -589,7 +589,7 @@ TEST(Resources, StringTableHoldsEveryTextExactly)
     EXPECT_EQ(Texts().at(IDS_BAD_END),
               "Value of \x22" "End=\x22 in Comments section of %s MUST end with a '|' character !");
     // Ids between the blocks hold nothing.
-    for (UINT absent : {0u, 11u, 15u, 29u, 31u, 55u, 64u}) {
+    for (UINT absent : {0u, 11u, 15u, 29u, 31u, 60u, 64u}) {
         char buffer[64] = "untouched";
         EXPECT_EQ(LoadStringA(copy.get(), absent, buffer, sizeof buffer), 0) << "id " << absent;
     }

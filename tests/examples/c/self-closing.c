@@ -1,7 +1,9 @@
-// Guards: a comment that closes in its own opening token. The End is looked
-// for from the token's first byte, so a run such as '/**/' closes at once,
-// and so does '/*/', whose '*' serves both delimiters; in '/*x*/' the run is
-// '/*' alone, so the comment goes on to the '*/' after 'x'.
-int a; /**/ int b;
-int c; /*/ int d;
-int e; /*x*/ int f;
+// Guards: a comment opened at the start of a run of punctuation takes the
+// whole run and looks for its End only after its Beginning. '/**/' closes
+// at once, and '/**//' at its '*/', leaving a '/'; '/*/' stays open, its
+// '*' serving one delimiter only, and so does '/*//' (the '//' inside the
+// run opens nothing); in '/*x*/' the run is '/*' alone.
+int a; /**/ int b; /**// int c;
+int d; /*/ int e; */ int f;
+int g; /*// int h; */ int i;
+int j; /*x*/ int k;
