@@ -120,10 +120,16 @@ static void Write1252(Painter *painter, unsigned char c)
     painter->column++;
 }
 
+/* Whole runs at a time wherever no byte depends on where it falls: no tab
+ * stops, no wrapping, no lead byte that the next token may finish. A
+ * form's other bytes are each written the same anywhere, so a run goes
+ * through its table when it is flushed. */
 static void UpdateAsIs(Painter *painter)
 {
-    painter->asIs = painter->form == g_rawText && painter->tabs == 0 && painter->wrapAt == 0 &&
-                    painter->special[0x80] != PAINT_1252;
+    int leads = 0;
+    for (int c = 0x80; c < 0x100; c++)
+        leads |= painter->special[c] == PAINT_LEAD || painter->special[c] == PAINT_1252;
+    painter->asIs = painter->tabs == 0 && painter->wrapAt == 0 && !leads;
     painter->asciiPlain = 1;
     for (int c = 0x20; c < 0x7F; c++)
         if (painter->special[c])
@@ -354,16 +360,41 @@ static void ReleaseHeld(Painter *painter)
     painter->heldLead = 0;
 }
 
+/* A run through the form's table, where no byte depends on where it
+ * falls. */
+static void __attribute__((noinline)) WriteFormedRun(Painter *painter, const char *text,
+                                                     size_t length)
+{
+    const unsigned char *special = painter->special, *bytes = (const unsigned char *)text;
+    size_t plain = 0, i = 0;
+    for (;;) {
+        while (i + 4 <= length &&
+               !(special[bytes[i]] | special[bytes[i + 1]] | special[bytes[i + 2]] |
+                 special[bytes[i + 3]]))
+            i += 4;
+        while (i < length && !special[bytes[i]])
+            i++;
+        if (i == length)
+            break;
+        OutputWrite(painter->out, text + plain, i - plain);
+        painter->form->write(painter, bytes[i], 0);
+        plain = ++i;
+    }
+    OutputWrite(painter->out, text + plain, length - plain);
+}
+
 /* Text is written a run at a time: the tokens of a line lie one after
  * another in the walk's buffer, and a run's bytes are written otherwise
  * (tabs, controls, wrapping) the same whether cut into tokens or not. */
 static inline void FlushRun(Painter *painter)
 {
     if (painter->runLength) {
-        if (painter->asIs)
+        if (!painter->asIs)
+            WriteChangedText(painter, painter->run, painter->runLength);
+        else if (painter->form == g_rawText)
             OutputWrite(painter->out, painter->run, painter->runLength);
         else
-            WriteChangedText(painter, painter->run, painter->runLength);
+            WriteFormedRun(painter, painter->run, painter->runLength);
     }
     painter->runLength = 0;
 }
