@@ -248,9 +248,11 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken, const LineEnds
                 tokens++;
             }
             size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
-            if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
+            if (lexState == LEX_COMMENT_CONTINUED || lexState == LEX_STRING_CONTINUED)
+                lexState = lexState == LEX_COMMENT_CONTINUED ? LEX_IN_COMMENT : LEX_IN_STRING;
+            else if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
                 lexState = 0;
-            if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
+            else if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
                 lexState = 0;
         }
         benchmark::DoNotOptimize(lexState);
@@ -285,9 +287,11 @@ void CallPerLine(benchmark::State &state, GetLineTokensProc getLineTokens, const
                 count += n;
             }
             size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
-            if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
+            if (lexState == LEX_COMMENT_CONTINUED || lexState == LEX_STRING_CONTINUED)
+                lexState = lexState == LEX_COMMENT_CONTINUED ? LEX_IN_COMMENT : LEX_IN_STRING;
+            else if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
                 lexState = 0;
-            if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
+            else if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
                 lexState = 0;
         }
         benchmark::DoNotOptimize(lexState);

@@ -165,6 +165,32 @@ static bool OpensDirective(const Token *token, const unsigned char *s, int32_t a
     return false;
 }
 
+/* ---- Continuation: a string or comment kind that goes on past a line
+ * ending with its escape or continuation byte. The host turns the
+ * continued states into the inside ones at the line's end; the next line
+ * reads them so too where the host did not. */
+
+void ReadContinued(int32_t *state)
+{
+    if (*state == LEX_COMMENT_CONTINUED)
+        *state = LEX_IN_COMMENT;
+    else if (*state == LEX_STRING_CONTINUED)
+        *state = LEX_IN_STRING;
+}
+
+void ContinueComment(const Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                     int32_t commentIndex)
+{
+    const ListIndex *index = &g_syntax.index;
+    if (*state != LEX_IN_COMMENT || index->continuationCount == 0)
+        return;
+    int32_t kind = commentIndex < 0 ? 0 : commentIndex & LEX_KIND_MASK;
+    if (kind >= index->continuationCount || index->continuation[kind] == 0)
+        return;
+    if (s[token->length - 1] == index->continuation[kind] && LastOnLine(s, token->length, avail))
+        *state = LEX_COMMENT_CONTINUED;
+}
+
 /* ---- Numbers: a digit, or a '.' before one, then word bytes, a '.' or a
  * separator before a digit, and an exponent's sign. */
 

@@ -1,6 +1,6 @@
 /* The token rules of the format's second part, taken on the extension's
  * path only: numbers, the word groups' styles, directive lines, function
- * names, nested comments and literals of a fixed length. */
+ * names, nested comments, literals of a fixed length and continuation. */
 #ifndef GENSYN_CONSTRUCTS_H
 #define GENSYN_CONSTRUCTS_H
 
@@ -28,6 +28,15 @@ bool NestsAt(int32_t kind);
  * without an End, its characters are there) within the length. */
 bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t avail,
                   const StringKind *kind, int32_t *state);
+
+/* A continued state as the inside one it stands for; any other as it is. */
+void ReadContinued(int32_t *state);
+
+/* After a comment token of a kind with a continuation byte: the continued
+ * state when the comment is open, the token ends with that byte and is its
+ * line's last but blanks. */
+void ContinueComment(const Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                     int32_t commentIndex);
 
 /* A directive line's token or a number, at a token that no comment or
  * string opens; false when it is neither. */

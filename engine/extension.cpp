@@ -19,7 +19,7 @@ static StringKind KindOf(int32_t i)
 {
     if (i >= 0 && i < g_syntax.index.kindCount)
         return g_syntax.index.stringKinds[i];
-    StringKind none = {{"", 0}, -1, 0, false};
+    StringKind none = {{"", 0}, -1, 0, false, false};
     return none;
 }
 
@@ -37,9 +37,10 @@ static void StringRest(Token *token, const unsigned char *s, int32_t j, int32_t 
     token->style = STYLE_STRING;
     for (; j < limit; j++) {
         if (s[j] == kind->escape) {
-            if (j + 1 == avail) { /* the line's last byte escapes nothing */
-                j = avail;
-                break;
+            if (j + 1 == avail) { /* the line's last byte escapes nothing, */
+                token->length = avail; /* but may continue the string */
+                *state = kind->continued ? LEX_STRING_CONTINUED : LEX_IN_STRING;
+                return;
             }
             if (j + 1 == limit) /* the pair would cross the cap */
                 break;
@@ -152,6 +153,7 @@ static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t ru
     if (OpensCommentHere(token, s, run, avail, state, commentIndex)) {
         if (NestsAt(*commentIndex))
             NestedOpening(token, s, run, avail, *commentIndex, state, commentIndex);
+        ContinueComment(token, s, avail, state, *commentIndex);
         return true;
     }
     if (!OpensString(token, s, avail, state, commentIndex))
@@ -167,6 +169,8 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
 {
     const ListIndex *index = &g_syntax.index;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+    if (index->continues)
+        ReadContinued(state);
     if (*state == LEX_IN_STRING && index->stringCount > 0) {
         StringKind kind = KindOf(*commentIndex < 0 ? 0 : *commentIndex);
         StringRest(token, s, 0, avail, &kind, state);
@@ -176,6 +180,7 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
         if (index->nestedCount == 0 ||
             !NestedCommentToken(token, s, avail, state, commentIndex))
             CommentToken(token, s, avail, state, *commentIndex);
+        ContinueComment(token, s, avail, state, *commentIndex);
         return;
     }
     int32_t run = SameClassRun(s, limit), length = run;

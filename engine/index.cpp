@@ -151,6 +151,8 @@ static int BuildStrings(ListIndex *index)
     const char *length = g_syntax.stringLength;
     const char *sequences = g_syntax.stringSequences;
     int32_t sequenceCount = sequences ? g_syntax.stringSequencesCount : 0;
+    const char *continued = g_syntax.stringContinued;
+    int32_t continuedCount = continued ? g_syntax.stringContinuedCount : 0;
     for (int32_t i = 0; i < kinds; i++) {
         StringKind *kind = &index->stringKinds[i];
         kind->end.text = "";
@@ -158,6 +160,7 @@ static int BuildStrings(ListIndex *index)
         kind->escape = -1;
         kind->length = 0;
         kind->sequences = false;
+        kind->continued = false;
         if (i < lengths) {
             kind->length = LiteralLength(length);
             length += strlen(length) + 1;
@@ -165,6 +168,11 @@ static int BuildStrings(ListIndex *index)
         if (i < sequenceCount) {
             kind->sequences = SameFolded((const unsigned char *)sequences, "yes", 4);
             sequences += strlen(sequences) + 1;
+        }
+        if (i < continuedCount) {
+            kind->continued = SameFolded((const unsigned char *)continued, "yes", 4);
+            index->continues = index->continues || kind->continued;
+            continued += strlen(continued) + 1;
         }
         if (i < ends) {
             kind->end.text = end;
@@ -316,9 +324,27 @@ static void AddWordCharacters(const char *list)
                 g_syntax.charClass[(unsigned char)*c] = CLASS_WORD;
 }
 
+/* Each comment kind by position: the first byte of its Continuation entry. */
+static int BuildContinuation(ListIndex *index)
+{
+    int32_t n = g_syntax.commentContinuation ? g_syntax.commentContinuationCount : 0;
+    if (n == 0)
+        return 0;
+    index->continuation = (unsigned char *)SYSCALL(ListAlloc)((size_t)n);
+    if (index->continuation == NULL)
+        return -1;
+    index->continuationCount = n;
+    const char *e = g_syntax.commentContinuation;
+    for (int32_t i = 0; i < n; i++, e += strlen(e) + 1) {
+        index->continuation[i] = (unsigned char)e[0];
+        index->continues = index->continues || e[0] != '\0';
+    }
+    return 0;
+}
+
 static int BuildConstructs(ListIndex *index)
 {
-    if (BuildNested(index) != 0 ||
+    if (BuildNested(index) != 0 || BuildContinuation(index) != 0 ||
         BuildWords(g_syntax.directives, &index->marks, &index->markCount) != 0 ||
         BuildWords(g_syntax.definitions, &index->definitions, &index->definitionCount) != 0)
         return -1;
@@ -338,7 +364,7 @@ static int BuildConstructs(ListIndex *index)
     for (int32_t i = 0; i < index->nestedCount; i++)
         nests = nests || index->nested[i];
     bool groups = index->wordStyles != NULL;
-    index->constructs = groups || nests || lengths || index->markCount > 0 ||
+    index->constructs = groups || nests || lengths || index->continues || index->markCount > 0 ||
                         g_syntax.numbers || g_syntax.functions || index->definitionCount > 0 ||
                         EntryCount(g_syntax.wordCharacters) > 0 ||
                         EntryCount(g_syntax.digitSeparators) > 0;
@@ -383,6 +409,7 @@ void FreeIndex(void)
     SYSCALL(ListFree)(g_syntax.index.slots);
     SYSCALL(ListFree)(g_syntax.index.wordStyles);
     SYSCALL(ListFree)(g_syntax.index.nested);
+    SYSCALL(ListFree)(g_syntax.index.continuation);
     SYSCALL(ListFree)(g_syntax.index.marks);
     SYSCALL(ListFree)(g_syntax.index.definitions);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);

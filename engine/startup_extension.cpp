@@ -4,8 +4,8 @@
  * tool's alone. [Options] holds CaseSensitive and SplitPunctuation.
  *
  * The second part: [Types], [Constants] and [Builtins], word lists like
- * [Keywords]; Nested under [Comments] and Length and Sequences under
- * [Strings], lists by kind; under [Options] the switches Numbers and Functions and the lists
+ * [Keywords]; Nested and Continuation under [Comments] and Length,
+ * Sequences and Continued under [Strings], lists by kind; under [Options] the switches Numbers and Functions and the lists
  * DigitSeparators, WordCharacters, Directives and Definitions. */
 #include "startup_extension.h"
 
@@ -53,6 +53,10 @@ static int LoadConstructs(const DescriptionModel *model)
                     &g_syntax.stringLengthCount) != 0 ||
         CopyKeyList(model, KEY_STRING_SEQUENCES, &g_syntax.stringSequences,
                     &g_syntax.stringSequencesCount) != 0 ||
+        CopyKeyList(model, KEY_STRING_CONTINUED, &g_syntax.stringContinued,
+                    &g_syntax.stringContinuedCount) != 0 ||
+        CopyKeyList(model, KEY_COMMENT_CONTINUATION, &g_syntax.commentContinuation,
+                    &g_syntax.commentContinuationCount) != 0 ||
         CopyKeyList(model, KEY_DIGIT_SEPARATORS, &g_syntax.digitSeparators, NULL) != 0 ||
         CopyKeyList(model, KEY_WORD_CHARACTERS, &g_syntax.wordCharacters, NULL) != 0 ||
         CopyKeyList(model, KEY_DIRECTIVES, &g_syntax.directives, NULL) != 0 ||
@@ -101,7 +105,8 @@ void ReleaseExtension(void)
 {
     char *const lists[] = {g_syntax.stringBeginning, g_syntax.stringEnd,
                            g_syntax.stringEscape,    g_syntax.stringLength,
-                           g_syntax.stringSequences,
+                           g_syntax.stringSequences, g_syntax.stringContinued,
+                           g_syntax.commentContinuation,
                            g_syntax.commentNested,   g_syntax.directives,
                            g_syntax.definitions,     g_syntax.digitSeparators,
                            g_syntax.wordCharacters,  g_syntax.groups[GROUP_TYPE],

@@ -44,6 +44,7 @@ struct StringKind {
     int32_t escape; /* the byte whose next byte belongs to the string, or -1 */
     int32_t length; /* a literal of at most this many characters; 0: any */
     bool sequences; /* in such a literal, an escape sequence is one character */
+    bool continued; /* its escape as its line's last byte continues it */
 };
 
 /* The word groups beside the keywords, by the style each gives. */
@@ -93,6 +94,9 @@ struct ListIndex {
     Delimiter *definitions;   /* words after which a word names a function */
     int32_t definitionCount;
     unsigned char separator[256]; /* nonzero: may stand between digits */
+    unsigned char *continuation; /* by comment kind: the byte that continues it, or 0 */
+    int32_t continuationCount;
+    bool continues;           /* some string or comment kind continues past its line */
 };
 
 struct SyntaxTables {
@@ -118,6 +122,10 @@ struct SyntaxTables {
     int32_t stringLengthCount;
     char *stringSequences;   /* per string kind: "yes" when its escapes are sequences */
     int32_t stringSequencesCount;
+    char *stringContinued;   /* per string kind: "yes" when its escape continues it */
+    int32_t stringContinuedCount;
+    char *commentContinuation; /* per comment kind: its first byte continues it */
+    int32_t commentContinuationCount;
     char *directives;        /* marks that open a directive line */
     char *definitions;       /* words that a function's name follows */
     char *digitSeparators;   /* entries of one byte each */

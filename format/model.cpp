@@ -46,6 +46,10 @@ const KeyRule k_keys[KEY_COUNT] = {
     {SECTION_STRINGS, NAMED(length), FORM_BAR_LIST, false, false, IDS_BAD_STRING_LIST},
     /* KEY_STRING_SEQUENCES */
     {SECTION_STRINGS, NAMED(sequences), FORM_BAR_LIST, false, false, IDS_BAD_STRING_LIST},
+    /* KEY_STRING_CONTINUED */
+    {SECTION_STRINGS, NAMED(continued), FORM_BAR_LIST, false, false, IDS_BAD_STRING_LIST},
+    /* KEY_COMMENT_CONTINUATION */
+    {SECTION_COMMENTS, NAMED(continuation), FORM_BAR_LIST, false, false, IDS_BAD_COMMENT_LIST},
     /* KEY_NUMBERS */ {SECTION_OPTIONS, NAMED(numbers), FORM_YES_NO, false, false, 0},
     /* KEY_DIGIT_SEPARATORS */
     {SECTION_OPTIONS, NAMED(digitSeparators), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},

@@ -38,6 +38,8 @@ struct DescriptionNames {
     char nested[16];
     char length[16];
     char sequences[16];
+    char continued[16];
+    char continuation[16];
 };
 
 /* Each name's string id and room, once for every reader of the names. */
@@ -66,7 +68,9 @@ struct DescriptionNames {
     X(IDS_KEY_DEFINITIONS, definitions)                                                          \
     X(IDS_KEY_NESTED, nested)                                                                    \
     X(IDS_KEY_LENGTH, length)                                                                    \
-    X(IDS_KEY_SEQUENCES, sequences)
+    X(IDS_KEY_SEQUENCES, sequences)                                                              \
+    X(IDS_KEY_CONTINUED, continued)                                                              \
+    X(IDS_KEY_CONTINUATION, continuation)
 
 /* Loads every name from the string table of module. */
 void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names);

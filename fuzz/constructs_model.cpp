@@ -92,6 +92,19 @@ static bool SequencesIn(int32_t kind)
     return strlen(e) == 3 && Same((const unsigned char *)e, "yes", 3, false);
 }
 
+static bool ContinuedKind(int32_t kind)
+{
+    const char *e = Entry(g_syntax.stringContinued, g_syntax.stringContinuedCount, kind);
+    return strlen(e) == 3 && Same((const unsigned char *)e, "yes", 3, false);
+}
+
+/* A comment kind's continuation byte, or 0. */
+static unsigned char ContinuationOf(int32_t kind)
+{
+    return (unsigned char)Entry(g_syntax.commentContinuation, g_syntax.commentContinuationCount,
+                                kind)[0];
+}
+
 static bool StringKindCount(int32_t *kinds)
 {
     int32_t n = g_syntax.stringEnd ? g_syntax.stringEndCount : 0;
@@ -101,6 +114,19 @@ static bool StringKindCount(int32_t *kinds)
         n = g_syntax.stringLengthCount;
     *kinds = n;
     return n > 0;
+}
+
+/* Whether some string or comment kind is continued. */
+static bool Continues(void)
+{
+    int32_t kinds = 0;
+    StringKindCount(&kinds);
+    bool continues = false;
+    for (int32_t i = 0; g_syntax.stringContinued && i < g_syntax.stringContinuedCount && i < kinds; i++)
+        continues = continues || ContinuedKind(i);
+    for (int32_t i = 0; g_syntax.commentContinuation && i < g_syntax.commentContinuationCount; i++)
+        continues = continues || ContinuationOf(i) != 0;
+    return continues;
 }
 
 bool ModelUsesConstructs(void)
@@ -116,7 +142,7 @@ bool ModelUsesConstructs(void)
     StringKindCount(&kinds);
     for (int32_t i = 0; g_syntax.stringLength && i < g_syntax.stringLengthCount && i < kinds; i++)
         used = used || LengthOf(i) > 0;
-    return used;
+    return used || Continues();
 }
 
 /* A string of the kind from offset j on, as the extension's model has it. */
@@ -131,9 +157,13 @@ static void StringFrom(Token *token, const unsigned char *s, int32_t avail, int3
     *state = LEX_IN_STRING;
     while (j < limit) {
         if (escape && s[j] == (unsigned char)escape) {
-            if (j + 1 >= avail)
-                j++;
-            else if (j + 2 <= limit)
+            if (j + 1 >= avail) {
+                token->length = avail;
+                if (ContinuedKind(kind))
+                    *state = LEX_STRING_CONTINUED;
+                return;
+            }
+            if (j + 2 <= limit)
                 j += 2;
             else
                 break;
@@ -298,7 +328,32 @@ static bool AfterDefinition(const Token *token)
            InList(g_syntax.definitions, text + begin, end - begin, g_syntax.caseSensitive);
 }
 
+static void ConstructsStep(Token *token, int32_t *state, int32_t *commentIndex);
+
 void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
+{
+    const TextLine *line = token->line;
+    if (line->length <= 0 || token->start < 0 || token->start >= line->length)
+        return;
+    const unsigned char *s = (const unsigned char *)line->text + token->start;
+    int32_t avail = line->length - token->start;
+    bool continues = Continues();
+    /* Continued states read as the inside ones, but at blanks. */
+    if (continues && !Blank(s[0]) && *state == LEX_COMMENT_CONTINUED)
+        *state = LEX_IN_COMMENT;
+    if (continues && !Blank(s[0]) && *state == LEX_STRING_CONTINUED)
+        *state = LEX_IN_STRING;
+    ConstructsStep(token, state, commentIndex);
+    /* An open comment whose last token, last on its line, ends with its
+     * kind's continuation byte goes on. */
+    if (token->style == STYLE_COMMENT && *state == LEX_IN_COMMENT) {
+        unsigned char c = ContinuationOf(*commentIndex < 0 ? 0 : *commentIndex % 65536);
+        if (c != 0 && s[token->length - 1] == c && LineEndsAfter(s, token->length, avail))
+            *state = LEX_COMMENT_CONTINUED;
+    }
+}
+
+static void ConstructsStep(Token *token, int32_t *state, int32_t *commentIndex)
 {
     const TextLine *line = token->line;
     if (line->length <= 0 || token->start < 0 || token->start >= line->length)

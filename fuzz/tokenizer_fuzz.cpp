@@ -3,7 +3,8 @@
  * block of exactly its length, so a read past it is caught, and every answer
  * must equal that of the plain model over the raw lists (token_model.cpp,
  * extension_model.cpp for a description with strings or options, and
- * constructs_model.cpp for one that uses the second part).
+ * constructs_model.cpp for one that uses the second part, continued states
+ * read as the inside ones they stand for).
  *
  * Input: the description up to the first NUL; then records of a control byte
  * c, a 16-bit little-endian line length, a 32-bit start when c & 2, a 32-bit
@@ -60,7 +61,17 @@ static bool OutsideState(int32_t state, bool constructs)
 {
     if (state == 2 || state == 3 || state == 4)
         return true;
-    return constructs && state >= STYLE_NUMBER && state <= STYLE_FUNCTION;
+    return constructs && ((state >= STYLE_NUMBER && state <= STYLE_FUNCTION) ||
+                          state == LEX_COMMENT_CONTINUED);
+}
+
+/* Only blanks from at to the line's end. */
+static bool LastButBlanks(const TextLine *line, int32_t at)
+{
+    for (int32_t i = at; i < line->length; i++)
+        if (line->text[i] != ' ' && line->text[i] != '\t')
+            return false;
+    return true;
 }
 
 /* One call, checked against what the tokenizer promises; returns the length
@@ -70,6 +81,13 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
 {
     Token token = {SENTINEL, line, start, SENTINEL};
     int32_t before = *state, indexBefore = *index;
+    /* A continued state is read as the inside one, but at blanks. */
+    bool continues = constructs && g_syntax.index.continues;
+    int32_t inside = before;
+    if (continues && before == LEX_COMMENT_CONTINUED)
+        inside = LEX_IN_COMMENT;
+    if (continues && before == LEX_STRING_CONTINUED)
+        inside = LEX_IN_STRING;
     Token model = token;
     int32_t modelState = *state, modelIndex = *index;
     ModelToken(&model, &modelState, &modelIndex);
@@ -91,11 +109,13 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     if (token.style == STYLE_STRING) {
         /* Strings never cross the cap, and keep their kind while open. */
         FUZZ_CHECK(token.length <= MAX_RUN);
-        FUZZ_CHECK(*state == LEX_IN_STRING || *state == 4 || (directive && *state == LEX_IN_DIRECTIVE));
-        FUZZ_CHECK(before != LEX_IN_STRING || *index == indexBefore);
+        FUZZ_CHECK(*state == LEX_IN_STRING || *state == 4 || (directive && *state == LEX_IN_DIRECTIVE) ||
+                   (continues && *state == LEX_STRING_CONTINUED && token.length == avail));
+        FUZZ_CHECK(inside != LEX_IN_STRING || *index == indexBefore);
         return token.length;
     }
-    FUZZ_CHECK(before != LEX_IN_STRING || !strings);
+    FUZZ_CHECK(inside != LEX_IN_STRING || !strings ||
+               (token.style == STYLE_SPACE && before == LEX_STRING_CONTINUED));
     if (token.style == STYLE_SPACE) {
         FUZZ_CHECK(*state == before && *index == indexBefore && token.length <= MAX_RUN);
         for (int32_t i = 0; i < token.length; i++)
@@ -106,7 +126,9 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     FUZZ_CHECK(OutsideState(*state, constructs));
     bool closed = token.style == STYLE_COMMENT && (*state == 4 || constructs);
     FUZZ_CHECK(token.length <= MAX_RUN || (closed && token.length <= MAX_RUN - 1 + longestEnd));
-    if (before == LEX_IN_COMMENT) {
+    FUZZ_CHECK(*state != LEX_COMMENT_CONTINUED ||
+               (token.style == STYLE_COMMENT && LastButBlanks(line, start + token.length)));
+    if (inside == LEX_IN_COMMENT) {
         /* A nested comment's depth may change, its kind never. */
         FUZZ_CHECK(token.style == STYLE_COMMENT);
         FUZZ_CHECK(*index == indexBefore ||

@@ -56,10 +56,24 @@ extern "C" {
  * less one above them (at most 0x7FFF, so it stays positive). A host that
  * looks up the kind masks it: commentIndex & LEX_KIND_MASK. A directive
  * line (state LEX_IN_DIRECTIVE) needs nothing of the host: the module ends
- * it at its line's last token unless that ends with a '\'. */
+ * it at its line's last token unless that ends with a '\'.
+ *
+ * A kind the description declares continued (its [Strings] Continued=, its
+ * [Comments] Continuation=) goes on past a line that ends with its escape
+ * or continuation character: the line's last token then leaves
+ * LEX_STRING_CONTINUED or LEX_COMMENT_CONTINUED, the kind still in the
+ * comment index. At the end of that line a host sets them to LEX_IN_STRING
+ * and LEX_IN_COMMENT, and does nothing else there: the next line goes on
+ * inside, and ends it at its own end unless it is continued again. (The
+ * module reads them as LEX_IN_STRING and LEX_IN_COMMENT at any token but a
+ * run of blanks, so a host that leaves them still sees the next line
+ * continued, but sees a continued line's comment or string carried over an
+ * empty or blank line that follows it, onto the line after.) */
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
 #define LEX_IN_DIRECTIVE 10
+#define LEX_COMMENT_CONTINUED 18
+#define LEX_STRING_CONTINUED 21
 #define LEX_KIND_MASK 0xFFFF
 
 /* No token is longer than this, and no search for a comment's or a

@@ -56,7 +56,9 @@
     X(IDS_KEY_DEFINITIONS, 52, "Definitions")                                                  \
     X(IDS_KEY_NESTED, 53, "Nested")                                                            \
     X(IDS_KEY_LENGTH, 54, "Length")                                                            \
-    X(IDS_KEY_SEQUENCES, 55, "Sequences")
+    X(IDS_KEY_SEQUENCES, 55, "Sequences")                                                      \
+    X(IDS_KEY_CONTINUED, 56, "Continued")                                                      \
+    X(IDS_KEY_CONTINUATION, 57, "Continuation")
 
 #ifndef RC_INVOKED
 enum GensynStringId {

@@ -60,6 +60,12 @@ const Language kDollar = With(Language{{"%"}, true, {""}, true, {}}, [](Language
 const Language kSequences = With(CWithConstructs(), [](Language *l) {
     l->stringSequences = {"", "YES"};
 });
+// C's continuation: a '"' string and a '//' comment go on past a '\' at
+// their line's end.
+const Language kContinued = With(CWithConstructs(), [](Language *l) {
+    l->stringContinued = {"yes", ""};
+    l->commentContinuation = {"", "\\"};
+});
 const Language kInsensitive = With(CWithConstructs(), [](Language *l) { l->caseSensitive = false; });
 
 struct WalkCase {
@@ -123,6 +129,31 @@ const WalkCase kWalkCases[] = {
     {"EscapeAtLineEnd", kSequences, "'\\", 0, 0, "4:'\\ ", 4, 0},
     {"SequenceInStringIsEscapePair", kSequences, "\"\\x\"", 0, 0, "5:\"\\x\" ", 4, 0},
     {"LiteralWithoutEnd", kDollar, "$\" $\\n $", 0, 0, "5:$\" 1:  5:$\\n 1:  4:$ ", 4, 1},
+    // Continuation: the line's last token leaves a continued state, which
+    // the next line reads as inside (but at blanks) where a host left it.
+    {"StringContinued", kContinued, "s = \"abc\\", 0, 0, "4:s 1:  4:= 1:  5:\"abc\\ ",
+     LEX_STRING_CONTINUED, 0},
+    {"EscapedEscapeDoesNotContinue", kContinued, "\"a\\\\", 0, 0, "5:\"a\\\\ ", LEX_IN_STRING, 0},
+    {"EscapeNotLastDoesNotContinue", kContinued, "\"a\\ ", 0, 0, "5:\"a\\  ", LEX_IN_STRING, 0},
+    {"KindNotContinued", kContinued, "'\\", 0, 0, "4:'\\ ", 4, 0},
+    {"ContinuedStringReadInside", kContinued, "def\" x", LEX_STRING_CONTINUED, 0, "5:def\" 1:  4:x ",
+     4, 0},
+    {"ContinuedStringBlanksAreSpace", kContinued, "  d\"", LEX_STRING_CONTINUED, 0, "1:   5:d\" ", 4,
+     0},
+    {"CommentContinued", kContinued, "// x \\", 0, 0, "2:// 1:  2:x 1:  2:\\ ", LEX_COMMENT_CONTINUED,
+     1},
+    {"CommentContinuedBeforeBlanks", kContinued, "x; // a\\  ", 0, 0, "4:x 4:; 1:  2:// 1:  2:a\\ 1:   ",
+     LEX_COMMENT_CONTINUED, 1},
+    {"OpeningTokenContinues", kContinued, "//\\", 0, 0, "2://\\ ", LEX_COMMENT_CONTINUED, 1},
+    {"ContinuationNotLast", kContinued, "// a\\ b", 0, 0, "2:// 1:  2:a\\ 1:  2:b ", LEX_IN_COMMENT, 1},
+    {"KindWithoutContinuation", kContinued, "/* a \\", 0, 0, "2:/* 1:  2:a 1:  2:\\ ", LEX_IN_COMMENT,
+     0},
+    {"ContinuedCommentReadInside", kContinued, "  y \\", LEX_COMMENT_CONTINUED, 1, "1:   2:y 1:  2:\\ ",
+     LEX_COMMENT_CONTINUED, 1},
+    {"ContinuedCommentGoesOnThenEnds", kContinued, "y */ z", LEX_COMMENT_CONTINUED, 0,
+     "2:y 1:  2:*/ 1:  4:z ", 4, 0},
+    {"ContinuedStatesMeanNothingElsewhere", CWithConstructs(), "x \"a\\", LEX_COMMENT_CONTINUED, 1,
+     "4:x 1:  5:\"a\\ ", LEX_IN_STRING, 0},
     // Word characters: keywords may hold them, and '-' alone is a word.
     {"WordCharacters", kLisp, "(set! x) (let* y) a-b -", 0, 0,
      "4:( 3:set! 1:  4:x 4:) 1:  4:( 3:let* 1:  4:y 4:) 1:  4:a-b 1:  3:- ", 3, 0},
@@ -257,6 +288,8 @@ const ListRefusal kListRefusals[] = {
     {"Nested", "[Comments]\nBeginning=(*|\nEnd=*)|\nNested=yes\n", "Nested", "Comments"},
     {"Length", "[Strings]\nBeginning='|\nLength=1\n", "Length", "Strings"},
     {"Sequences", "[Strings]\nBeginning='|\nLength=1|\nSequences=yes\n", "Sequences", "Strings"},
+    {"Continued", "[Strings]\nBeginning=\"|\nEscape=\\|\nContinued=yes\n", "Continued", "Strings"},
+    {"Continuation", "[Comments]\nBeginning=//|\nContinuation=\\\n", "Continuation", "Comments"},
     {"DigitSeparators", "[Options]\nDigitSeparators='\n", "DigitSeparators", "Options"},
     {"WordCharacters", "[Options]\nWordCharacters=-\n", "WordCharacters", "Options"},
     {"Directives", "[Options]\nDirectives=#\n", "Directives", "Options"},

@@ -41,6 +41,8 @@ struct Language {
     std::vector<std::string> nested = {};
     std::vector<std::string> stringLength = {};
     std::vector<std::string> stringSequences = {};
+    std::vector<std::string> stringContinued = {};
+    std::vector<std::string> commentContinuation = {};
     std::vector<std::string> directives = {};
     std::vector<std::string> definitions = {};
     std::vector<std::string> digitSeparators = {};
@@ -83,6 +85,10 @@ class TablesInUse {
         g_syntax.stringLengthCount = (int32_t)lang.stringLength.size();
         g_syntax.stringSequences = KeepList(lang.stringSequences);
         g_syntax.stringSequencesCount = (int32_t)lang.stringSequences.size();
+        g_syntax.stringContinued = KeepList(lang.stringContinued);
+        g_syntax.stringContinuedCount = (int32_t)lang.stringContinued.size();
+        g_syntax.commentContinuation = KeepList(lang.commentContinuation);
+        g_syntax.commentContinuationCount = (int32_t)lang.commentContinuation.size();
         g_syntax.directives = KeepList(lang.directives);
         g_syntax.definitions = KeepList(lang.definitions);
         g_syntax.digitSeparators = KeepList(lang.digitSeparators);

@@ -3,7 +3,9 @@
  * whole, with examples that are tests). */
 #include "cli/format_help.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "cli/report.h"
 
@@ -30,6 +32,7 @@ static const char k_format[] =
     "                           or no string at all ('\"' is one, 'a opens nothing)\n"
     "  Sequences=|yes|          per kind with a Length: an escape sequence ('\\x7f',\n"
     "                           '\\u{1F600}') is one character\n"
+    "  Continued=yes|no|        per kind: yes when its escape at the line's end goes on\n"
     "  [Options]                values ignore case\n"
     "  CaseSensitive=yes        keywords match only as written\n"
     "  SplitPunctuation=yes     ';//' is ';' and a comment, '(\"' is '(' and a string\n"
@@ -42,6 +45,8 @@ static const char k_format[] =
     "  [Types] [Constants]      word lists like [Keywords], each with its own style\n"
     "  [Builtins]               (a word also in [Keywords] stays a keyword)\n"
     "  Nested=no|yes|           in [Comments], per kind: yes when it nests\n"
+    "  Continuation=|\\|         in [Comments], per kind: a character that, ending the\n"
+    "                           line, continues the comment on the next\n"
     "  [Detection]              for the tool only:\n"
     "  Names=CMakeLists.txt     whole file names (without a dot: in Types)\n"
     "  Interpreters=python3     programs of a '#!' first line\n"
@@ -78,6 +83,12 @@ static const char k_format[] =
 
 int PrintFormatHelp(void)
 {
-    fputs(k_format, stdout);
+    /* Longer than stdio's buffer: a failed write is seen here, with its
+     * error, or a later flush would only know that one failed. */
+    errno = 0;
+    if (fputs(k_format, stdout) == EOF) {
+        Report("writing the output: %s", strerror(errno ? errno : EIO));
+        return EXIT_PROBLEM;
+    }
     return EXIT_CLEAN;
 }

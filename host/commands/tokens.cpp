@@ -310,7 +310,11 @@ static int IsBlankRun(const TokenView *token)
     return 1;
 }
 
-static int InsideKind(int32_t state) { return state == LEX_IN_COMMENT || state == LEX_IN_STRING; }
+static int InsideKind(int32_t state)
+{
+    return state == LEX_IN_COMMENT || state == LEX_IN_STRING || state == LEX_COMMENT_CONTINUED ||
+           state == LEX_STRING_CONTINUED;
+}
 
 static void WriteMarker(Output *out, const Marker *marker)
 {
@@ -337,8 +341,9 @@ static void InlineToken(void *context, const TokenView *token)
                 IsBlankRun(token);
     if (!quiet) {
         /* The kind, without a nested comment's depth above it. */
-        int32_t kind = token->state == LEX_IN_COMMENT ? token->commentIndex & LEX_KIND_MASK
-                                                      : token->commentIndex;
+        int32_t kind = token->state == LEX_IN_COMMENT || token->state == LEX_COMMENT_CONTINUED
+                           ? token->commentIndex & LEX_KIND_MASK
+                           : token->commentIndex;
         Marker marker = {token->style, InsideKind(token->state) ? kind : 0, token->state};
         if (!list->marked || memcmp(&marker, &list->current, sizeof marker) != 0) {
             FlushEscaped(&list->text);

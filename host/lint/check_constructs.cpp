@@ -141,6 +141,67 @@ void CheckSequences(Rules *rules)
     }
 }
 
+/* Continued strings need an escape and a line's end to go past; continued
+ * comments a kind that ends with its line and a byte that ends a token. */
+void CheckContinuation(Rules *rules, const std::vector<std::string> &beginnings)
+{
+    const DescriptionNames *names = rules->names;
+    KeyList continued = ListOf(rules, KEY_STRING_CONTINUED);
+    KeyList strings = ListOf(rules, KEY_STRING_BEGINNING);
+    KeyList escape = ListOf(rules, KEY_STRING_ESCAPE);
+    KeyList multiline = ListOf(rules, KEY_STRING_MULTILINE);
+    KeyList length = ListOf(rules, KEY_STRING_LENGTH);
+    for (size_t i = 0; i < continued.entries.size(); i++) {
+        const std::string &n = continued.entries[i];
+        if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
+            Warn(rules, continued.line, "the Continued entry " + Quoted(n) +
+                                            " is neither yes nor no: it is read as no");
+            continue;
+        }
+        if (!IsYes(n, names->yes))
+            continue;
+        if (i >= Effective(strings.entries)) {
+            Warn(rules, continued.line, "the Continued entry " + std::to_string(i + 1) +
+                                            " belongs to no string Beginning entry: it is never used");
+            break;
+        }
+        std::string open = "strings opened by " + Quoted(strings.entries[i]);
+        if (i >= escape.entries.size() || escape.entries[i].empty())
+            Warn(rules, continued.line, open + " have no Escape: nothing continues them");
+        else if (i < length.entries.size() && atoi(length.entries[i].c_str()) > 0)
+            Warn(rules, continued.line, open + " have a Length: they never go on past their line");
+        else if (i < multiline.entries.size() && IsYes(multiline.entries[i], names->yes))
+            Warn(rules, continued.line, open + " are Multiline: they go on past their line "
+                                               "anyway");
+    }
+    KeyList continuation = ListOf(rules, KEY_COMMENT_CONTINUATION);
+    KeyList ends = ListOf(rules, KEY_COMMENT_END);
+    for (size_t i = 0; i < continuation.entries.size(); i++) {
+        const std::string &c = continuation.entries[i];
+        if (c.empty())
+            continue;
+        if (i >= beginnings.size()) {
+            Warn(rules, continuation.line, "the Continuation entry " + std::to_string(i + 1) +
+                                               " belongs to no comment Beginning entry: it is "
+                                               "never used");
+            break;
+        }
+        std::string open = "comments opened by " + Quoted(beginnings[i]);
+        if (c.size() > 1)
+            Warn(rules, continuation.line, "the continuation character " + Quoted(c) + " of " +
+                                               open + " is not one character: only " +
+                                               Quoted(c.substr(0, 1)) + " continues them");
+        if (IsBlank(c[0]))
+            Warn(rules, continuation.line, "the continuation character of " + open +
+                                               " is a blank, which ends no token: it never "
+                                               "continues them");
+        else if (i < ends.entries.size() && !ends.entries[i].empty())
+            Warn(rules, continuation.line, open + " close at their End " +
+                                               Quoted(ends.entries[i]) +
+                                               ": a continuation character does nothing");
+    }
+}
+
 void CheckDirectives(Rules *rules, const std::vector<std::string> &beginnings)
 {
     KeyList marks = ListOf(rules, KEY_DIRECTIVES);
@@ -192,6 +253,7 @@ void CheckConstructs(Rules *rules)
     CheckGroups(rules, words);
     CheckNested(rules, beginnings);
     CheckSequences(rules);
+    CheckContinuation(rules, beginnings);
     CheckDirectives(rules, beginnings);
     CheckWordLists(rules, words);
 }

@@ -45,6 +45,16 @@ const PackCase kPackCases[] = {
      "{5>4}'\"'{4}])\n"},
     {"VhdlCharLiterals", "a.vhd", "if clk'event and clk = '1' then q <= x\"FF\"; end if;\n",
      "{3}if {4}clk'event {3}and {4}clk = {5>4}'1' {3}then {4}q <= x{5>4}\"FF\"{4}; {3}end if{4};\n"},
+    // Strings and comments continued by a '\' at the line's end, where the
+    // language continues them; a comment that '\' does not continue ends.
+    {"AwkContinuedString", "a.awk", "print \"one \\\n  two\" # x \\\nprint 1\n",
+     "{3}print {5>21}\"one \\\\\n{5>4}  two\" {2}# x \\\\\n{3}print {6}1\n"},
+    {"PythonContinuedString", "a.py", "s = \"one \\\n  two\"  # x \\\nt = 1\n",
+     "{4}s = {5:2>21}\"one \\\\\n{5>4}  two\"  {2}# x \\\\\n{4}t = {6}1\n"},
+    {"TclContinuedComment", "a.tcl", "# a comment \\\n  still one\nputs \"x\"\n",
+     "{2}# a comment {2>18}\\\\\n  {2}still one\n{3}puts {5>4}\"x\"\n"},
+    {"MakeContinuedComment", "Makefile", "# a comment \\\n  still one\nall: x\n",
+     "{2}# a comment {2>18}\\\\\n  {2}still one\n{4}all: x\n"},
     // OCaml: nested comments, a quote literal, type variables.
     {"OcamlNestedAndLiteral", "a.ml", "(* a (* b *) c *) let d = '\"' in d\n",
      "{2}(* a (* b *) c {2>4}*) {3}let {4}d = {5>4}'\"' {3}in {4}d\n"},

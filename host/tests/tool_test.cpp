@@ -470,6 +470,11 @@ const CheckCase kCheckCases[] = {
     {"SequencesNeitherYesNo", FT "[Strings]\nBeginning='|\nEnd='|\nLength=1|\n"
                               "Sequences=1|\n[Options]\nSplitPunctuation=yes\n", 7,
      "the Sequences entry '1' is neither yes nor no"},
+    {"ContinuedWithoutEscape", FT "[Strings]\nBeginning=\"|\nEnd=\"|\nContinued=yes|\n[Options]\n"
+                               "SplitPunctuation=yes\n", 6,
+     "strings opened by '\"' have no Escape: nothing continues them"},
+    {"ContinuationOfBlockComment", FT "[Comments]\nBeginning=/*|//|\nEnd=*/||\nContinuation=\\|\\|\n",
+     6, "comments opened by '/*' close at their End '*/': a continuation character does nothing"},
     {"DefinitionNotAWord", FT "[Options]\nDefinitions=->|\n", 4,
      "the definition word '->' is not a word"},
     {"CommentsEndOpensAnother", FT "[Comments]\nBeginning=/*|--|\nEnd=--||\n", 5,

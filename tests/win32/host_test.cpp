@@ -822,12 +822,19 @@ TEST(LanguagePack, EveryDescriptionLoadsAndColoursItsSample)
                 line.pop_back();
             std::string walked = Walk(copy.Tokens(), line, &state, &index);
             ASSERT_EQ(walked.find("<stuck>"), std::string::npos) << line;
-            if (state == LEX_IN_COMMENT && (index < 0 || (size_t)index >= ends.size() ||
-                                            ends[index].empty()))
+            if (state == LEX_COMMENT_CONTINUED)
+                state = LEX_IN_COMMENT;
+            else if (state == LEX_IN_COMMENT && (index < 0 || (size_t)index >= ends.size() ||
+                                                 ends[index].empty()))
                 state = 0;
-            keywords += walked.compare(0, 2, "3:") == 0;
-            for (size_t k = walked.find(" 3:"); k != std::string::npos; k = walked.find(" 3:", k + 1))
-                keywords++;
+            // A keyword, or a word of a group (JSON's true and false are Constants).
+            for (const char *word : {"3:", "7:", "8:", "9:"}) {
+                keywords += walked.compare(0, 2, word) == 0;
+                std::string after = std::string(" ") + word;
+                for (size_t k = walked.find(after); k != std::string::npos;
+                     k = walked.find(after, k + 1))
+                    keywords++;
+            }
             at = end + 1;
         }
         EXPECT_GT(keywords, 0) << samples[0] << " shows no keyword";
