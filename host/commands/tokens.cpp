@@ -336,9 +336,9 @@ static void InlineToken(void *context, const TokenView *token)
     int quiet = token->style == STYLE_SPACE && token->state == token->stateBefore &&
                 IsBlankRun(token);
     if (!quiet) {
-        /* The kind, without a nested comment's depth above it. */
-        int32_t kind = token->state == LEX_IN_COMMENT ? token->commentIndex & LEX_KIND_MASK
-                                                      : token->commentIndex;
+        /* The kind, without a nested comment's depth or a string's place
+         * above it. */
+        int32_t kind = token->commentIndex & LEX_KIND_MASK;
         Marker marker = {token->style, InsideKind(token->state) ? kind : 0, token->state};
         if (!list->marked || memcmp(&marker, &list->current, sizeof marker) != 0) {
             FlushEscaped(&list->text);
