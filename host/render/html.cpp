@@ -311,48 +311,67 @@ static void WriteHead(Output *out, const RenderSettings *run)
         OutputText(out, "</head>\n<body>\n");
 }
 
-/* A line's id and the link to itself: the file's anchor prefix, L, the number. */
-static void WriteLineTarget(Painter *painter, const char *number, size_t digits)
+/* A line's gutter: a link to itself named by the file's anchor prefix, L
+ * and the number, with the number itself drawn by the sheet (generated
+ * content is not copied with the code) or, with no sheet, as text none can
+ * select. Put together once and counted up in its text from line to line. */
+struct LineGutter {
+    std::string pieces[4]; /* around the number, which stands three times */
+    std::string text;      /* the gutter of line */
+    size_t at[3];          /* where the number stands in text */
+    size_t digits;
+    uint64_t line;         /* 0: text holds none */
+};
+
+static LineGutter s_gutter;
+
+static void PrepareGutter(LineGutter *gutter, const std::string &anchor, int inlineCss)
 {
-    Output *out = painter->out;
-    OutputText(out, "id=\"");
-    OutputText(out, painter->anchor.c_str());
-    OutputByte(out, 'L');
-    OutputWrite(out, number, digits);
-    OutputText(out, "\" href=\"#");
-    OutputText(out, painter->anchor.c_str());
-    OutputByte(out, 'L');
-    OutputWrite(out, number, digits);
-    OutputByte(out, '"');
+    gutter->pieces[0] = (inlineCss ? "<a id=\"" : "<a class=\"gs-ln\" id=\"") + anchor + "L";
+    gutter->pieces[1] = "\" href=\"#" + anchor + "L";
+    gutter->pieces[2] = inlineCss ? "\" style=\"" GUTTER_BOX ";text-decoration:none;color:inherit;"
+                                  "opacity:0.6;user-select:none;-webkit-user-select:none\">"
+                                : "\" data-line=\"";
+    gutter->pieces[3] = inlineCss ? "</a>" : "\"></a>";
+    gutter->line = 0;
 }
 
-/* The number is the anchor's generated content: not copied with the code. */
-static void NumberDrawnBySheet(Painter *painter)
+static void SetGutterLine(LineGutter *gutter, uint64_t line)
 {
     char room[24], *end = room + sizeof room;
-    char *number = LineNumber(painter->line, 0, end);
-    size_t digits = (size_t)(end - number);
-    Output *out = painter->out;
-    OutputText(out, "<a class=\"gs-ln\" ");
-    WriteLineTarget(painter, number, digits);
-    OutputText(out, " data-line=\"");
-    OutputWrite(out, number, digits);
-    OutputText(out, "\"></a>");
+    char *number = LineNumber(line, 0, end);
+    gutter->digits = (size_t)(end - number);
+    gutter->text = gutter->pieces[0];
+    for (int i = 0; i < 3; i++) {
+        gutter->at[i] = gutter->text.size();
+        gutter->text.append(number, gutter->digits);
+        gutter->text += gutter->pieces[i + 1];
+    }
+    gutter->line = line;
 }
 
-/* No style sheet to draw the number: it is text none can select. */
-static void NumberAsText(Painter *painter)
+static void WriteGutter(Painter *painter)
 {
-    char room[24], *end = room + sizeof room;
-    char *number = LineNumber(painter->line, 0, end);
-    size_t digits = (size_t)(end - number);
-    Output *out = painter->out;
-    OutputText(out, "<a ");
-    WriteLineTarget(painter, number, digits);
-    OutputText(out, " style=\"" GUTTER_BOX ";text-decoration:none;color:inherit;opacity:0.6;"
-                    "user-select:none;-webkit-user-select:none\">");
-    OutputWrite(out, number, digits);
-    OutputText(out, "</a>");
+    LineGutter *gutter = &s_gutter;
+    uint64_t line = painter->line;
+    if (gutter->line && line == gutter->line + 1) {
+        char *text = &gutter->text[0];
+        size_t last = gutter->digits; /* the digit the carry stops at, from 1 */
+        while (last > 0 && text[gutter->at[0] + last - 1] == '9')
+            last--;
+        if (last == 0) { /* one digit more */
+            SetGutterLine(gutter, line);
+        } else {
+            for (size_t at : gutter->at) {
+                text[at + last - 1]++;
+                for (size_t i = last; i < gutter->digits; i++)
+                    text[at + i] = '0';
+            }
+            gutter->line = line;
+        }
+    } else if (line != gutter->line)
+        SetGutterLine(gutter, line);
+    OutputWrite(painter->out, gutter->text.data(), gutter->text.size());
 }
 
 static void StartHtml(Render *render)
@@ -362,7 +381,7 @@ static void StartHtml(Render *render)
     painter->close = "</span>";
     painter->openCloses = 0;
     if (render->settings.number)
-        painter->gutter = render->settings.inlineCss ? NumberAsText : NumberDrawnBySheet;
+        painter->gutter = WriteGutter;
 }
 
 /* A file's name in a page of several: "f2" for the second. */
@@ -412,6 +431,7 @@ static void BeginHtmlFile(Render *render, const char *name, const Language *lang
     }
     OutputByte(out, '>');
     PrepareHtml(&render->painter, language, run);
+    PrepareGutter(&s_gutter, render->painter.anchor, run->inlineCss);
 }
 
 static void EndHtmlFile(Render *render) { OutputText(render->out, "</pre>\n"); }

@@ -66,6 +66,37 @@ TEST_P(Page, Holds)
 INSTANTIATE_TEST_SUITE_P(Tool, Page, ::testing::ValuesIn(kPageCases),
                          [](const auto &info) { return info.param.name; });
 
+// Each line's gutter is counted up from the one before: its three numbers
+// agree and run on without a gap where they gain a digit, in both forms
+// and in a second file, which starts again from 1.
+TEST_F(Tool, LineNumbersAcrossWidths)
+{
+    std::string text;
+    for (int i = 1; i <= 1100; i++)
+        text += "x\n";
+    folder.Write("a.c", text);
+    folder.Write("b.c", "x\nx\n");
+    for (const char *css : {"", "--inline-css"}) {
+        std::vector<std::string> args = {"html", "-n", "a.c", "b.c"};
+        if (css[0])
+            args.push_back(css);
+        ToolResult r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::regex gutter(css[0] ? "<a id=\"(f[12])-L(\\d+)\" href=\"#\\1-L\\2\" style=\"[^\"]*\">\\2</a>"
+                                 : "<a class=\"gs-ln\" id=\"(f[12])-L(\\d+)\" href=\"#\\1-L\\2\" "
+                                   "data-line=\"\\2\"></a>");
+        std::vector<std::string> seen, expected;
+        for (auto m = std::sregex_iterator(r.out.begin(), r.out.end(), gutter);
+             m != std::sregex_iterator(); ++m)
+            seen.push_back((*m)[1].str() + ":" + (*m)[2].str());
+        for (int i = 1; i <= 1100; i++)
+            expected.push_back("f1:" + std::to_string(i));
+        for (int i = 1; i <= 2; i++)
+            expected.push_back("f2:" + std::to_string(i));
+        EXPECT_EQ(seen, expected) << css;
+    }
+}
+
 // The rules of every language on the page, each once: a String rule from
 // the second file's language though the first has no strings.
 TEST_F(Tool, RulesOfEveryLanguageOnce)

@@ -47,6 +47,7 @@ int main(int argc, const char *argv[]) {
             [t observe:readings[i]];
             NSLog(@"%.1f -> %@", readings[i], t.heating ? @"on" : @"off");
         }
+        for (id each in @[t]) { Class kind = [each class]; NSLog(@"%@", kind); }
     }
     return 0;
 }

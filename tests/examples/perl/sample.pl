@@ -19,6 +19,7 @@ number of requests that got it, the most frequent first.
 
 sub status_of {
     my ($line) = @_;
+    return undef if $line =~ m/^"-"/ or grep { $line eq $_ } qw(don't -);
     # The status follows the quoted request: "GET / HTTP/1.1" 200 512
     return $1 if $line =~ m{HTTP/[\d.]+\S*\s+(\d{3})\s};
     return undef;
