@@ -53,6 +53,12 @@ struct Render {
     size_t filesBegun;
     int32_t stylesAside; /* the painter's styles while a marked line is drawn without them */
     FileChanges fileChanges; /* the file's, with settings.changes: set before BeginFile */
+    /* The terminal's numbers as drawn for gutterLine (0: none yet), the
+     * number's digits ending at digitsEnd: the next line's is counted up
+     * in place. */
+    char gutterNumber[64];
+    size_t gutterLength, digitsBegin, digitsEnd;
+    uint64_t gutterLine;
 };
 
 struct Formatter {

@@ -1,6 +1,8 @@
 /* The shared sink: spans, the gutter, tabs and the ways of writing text. */
 #include "render/paint.h"
 
+#include <string.h>
+
 /* --- the text forms -------------------------------------------------------------- */
 
 /* The second byte of a C1 control in UTF-8 (U+0080 to U+009F), which some
@@ -128,6 +130,14 @@ static void UpdateAsIs(Painter *painter)
     for (int c = 0x80; c < 0x100; c++)
         leads |= painter->special[c] == PAINT_LEAD || painter->special[c] == PAINT_1252;
     painter->asIs = painter->tabs == 0 && painter->wrapAt == 0 && !leads;
+    painter->asciiPlain = 1;
+    for (int c = 0x20; c < 0x7F; c++)
+        if (painter->special[c])
+            painter->asciiPlain = 0;
+    painter->tabsOnly = painter->wrapAt == 0 && painter->form->write == WriteRawByte;
+    for (int c = 0; c < 256; c++)
+        if (painter->special[c] && c != '\t')
+            painter->tabsOnly = 0;
 }
 
 /* --- setting up -------------------------------------------------------------------- */
@@ -202,14 +212,17 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
 
 static void WriteTab(Painter *painter)
 {
+    static const char spaces[] = "                                                                ";
     int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
     int i = 0;
     if (painter->form == g_visibleText) {
         OutputWrite(painter->out, "\xe2\x86\x92", 3); /* an arrow */
         i = 1;
     }
-    for (; i < n; i++)
-        OutputByte(painter->out, ' ');
+    for (int chunk; i < n; i += chunk) {
+        chunk = n - i < (int)sizeof spaces - 1 ? n - i : (int)sizeof spaces - 1;
+        OutputWrite(painter->out, spaces, (size_t)chunk);
+    }
     painter->column += (uint64_t)n;
 }
 
@@ -221,10 +234,59 @@ static void Wrap(Painter *painter)
     painter->column = 0;
 }
 
+/* Whether all eight bytes of v are printable ASCII (0x20 to 0x7E): none
+ * has its top bit, none is below 0x20, none is 0x7F. */
+static inline int AllPrintable(uint64_t v)
+{
+    const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    uint64_t below = (v - 0x20 * ones) & ~v;
+    uint64_t del = v ^ (0x7F * ones);
+    del = (del - ones) & ~del;
+    return ((v | below | del) & tops) == 0;
+}
+
+/* The characters among n bytes: those that are not UTF-8 continuations. */
+static size_t CountCharacters(const char *text, size_t n)
+{
+    const uint64_t tops = 0x8080808080808080ull;
+    size_t count = n, i = 0;
+    for (; n - i >= 8; i += 8) {
+        uint64_t v;
+        memcpy(&v, text + i, 8);
+        uint64_t continuations = v & ~(v << 1) & tops; /* 10xxxxxx */
+        for (; continuations; continuations &= continuations - 1)
+            count--;
+    }
+    for (; i < n; i++)
+        count -= ((unsigned char)text[i] & 0xC0) == 0x80;
+    return count;
+}
+
+/* Where tabs are all that is written otherwise and nothing wraps: the
+ * text between them as it is, their columns counted. */
+static void WriteExpanded(Painter *painter, const char *text, size_t length)
+{
+    size_t at = 0;
+    for (;;) {
+        const char *tab = (const char *)memchr(text + at, '\t', length - at);
+        size_t to = tab ? (size_t)(tab - text) : length;
+        painter->column += CountCharacters(text + at, to - at);
+        OutputWrite(painter->out, text + at, to - at);
+        if (tab == NULL)
+            return;
+        WriteTab(painter);
+        at = to + 1;
+    }
+}
+
 /* Kept out of line: the sink's common path stays small. */
 static void __attribute__((noinline)) WriteChangedText(Painter *painter, const char *text,
                                                        size_t length)
 {
+    if (painter->tabsOnly) {
+        WriteExpanded(painter, text, length);
+        return;
+    }
     const unsigned char *special = painter->special;
     size_t plain = 0, i = 0;
     if (painter->heldLead) {
@@ -237,10 +299,30 @@ static void __attribute__((noinline)) WriteChangedText(Painter *painter, const c
             painter->column++;
         }
     }
+    uint64_t wrapAt = painter->wrapAt;
     for (; i < length; i++) {
+        /* Printable ASCII eight bytes at a time, where the form passes it
+         * all and no row ends among them. */
+        if (painter->asciiPlain)
+            while (length - i >= 8 && (!wrapAt || painter->column + 8 <= wrapAt)) {
+                uint64_t v;
+                memcpy(&v, text + i, 8);
+                if (!AllPrintable(v))
+                    break;
+                i += 8;
+                painter->column += 8;
+            }
+        if (!wrapAt) {
+            uint64_t column = painter->column;
+            for (; i < length && !special[(unsigned char)text[i]]; i++)
+                column += ((unsigned char)text[i] & 0xC0) != 0x80;
+            painter->column = column;
+        }
+        if (i == length)
+            break;
         unsigned char c = (unsigned char)text[i];
         int starts = (c & 0xC0) != 0x80; /* a character, not a UTF-8 continuation */
-        if (painter->wrapAt && starts && painter->column >= painter->wrapAt) {
+        if (wrapAt && starts && painter->column >= wrapAt) {
             OutputWrite(painter->out, text + plain, i - plain);
             plain = i;
             Wrap(painter);
@@ -278,8 +360,8 @@ static void ReleaseHeld(Painter *painter)
     painter->heldLead = 0;
 }
 
-/* Raw text is written a run at a time: the tokens of a line lie one after
- * another in the walk's buffer. */
+/* A run through the form's table, where no byte depends on where it
+ * falls. */
 static void __attribute__((noinline)) WriteFormedRun(Painter *painter, const char *text,
                                                      size_t length)
 {
@@ -301,10 +383,15 @@ static void __attribute__((noinline)) WriteFormedRun(Painter *painter, const cha
     OutputWrite(painter->out, text + plain, length - plain);
 }
 
+/* Text is written a run at a time: the tokens of a line lie one after
+ * another in the walk's buffer, and a run's bytes are written otherwise
+ * (tabs, controls, wrapping) the same whether cut into tokens or not. */
 static inline void FlushRun(Painter *painter)
 {
     if (painter->runLength) {
-        if (painter->form == g_rawText)
+        if (!painter->asIs)
+            WriteChangedText(painter, painter->run, painter->runLength);
+        else if (painter->form == g_rawText)
             OutputWrite(painter->out, painter->run, painter->runLength);
         else
             WriteFormedRun(painter, painter->run, painter->runLength);
@@ -314,16 +401,13 @@ static inline void FlushRun(Painter *painter)
 
 static inline void WriteText(Painter *painter, const char *text, size_t length)
 {
-    if (painter->asIs) {
-        if (painter->runLength && text == painter->run + painter->runLength) {
-            painter->runLength += length;
-            return;
-        }
-        FlushRun(painter);
-        painter->run = text;
-        painter->runLength = length;
-    } else
-        WriteChangedText(painter, text, length);
+    if (painter->runLength && text == painter->run + painter->runLength) {
+        painter->runLength += length;
+        return;
+    }
+    FlushRun(painter);
+    painter->run = text;
+    painter->runLength = length;
 }
 
 /* --- the sink ------------------------------------------------------------------ */
@@ -414,7 +498,7 @@ static inline void PaintOne(Painter *painter, const char *text, int32_t length, 
             return;
         }
         const char *runEnd = painter->run + painter->runLength;
-        if (same && painter->asIs && painter->runLength) {
+        if (same && painter->runLength) {
             if (painter->blankLength == 0 && text == runEnd) {
                 painter->runLength += (size_t)length;
                 return;

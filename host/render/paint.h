@@ -44,6 +44,8 @@ struct Painter {
     unsigned char special[256]; /* the form's, with tab when tabs expand */
     int tabs;            /* expand tabs to this width; 0 leaves them */
     int asIs;            /* whole runs at a time, each through the form's table */
+    int asciiPlain;      /* no printable ASCII byte is written otherwise */
+    int tabsOnly;        /* only tabs are, and nothing wraps */
     uint64_t wrapAt;     /* a line's text wraps after this many columns; 0 never */
     std::string wrapIndent; /* what starts each continuation row, under the gutter */
     PaintGutter gutter;  /* or null */

@@ -117,6 +117,37 @@ static const char k_marked[] = "\x1b[0;7m";
 static const char k_rule[] = "\xe2\x94\x80";  /* the grid's horizontal line */
 static const char k_pillar[] = "\xe2\x94\x82"; /* and its vertical one */
 
+/* The numbers' part of the gutter for line, as drawn. */
+static void DrawNumber(Render *render, uint64_t line)
+{
+    const RenderSettings *settings = &render->settings;
+    std::string drawn = settings->colour ? k_faint : "";
+    char room[24], *end = room + sizeof room;
+    char *number = LineNumber(line, 4, end);
+    render->digitsBegin = drawn.size();
+    drawn.append(number, (size_t)(end - number));
+    render->digitsEnd = drawn.size();
+    if (settings->grid)
+        drawn += std::string(" ") + k_pillar;
+    drawn += settings->colour ? k_reset : "";
+    drawn += settings->grid ? " " : "  ";
+    memcpy(render->gutterNumber, drawn.data(), drawn.size());
+    render->gutterLength = drawn.size();
+}
+
+/* The number drawn one up, in place; 0 when it needs another place. */
+static int CountUp(Render *render)
+{
+    char *text = render->gutterNumber;
+    size_t i = render->digitsEnd;
+    while (i > render->digitsBegin && text[i - 1] == '9')
+        text[--i] = '0';
+    if (i == render->digitsBegin)
+        return 0; /* the digits' undone "0"s are drawn again whole */
+    text[i - 1] = text[i - 1] == ' ' ? '1' : (char)(text[i - 1] + 1);
+    return 1;
+}
+
 /* At each line's start: a marked line is drawn reversed and without its
  * styles (so no span ends the mark), then the number and the grid. */
 static void TerminalGutter(Painter *painter)
@@ -139,16 +170,10 @@ static void TerminalGutter(Painter *painter)
         OutputByte(out, ' ');
     }
     if (settings->number) {
-        char room[24], *end = room + sizeof room;
-        char *number = LineNumber(painter->line, 4, end);
-        OutputText(out, settings->colour ? k_faint : "");
-        OutputWrite(out, number, (size_t)(end - number));
-        if (settings->grid) {
-            OutputByte(out, ' ');
-            OutputText(out, k_pillar);
-        }
-        OutputText(out, settings->colour ? k_reset : "");
-        OutputText(out, settings->grid ? " " : "  ");
+        if (painter->line != render->gutterLine + 1 || !CountUp(render))
+            DrawNumber(render, painter->line);
+        render->gutterLine = painter->line;
+        OutputWrite(out, render->gutterNumber, render->gutterLength);
     }
     if (marked) {
         OutputText(out, k_marked);
@@ -182,6 +207,8 @@ static void StartTerminal(Render *render)
     painter->close = k_reset;
     painter->openCloses = 1;
     render->stylesAside = -1;
+    render->gutterLine = 0;
+    render->digitsBegin = render->digitsEnd = 0;
     if (settings->number || settings->changes || (settings->colour && !settings->marked.empty()))
         painter->gutter = TerminalGutter;
     painter->endLine = TerminalLineEnd;

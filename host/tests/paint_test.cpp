@@ -22,6 +22,7 @@ struct PaintCase {
     int tabs;
     std::vector<Piece> pieces; // one line
     std::string painted;
+    uint64_t wrap = 0; // columns of a row, rows after the first starting with ">"
 };
 
 // Other (4) drawn as <o>, Comment (2) as <c>; Space (1) stays in a span the
@@ -37,6 +38,28 @@ const PaintCase kPaintCases[] = {
      "<o>ab</>  <c>c   d</>\n"},
     {"EntitiesAcrossTokens", &g_htmlText, 0, {{4, "a<"}, {4, "&"}, {1, "\t"}, {2, "\""}},
      "<o>a&lt;&amp;</>\t<c>&quot;</>\n"},
+    // Long runs go eight bytes at a time where they can: what falls at
+    // and across those edges is written as byte by byte.
+    {"TabsAfterLongRuns", &g_rawText, 8, {{4, "abcdefgh\tij"}, {4, "klmnopqrstuvwxy\tz"}},
+     "<o>abcdefgh        ijklmnopqrstuvwxy       z</>\n"},
+    {"TabsAfterLongRunsOnATerminal", &g_terminalText, 8,
+     {{4, "abcdefgh\tij"}, {4, "klmnopqrstuvwxy\tz"}},
+     "<o>abcdefgh        ijklmnopqrstuvwxy       z</>\n"},
+    {"CharactersNotBytesBeforeATab", &g_rawText, 8,
+     {{4, "\xc3\xa9\xc3\xa9" "abcdefg\t|"}, {2, "abcdefgh\xe2\x86\x92\t|"}},
+     "<o>\xc3\xa9\xc3\xa9" "abcdefg       |</><c>abcdefgh\xe2\x86\x92      |</>\n"},
+    {"CharactersNotBytesBeforeATabOnATerminal", &g_terminalText, 8,
+     {{4, "\xc3\xa9\xc3\xa9" "abcdefg\t|"}, {2, "abcdefgh\xe2\x86\x92\t|"}},
+     "<o>\xc3\xa9\xc3\xa9" "abcdefg       |</><c>abcdefgh\xe2\x86\x92      |</>\n"},
+    {"ControlsAfterLongRuns", &g_terminalText, 8,
+     {{4, "abcdefgh\x01" "abcdefg\xc2"}, {4, "\x9b" "abcdefgh\x7f\t|"}},
+     "<o>abcdefgh^Aabcdefg<U+009B>abcdefgh^?     |</>\n"},
+    {"RowsEndInsideLongRuns", &g_terminalText, 8, {{4, "abcdefghijklmnopq"}},
+     "<o>abcdefgh\n>ijklmnop\n>q</>\n", 8},
+    {"RowsEndJustAfterLongRuns", &g_terminalText, 8, {{4, "abcdefghi"}, {4, "jklmnopqr\t|"}},
+     "<o>abcdefghi\n>jklmnopqr\n>        |</>\n", 9},
+    {"RowsEndBeforeLongRuns", &g_terminalText, 8, {{4, "abcdefghijklmnop"}, {2, "q"}},
+     "<o>abcdefg\n>hijklmn\n>op</><c>q</>\n", 7},
 };
 
 int Collect(void *context, const char *bytes, size_t count)
@@ -53,6 +76,8 @@ std::string Paint(const PaintCase &c, bool atOnce)
     OutputOpenSink(&g_out, Collect, &painted);
     static Painter painter;
     StartPainter(&painter, &g_out, *c.form, c.tabs);
+    if (c.wrap)
+        PaintWrapped(&painter, c.wrap, ">");
     ResetPainter(&painter, STYLE_COUNT);
     SetPaintStyle(&painter, STYLE_OTHER, "<o>", 0);
     SetPaintStyle(&painter, STYLE_COMMENT, "<c>", 0);

@@ -8,7 +8,8 @@ import Data.List (sortBy)
 import Data.Ord (comparing, Down (..))
 
 {- A histogram maps a character to the number of times it occurs; the
-   strict map keeps the counts evaluated as the input streams in. -}
+   strict map keeps the counts evaluated as the input streams in.
+   {- An older version counted with a list. -} It was slow. -}
 type Histogram = Map.Map Char Int
 
 histogram :: String -> Histogram

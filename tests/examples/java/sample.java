@@ -54,5 +54,8 @@ public final class Stock {
         System.out.println(s.remove("bolts", 50) ? "taken" : "not enough");
         Object o = null;
         assert o == null : "no object";
+        System.out.print("""
+            stock "report" done
+            """);
     }
 }
