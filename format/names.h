@@ -40,6 +40,9 @@ struct DescriptionNames {
     char sequences[16];
     char continued[16];
     char continuation[16];
+    char interpolation[32];
+    char interpolationEnd[32];
+    char variables[16];
 };
 
 /* Each name's string id and room, once for every reader of the names. */
@@ -70,7 +73,10 @@ struct DescriptionNames {
     X(IDS_KEY_LENGTH, length)                                                                    \
     X(IDS_KEY_SEQUENCES, sequences)                                                              \
     X(IDS_KEY_CONTINUED, continued)                                                              \
-    X(IDS_KEY_CONTINUATION, continuation)
+    X(IDS_KEY_CONTINUATION, continuation)                                                        \
+    X(IDS_KEY_INTERPOLATION, interpolation)                                                      \
+    X(IDS_KEY_INTERPOLATION_END, interpolationEnd)                                               \
+    X(IDS_KEY_VARIABLES, variables)
 
 /* Loads every name from the string table of module. */
 void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names);

@@ -68,7 +68,15 @@ extern "C" {
  * module reads them as LEX_IN_STRING and LEX_IN_COMMENT at any token but a
  * run of blanks, so a host that leaves them still sees the next line
  * continued, but sees a continued line's comment or string carried over an
- * empty or blank line that follows it, onto the line after.) */
+ * empty or blank line that follows it, onto the line after.)
+ *
+ * A string of a kind that holds code ([Strings] Interpolation= or
+ * Variables=) keeps the state LEX_IN_STRING inside the code too, a token of
+ * the code taking its own style; the comment index then holds the string's
+ * kind in its low 16 bits and, above them, where inside the string the text
+ * is (the module's own, capped, and positive). A host carries the index as
+ * it is and masks the kind: whether the line's end ends the string is the
+ * Multiline entry of commentIndex & LEX_KIND_MASK, code and all. */
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
 #define LEX_IN_DIRECTIVE 10

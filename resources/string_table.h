@@ -58,7 +58,10 @@
     X(IDS_KEY_LENGTH, 54, "Length")                                                            \
     X(IDS_KEY_SEQUENCES, 55, "Sequences")                                                      \
     X(IDS_KEY_CONTINUED, 56, "Continued")                                                      \
-    X(IDS_KEY_CONTINUATION, 57, "Continuation")
+    X(IDS_KEY_CONTINUATION, 57, "Continuation")                                                \
+    X(IDS_KEY_INTERPOLATION, 60, "Interpolation")                                              \
+    X(IDS_KEY_INTERPOLATION_END, 61, "InterpolationEnd")                                       \
+    X(IDS_KEY_VARIABLES, 62, "Variables")
 
 #ifndef RC_INVOKED
 enum GensynStringId {

@@ -134,7 +134,7 @@ static void UpdateAsIs(Painter *painter)
     for (int c = 0x20; c < 0x7F; c++)
         if (painter->special[c])
             painter->asciiPlain = 0;
-    painter->tabsOnly = painter->wrapAt == 0 && painter->form->write == WriteRawByte;
+    painter->tabsOnly = painter->tabs > 0 && painter->wrapAt == 0 && painter->form == g_rawText;
     for (int c = 0; c < 256; c++)
         if (painter->special[c] && c != '\t')
             painter->tabsOnly = 0;
@@ -196,6 +196,8 @@ void ResetPainter(Painter *painter, int32_t count)
     painter->atLineStart = 1;
     painter->line = 1;
     painter->column = 0;
+    painter->uncountedLength = 0;
+    painter->tabless = painter->tablessEnd = NULL;
 }
 
 void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int onBlanks)
@@ -213,7 +215,9 @@ void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int
 static void WriteTab(Painter *painter)
 {
     static const char spaces[] = "                                                                ";
-    int n = painter->tabs - (int)(painter->column % (uint64_t)painter->tabs);
+    uint64_t tabs = (uint64_t)painter->tabs;
+    int n = painter->tabs - (int)(tabs & (tabs - 1) ? painter->column % tabs
+                                                    : painter->column & (tabs - 1));
     int i = 0;
     if (painter->form == g_visibleText) {
         OutputWrite(painter->out, "\xe2\x86\x92", 3); /* an arrow */
@@ -262,18 +266,51 @@ static size_t CountCharacters(const char *text, size_t n)
     return count;
 }
 
+/* Where the first tab of n bytes is; n if none. */
+static size_t FindTab(const char *text, size_t n)
+{
+    const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        uint64_t v;
+        memcpy(&v, text + i, 8);
+        v ^= '\t' * ones;
+        uint64_t tabs = (v - ones) & ~v & tops; /* the lowest set bit is the first tab's */
+        if (tabs)
+            return i + (size_t)__builtin_ctzll(tabs) / 8;
+    }
+    for (; i < n; i++)
+        if (text[i] == '\t')
+            return i;
+    return n;
+}
+
+/* The column counted up to the text written since it last was. */
+static void CountColumn(Painter *painter)
+{
+    painter->column += CountCharacters(painter->uncounted, painter->uncountedLength);
+    painter->uncountedLength = 0;
+}
+
 /* Where tabs are all that is written otherwise and nothing wraps: the
- * text between them as it is, their columns counted. */
-static void WriteExpanded(Painter *painter, const char *text, size_t length)
+ * text between them as it is. The column is needed only at a tab, so the
+ * text before one is counted only then, however many runs it came in. */
+static void __attribute__((noinline)) WriteExpanded(Painter *painter, const char *text,
+                                                    size_t length)
 {
     size_t at = 0;
+    int tabless = text >= painter->tabless && text + length <= painter->tablessEnd;
     for (;;) {
-        const char *tab = (const char *)memchr(text + at, '\t', length - at);
-        size_t to = tab ? (size_t)(tab - text) : length;
-        painter->column += CountCharacters(text + at, to - at);
+        size_t to = tabless ? length : at + FindTab(text + at, length - at);
+        if (painter->uncountedLength && text + at != painter->uncounted + painter->uncountedLength)
+            CountColumn(painter);
+        if (painter->uncountedLength == 0)
+            painter->uncounted = text + at;
+        painter->uncountedLength += to - at;
         OutputWrite(painter->out, text + at, to - at);
-        if (tab == NULL)
+        if (to == length)
             return;
+        CountColumn(painter);
         WriteTab(painter);
         at = to + 1;
     }
@@ -283,10 +320,6 @@ static void WriteExpanded(Painter *painter, const char *text, size_t length)
 static void __attribute__((noinline)) WriteChangedText(Painter *painter, const char *text,
                                                        size_t length)
 {
-    if (painter->tabsOnly) {
-        WriteExpanded(painter, text, length);
-        return;
-    }
     const unsigned char *special = painter->special;
     size_t plain = 0, i = 0;
     if (painter->heldLead) {
@@ -389,7 +422,9 @@ static void __attribute__((noinline)) WriteFormedRun(Painter *painter, const cha
 static inline void FlushRun(Painter *painter)
 {
     if (painter->runLength) {
-        if (!painter->asIs)
+        if (painter->tabsOnly)
+            WriteExpanded(painter, painter->run, painter->runLength);
+        else if (!painter->asIs)
             WriteChangedText(painter, painter->run, painter->runLength);
         else if (painter->form == g_rawText)
             OutputWrite(painter->out, painter->run, painter->runLength);
@@ -435,6 +470,7 @@ static void StartLine(Painter *painter)
 {
     painter->atLineStart = 0;
     painter->column = 0;
+    painter->uncountedLength = 0;
     if (painter->gutter)
         painter->gutter(painter);
 }
@@ -523,6 +559,15 @@ static void PaintTokens(void *context, const char *text, const MeasuredToken *to
                         int32_t count)
 {
     Painter *painter = (Painter *)context;
+    if (painter->tabsOnly) {
+        /* One look for a tab over all of them, not one a run. */
+        size_t total = 0;
+        for (int32_t i = 0; i < count; i++)
+            total += (size_t)tokens[i].length;
+        const char *tab = (const char *)memchr(text, '\t', total);
+        painter->tabless = text;
+        painter->tablessEnd = tab ? tab : text + total;
+    }
     for (int32_t i = 0; i < count; i++) {
         PaintOne(painter, text, tokens[i].length, tokens[i].style);
         text += tokens[i].length;
@@ -533,6 +578,22 @@ static void PaintTokens(void *context, const char *text, const MeasuredToken *to
 static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
 {
     Painter *painter = (Painter *)context;
+    /* Outside any span, with nothing around the line, its break goes on
+     * with the run: a stretch of such lines is written at once. */
+    if (painter->asIs && painter->form == g_rawText && painter->current == PLAIN_STYLE &&
+        painter->blankLength == 0 && painter->gutter == NULL && painter->endLine == NULL &&
+        length > 0) {
+        if (painter->runLength && lineBreak == painter->run + painter->runLength)
+            painter->runLength += (size_t)length;
+        else {
+            FlushRun(painter);
+            painter->run = lineBreak;
+            painter->runLength = (size_t)length;
+        }
+        painter->atLineStart = 1;
+        painter->line++;
+        return;
+    }
     if (painter->atLineStart && length > 0)
         StartLine(painter);
     if (painter->blankLength)
@@ -553,6 +614,9 @@ static void PaintWaiting(void *context)
     if (painter->blankLength)
         WriteBlanks(painter, 1); /* their bytes are about to go */
     FlushRun(painter);
+    if (painter->uncountedLength)
+        CountColumn(painter);
+    painter->tabless = painter->tablessEnd = NULL; /* the text moves */
     OutputFlush(painter->out);
 }
 

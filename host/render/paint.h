@@ -64,6 +64,9 @@ struct Painter {
     int atLineStart;
     uint64_t line;       /* of the next line end */
     uint64_t column;     /* for tabs: characters of the line's text so far */
+    const char *uncounted; /* with tabsOnly, written text the column does not count yet */
+    size_t uncountedLength;
+    const char *tabless, *tablessEnd; /* with tabsOnly, text seen to hold no tab */
 };
 
 /* The text forms: as it is, for a terminal (controls but tab as ^X, C1

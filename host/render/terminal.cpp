@@ -211,7 +211,8 @@ static void StartTerminal(Render *render)
     render->digitsBegin = render->digitsEnd = 0;
     if (settings->number || settings->changes || (settings->colour && !settings->marked.empty()))
         painter->gutter = TerminalGutter;
-    painter->endLine = TerminalLineEnd;
+    if (settings->showAll || (settings->colour && !settings->marked.empty()))
+        painter->endLine = TerminalLineEnd;
     /* The gutter's width: "+ " for changes, "   1  " or "   1 │ " with the grid. */
     int gutter = (settings->changes ? 2 : 0) + (settings->number ? 6 + settings->grid : 0);
     std::string indent = settings->changes ? "  " : "";

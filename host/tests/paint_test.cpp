@@ -119,4 +119,47 @@ TEST_P(Painted, OneAtATimeAndAtOnce)
 INSTANTIATE_TEST_SUITE_P(Paint, Painted, ::testing::ValuesIn(kPaintCases),
                          [](const auto &info) { return info.param.name; });
 
+void Hash(Painter *painter) { OutputWrite(painter->out, "#", 1); }
+
+// Raw lines that end outside a span go out with the next ones in one run:
+// the breaks, the spans between and each line's gutter stay where they were.
+TEST(Paint, LinesOutsideSpansGoOnAsOneRun)
+{
+    const struct {
+        PaintGutter gutter;
+        const char *painted;
+    } cases[] = {
+        {NULL, "x\n<o>a</>\ny\r\n\nz"},
+        {Hash, "#x\n#<o>a</>\n#y\r\n#\n#z"},
+    };
+    // Keyword (3) is drawn plain.
+    const char text[] = "x\na\ny\r\n\nz";
+    const struct {
+        int32_t at, length, style, breakLength;
+    } lines[] = {{0, 1, 3, 1}, {2, 1, 4, 1}, {4, 1, 3, 2}, {7, 0, 3, 1}, {8, 1, 3, 0}};
+    for (const auto &c : cases) {
+        std::string painted;
+        OutputOpenSink(&g_out, Collect, &painted);
+        static Painter painter;
+        StartPainter(&painter, &g_out, g_rawText, 0);
+        ResetPainter(&painter, STYLE_COUNT);
+        SetPaintStyle(&painter, STYLE_OTHER, "<o>", 0);
+        painter.close = "</>";
+        painter.openCloses = 0;
+        painter.gutter = c.gutter;
+        WalkSink sink = PaintSink(&painter);
+        for (const auto &line : lines) {
+            MeasuredToken token = {line.length, line.style, 0, 0};
+            if (line.length)
+                sink.tokens(sink.context, text + line.at, &token, 1);
+            sink.lineEnd(sink.context, line.breakLength ? text + line.at + line.length : "",
+                         line.breakLength);
+        }
+        sink.waiting(sink.context);
+        EndPainting(&painter);
+        OutputFlush(&g_out);
+        EXPECT_EQ(painted, c.painted);
+    }
+}
+
 } // namespace

@@ -589,7 +589,7 @@ TEST(Resources, StringTableHoldsEveryTextExactly)
     EXPECT_EQ(Texts().at(IDS_BAD_END),
               "Value of \x22" "End=\x22 in Comments section of %s MUST end with a '|' character !");
     // Ids between the blocks hold nothing.
-    for (UINT absent : {0u, 11u, 15u, 29u, 31u, 60u, 64u}) {
+    for (UINT absent : {0u, 11u, 15u, 29u, 31u, 58u, 64u}) {
         char buffer[64] = "untouched";
         EXPECT_EQ(LoadStringA(copy.get(), absent, buffer, sizeof buffer), 0) << "id " << absent;
     }
@@ -827,17 +827,16 @@ TEST(LanguagePack, EveryDescriptionLoadsAndColoursItsSample)
             else if (state == LEX_IN_COMMENT && (index < 0 || (size_t)index >= ends.size() ||
                                                  ends[index].empty()))
                 state = 0;
-            // A keyword, or a word of a group (JSON's true and false are Constants).
-            for (const char *word : {"3:", "7:", "8:", "9:"}) {
-                keywords += walked.compare(0, 2, word) == 0;
-                std::string after = std::string(" ") + word;
-                for (size_t k = walked.find(after); k != std::string::npos;
-                     k = walked.find(after, k + 1))
+            /* A keyword, or a word of a group ("true" in JSON is a Constant). */
+            for (const char *style : {"3:", "7:", "8:", "9:"}) {
+                keywords += walked.compare(0, 2, style) == 0;
+                std::string mark = std::string(" ") + style;
+                for (size_t k = walked.find(mark); k != std::string::npos; k = walked.find(mark, k + 1))
                     keywords++;
             }
             at = end + 1;
         }
-        EXPECT_GT(keywords, 0) << samples[0] << " shows no keyword";
+        EXPECT_GT(keywords, 0) << samples[0] << " shows no keyword nor group word";
     }
 }
 
