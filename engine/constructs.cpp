@@ -178,6 +178,11 @@ static int32_t NumberLength(const unsigned char *s, int32_t avail)
     return n;
 }
 
+int32_t NumberAt(const unsigned char *s, int32_t avail)
+{
+    return g_syntax.numbers && StartsNumber(s, avail) ? NumberLength(s, avail) : 0;
+}
+
 bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state)
 {
     const ListIndex *index = &g_syntax.index;

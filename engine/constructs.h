@@ -33,6 +33,10 @@ bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t av
  * string opens; false when it is neither. */
 bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state);
 
+/* The length of the number at s, or 0 when none begins there or the
+ * description declares no numbers. */
+int32_t NumberAt(const unsigned char *s, int32_t avail);
+
 /* Whether the token of length bytes at s is its line's last but blanks,
  * as far as a token may look: within MAX_RUN of its start. */
 bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail);

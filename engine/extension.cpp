@@ -4,6 +4,7 @@
  * opening inside it. Everything else follows the plain rules. */
 #include "../platform/platform.h"
 #include "constructs.h"
+#include "interpolation.h"
 #include "rules.h"
 
 /* The prefix walk, out of line: only a token whose first byte may open
@@ -75,6 +76,10 @@ static bool OpensString(Token *token, const unsigned char *s, int32_t avail, int
         *commentIndex = i;
         return true;
     }
+    if (g_syntax.index.interpolates) {
+        InterpolatedOpening(token, s, open, avail, i, state, commentIndex);
+        return true;
+    }
     *commentIndex = i;
     StringRest(token, s, open < MAX_RUN ? open : MAX_RUN, avail, &kind, state);
     return true;
@@ -133,6 +138,10 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
     const ListIndex *index = &g_syntax.index;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
     if (*state == LEX_IN_STRING && index->stringCount > 0) {
+        if (index->interpolates) {
+            InterpolatedToken(token, s, avail, state, commentIndex);
+            return;
+        }
         StringKind kind = KindOf(*commentIndex < 0 ? 0 : *commentIndex);
         StringRest(token, s, 0, avail, &kind, state);
         return;

@@ -10,6 +10,7 @@
 
 #include "../platform/platform.h"
 #include "prefix.h"
+#include "interpolation.h"
 #include "rules.h"
 
 /* The first count entries of list, stepping over empty ones like any other. */
@@ -355,7 +356,7 @@ int BuildIndex(void)
     ListIndex *index = &g_syntax.index;
     index->hashSeed = HashSeed();
     if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0 ||
-        BuildConstructs(index) != 0) {
+        BuildConstructs(index) != 0 || BuildInterpolation(index) != 0) {
         FreeIndex();
         return -1;
     }
@@ -378,5 +379,6 @@ void FreeIndex(void)
     SYSCALL(ListFree)(g_syntax.index.nested);
     SYSCALL(ListFree)(g_syntax.index.marks);
     SYSCALL(ListFree)(g_syntax.index.definitions);
+    SYSCALL(ListFree)(g_syntax.index.interpolations);
     memset(&g_syntax.index, 0, sizeof g_syntax.index);
 }

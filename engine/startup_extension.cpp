@@ -6,7 +6,9 @@
  * The second part: [Types], [Constants] and [Builtins], word lists like
  * [Keywords]; Nested under [Comments] and Length under [Strings], lists by
  * kind; under [Options] the switches Numbers and Functions and the lists
- * DigitSeparators, WordCharacters, Directives and Definitions. */
+ * DigitSeparators, WordCharacters, Directives and Definitions.
+ * Interpolation, InterpolationEnd and Variables under [Strings], lists by
+ * kind, say where code stands inside a string. */
 #include "startup_extension.h"
 
 #include <string.h>
@@ -61,6 +63,19 @@ static int LoadConstructs(const DescriptionModel *model)
     return 0;
 }
 
+static int LoadInterpolation(const DescriptionModel *model)
+{
+    return CopyKeyList(model, KEY_STRING_INTERPOLATION, &g_syntax.stringInterpolation,
+                       &g_syntax.stringInterpolationCount) != 0 ||
+                   CopyKeyList(model, KEY_STRING_INTERPOLATION_END,
+                               &g_syntax.stringInterpolationEnd,
+                               &g_syntax.stringInterpolationEndCount) != 0 ||
+                   CopyKeyList(model, KEY_STRING_VARIABLES, &g_syntax.stringVariables,
+                               &g_syntax.stringVariablesCount) != 0
+               ? -1
+               : 0;
+}
+
 static bool HasEntries(const char *list) { return list && list[0]; }
 
 /* The highest style index the description can give, so that the table
@@ -87,7 +102,7 @@ int LoadExtension(HINSTANCE instance, const DescriptionModel *model)
         CopyKeyList(model, KEY_STRING_END, &g_syntax.stringEnd, &g_syntax.stringEndCount) != 0 ||
         CopyKeyList(model, KEY_STRING_ESCAPE, &g_syntax.stringEscape,
                     &g_syntax.stringEscapeCount) != 0 ||
-        LoadConstructs(model) != 0)
+        LoadConstructs(model) != 0 || LoadInterpolation(model) != 0)
         return -1;
     g_syntax.caseSensitive = KeyIsYes(model, KEY_CASE_SENSITIVE);
     g_syntax.splitPunctuation = KeyIsYes(model, KEY_SPLIT_PUNCTUATION);
@@ -102,7 +117,9 @@ void ReleaseExtension(void)
                            g_syntax.commentNested,   g_syntax.directives,
                            g_syntax.definitions,     g_syntax.digitSeparators,
                            g_syntax.wordCharacters,  g_syntax.groups[GROUP_TYPE],
-                           g_syntax.groups[GROUP_CONSTANT], g_syntax.groups[GROUP_BUILTIN]};
+                           g_syntax.groups[GROUP_CONSTANT], g_syntax.groups[GROUP_BUILTIN],
+                           g_syntax.stringInterpolation, g_syntax.stringInterpolationEnd,
+                           g_syntax.stringVariables};
     for (char *list : lists)
         SYSCALL(ListFree)(list);
 }

@@ -45,6 +45,16 @@ struct StringKind {
     int32_t length; /* a literal of at most this many characters; 0: any */
 };
 
+/* Code inside a string kind: each form an opening and its closing, and the
+ * mark of a bare name ('$' of "$NAME"). */
+enum { INTERPOLATION_FORMS = 4 };
+struct Interpolation {
+    Delimiter openings[INTERPOLATION_FORMS];
+    Delimiter closings[INTERPOLATION_FORMS];
+    int32_t forms;
+    Delimiter variable; /* empty: no bare names */
+};
+
 /* The word groups beside the keywords, by the style each gives. */
 enum { GROUP_TYPE, GROUP_CONSTANT, GROUP_BUILTIN, GROUP_COUNT };
 
@@ -92,6 +102,10 @@ struct ListIndex {
     Delimiter *definitions;   /* words after which a word names a function */
     int32_t definitionCount;
     unsigned char separator[256]; /* nonzero: may stand between digits */
+    /* Interpolation; all zero for a description without it. */
+    Interpolation *interpolations; /* by string kind */
+    int32_t interpolationCount;
+    bool interpolates;             /* some kind has a form or a bare name */
 };
 
 struct SyntaxTables {
@@ -119,6 +133,12 @@ struct SyntaxTables {
     char *definitions;       /* words that a function's name follows */
     char *digitSeparators;   /* entries of one byte each */
     char *wordCharacters;    /* every byte of each entry joins the words */
+    char *stringInterpolation;    /* per string kind: its openings, blank-parted */
+    int32_t stringInterpolationCount;
+    char *stringInterpolationEnd; /* their closings, in the same order */
+    int32_t stringInterpolationEndCount;
+    char *stringVariables;        /* per string kind: the mark of a bare name */
+    int32_t stringVariablesCount;
     bool numbers;
     bool functions;
     int32_t startupCounter;

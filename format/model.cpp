@@ -54,6 +54,13 @@ const KeyRule k_keys[KEY_COUNT] = {
     /* KEY_FUNCTIONS */ {SECTION_OPTIONS, NAMED(functions), FORM_YES_NO, false, false, 0},
     /* KEY_DEFINITIONS */
     {SECTION_OPTIONS, NAMED(definitions), FORM_BAR_LIST, false, false, IDS_BAD_OPTION_LIST},
+    /* Interpolation, by string kind; whole keys, since one name begins the other. */
+    /* KEY_STRING_INTERPOLATION */
+    {SECTION_STRINGS, NAMED(interpolation), FORM_BAR_LIST, true, false, IDS_BAD_STRING_LIST},
+    /* KEY_STRING_INTERPOLATION_END */
+    {SECTION_STRINGS, NAMED(interpolationEnd), FORM_BAR_LIST, true, false, IDS_BAD_STRING_LIST},
+    /* KEY_STRING_VARIABLES */
+    {SECTION_STRINGS, NAMED(variables), FORM_BAR_LIST, true, false, IDS_BAD_STRING_LIST},
     /* KEY_DETECTION_NAMES */ {SECTION_DETECTION, FIXED("Names"), FORM_NAMES, true, true, 0},
     /* KEY_DETECTION_INTERPRETERS */
     {SECTION_DETECTION, FIXED("Interpreters"), FORM_NAMES, true, true, 0},

@@ -37,6 +37,9 @@ struct DescriptionNames {
     char definitions[32];
     char nested[16];
     char length[16];
+    char interpolation[32];
+    char interpolationEnd[32];
+    char variables[16];
 };
 
 /* Each name's string id and room, once for every reader of the names. */
@@ -64,7 +67,10 @@ struct DescriptionNames {
     X(IDS_KEY_FUNCTIONS, functions)                                                              \
     X(IDS_KEY_DEFINITIONS, definitions)                                                          \
     X(IDS_KEY_NESTED, nested)                                                                    \
-    X(IDS_KEY_LENGTH, length)
+    X(IDS_KEY_LENGTH, length)                                                                    \
+    X(IDS_KEY_INTERPOLATION, interpolation)                                                      \
+    X(IDS_KEY_INTERPOLATION_END, interpolationEnd)                                               \
+    X(IDS_KEY_VARIABLES, variables)
 
 /* Loads every name from the string table of module. */
 void LoadDescriptionNames(HINSTANCE module, DescriptionNames *names);

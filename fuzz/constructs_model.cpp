@@ -97,6 +97,8 @@ static bool StringKindCount(int32_t *kinds)
     return n > 0;
 }
 
+static bool Interpolates(void);
+
 bool ModelUsesConstructs(void)
 {
     bool used = g_syntax.numbers || g_syntax.functions || Entries(g_syntax.directives) > 0 ||
@@ -110,7 +112,7 @@ bool ModelUsesConstructs(void)
     StringKindCount(&kinds);
     for (int32_t i = 0; g_syntax.stringLength && i < g_syntax.stringLengthCount && i < kinds; i++)
         used = used || LengthOf(i) > 0;
-    return used;
+    return used || Interpolates();
 }
 
 /* A string of the kind from offset j on, as the extension's model has it. */
@@ -276,6 +278,235 @@ static bool AfterDefinition(const Token *token)
            InList(g_syntax.definitions, text + begin, end - begin, g_syntax.caseSensitive);
 }
 
+/* A word or punctuation run's style: a keyword, a group's word, a
+ * function's name or Other. */
+static int32_t WordStyle(const Token *token, const unsigned char *s, int32_t n, int32_t avail)
+{
+    bool exact = g_syntax.caseSensitive;
+    int32_t style = STYLE_OTHER;
+    const int32_t groupStyles[GROUP_COUNT] = {STYLE_TYPE, STYLE_CONSTANT, STYLE_BUILTIN};
+    if (InList(g_syntax.keywords[FoldByte(s[0])], s, n, exact))
+        return STYLE_KEYWORD;
+    for (int g = GROUP_COUNT - 1; g >= 0; g--)
+        if (InList(g_syntax.groups[g], s, n, exact))
+            style = groupStyles[g];
+    bool call = g_syntax.functions && n < avail && s[n] == '(';
+    bool name = s[0] != '$' && s[0] != '#' && !Digit(s[0]);
+    if (style == STYLE_OTHER && Word(s[0]) && name && (call || AfterDefinition(token)))
+        style = STYLE_FUNCTION;
+    return style;
+}
+
+/* ---- Code inside strings: the index holds the kind, and above it a bit
+ * for code, the form (2 bits), the brackets open (4 bits) and the kind + 1
+ * of a string inside the code (8 bits). */
+enum { CODE = 1 << 16, FORMS = 4, BRACES_CAP = 15, NESTED_CAP = 255 };
+
+struct Forms {
+    const char *open[FORMS], *close[FORMS];
+    int32_t openLength[FORMS], closeLength[FORMS];
+    int32_t n;
+    const char *mark;
+    int32_t markLength;
+};
+
+/* Up to FORMS blank-parted words of an entry. */
+static int32_t WordsOf(const char *e, const char **word, int32_t *length)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; e[i] && n < FORMS;) {
+        if (Blank((unsigned char)e[i])) {
+            i++;
+            continue;
+        }
+        int32_t b = i;
+        while (e[i] && !Blank((unsigned char)e[i]))
+            i++;
+        word[n] = e + b;
+        length[n++] = i - b;
+    }
+    return n;
+}
+
+static Forms FormsOf(int32_t kind)
+{
+    Forms f;
+    f.n = 0;
+    const char *open[FORMS], *close[FORMS];
+    int32_t a[FORMS], b[FORMS];
+    int32_t o = WordsOf(Entry(g_syntax.stringInterpolation, g_syntax.stringInterpolationCount, kind),
+                        open, a);
+    int32_t c = WordsOf(Entry(g_syntax.stringInterpolationEnd, g_syntax.stringInterpolationEndCount,
+                              kind),
+                        close, b);
+    for (int32_t i = 0; i < o && i < c; i++) {
+        if (a[i] > LIMIT || b[i] > LIMIT)
+            continue;
+        f.open[f.n] = open[i];
+        f.openLength[f.n] = a[i];
+        f.close[f.n] = close[i];
+        f.closeLength[f.n] = b[i];
+        f.n++;
+    }
+    f.mark = Entry(g_syntax.stringVariables, g_syntax.stringVariablesCount, kind);
+    f.markLength = (int32_t)strlen(f.mark);
+    if (f.markLength >= LIMIT)
+        f.markLength = 0;
+    return f;
+}
+
+static bool Interpolates(void)
+{
+    if (!g_syntax.stringBeginning || !g_syntax.stringBeginning[0])
+        return false;
+    int32_t kinds = g_syntax.stringInterpolation ? g_syntax.stringInterpolationCount : 0;
+    if (g_syntax.stringVariables && g_syntax.stringVariablesCount > kinds)
+        kinds = g_syntax.stringVariablesCount;
+    for (int32_t i = 0; i < kinds; i++) {
+        Forms f = FormsOf(i);
+        if (f.n > 0 || f.markLength > 0)
+            return true;
+    }
+    return false;
+}
+
+/* A string's text from offset j: back < 0 for the string the text is in,
+ * else the index of the code a string inside it returns to. */
+static void Text(Token *token, const unsigned char *s, int32_t avail, int32_t j, int32_t kind,
+                 int32_t back, int32_t *state, int32_t *commentIndex)
+{
+    const char *end = Entry(g_syntax.stringEnd, g_syntax.stringEndCount, kind);
+    int32_t m = (int32_t)strlen(end);
+    int escape = Entry(g_syntax.stringEscape, g_syntax.stringEscapeCount, kind)[0];
+    int32_t limit = avail < LIMIT ? avail : LIMIT;
+    Forms f = FormsOf(kind);
+    int32_t forms = back < 0 ? f.n : 0;
+    token->style = STYLE_STRING;
+    *state = LEX_IN_STRING;
+    for (; j < limit; j++) {
+        int32_t form = -1;
+        for (int32_t i = 0; i < forms && form < 0; i++)
+            if (j + f.openLength[i] <= avail && Same(s + j, f.open[i], f.openLength[i], false))
+                form = i;
+        if (form < 0 && escape && s[j] == (unsigned char)escape) {
+            if (j + 1 >= avail) {
+                j++;
+                break;
+            }
+            if (j + 2 > limit)
+                break;
+            j++;
+            continue;
+        }
+        if (m > 0 && m <= LIMIT && j + m <= avail && Same(s + j, end, m, false)) {
+            if (j + m > LIMIT)
+                break;
+            token->length = j + m;
+            if (back < 0)
+                *state = 4;
+            else
+                *commentIndex = back;
+            return;
+        }
+        if (form >= 0) {
+            if (j + f.openLength[form] > LIMIT)
+                break;
+            token->length = j + f.openLength[form];
+            *commentIndex = kind | CODE | form << 17;
+            return;
+        }
+        int32_t k = f.markLength;
+        if (k > 0 && k < avail - j && Same(s + j, f.mark, k, false) && Word(s[j + k])) {
+            if (j > 0)
+                break;
+            while (k < limit && Word(s[k]))
+                k++;
+            token->style = STYLE_OTHER;
+            token->length = k;
+            return;
+        }
+    }
+    token->length = j;
+}
+
+static void Code(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                 int32_t *commentIndex)
+{
+    int32_t index = *commentIndex;
+    int32_t kind = index % 65536, form = index >> 17 & 3, braces = index >> 19 & 15;
+    int32_t nested = index >> 23 & 255;
+    Forms f = FormsOf(kind);
+    bool known = form < f.n;
+    const char *close = known ? f.close[form] : "";
+    int32_t c = known ? f.closeLength[form] : 0;
+    int bracket = known && f.openLength[form] > 0 ? (unsigned char)f.open[form][f.openLength[form] - 1]
+                                                  : -1;
+    int32_t limit = avail < LIMIT ? avail : LIMIT;
+    int32_t here = kind | CODE | form << 17 | braces << 19;
+    *state = LEX_IN_STRING;
+    if (nested > 0) {
+        Text(token, s, avail, 0, nested - 1, here, state, commentIndex);
+        return;
+    }
+    int32_t n = 1;
+    if (Blank(s[0])) {
+        while (n < limit && Blank(s[n]))
+            n++;
+        token->style = STYLE_SPACE;
+        token->length = n;
+        return;
+    }
+    if (c > 0 && c <= avail && Same(s, close, c, false)) {
+        if (braces == 0) {
+            *commentIndex = kind;
+            Text(token, s, avail, c, kind, -1, state, commentIndex);
+            return;
+        }
+        token->style = STYLE_OTHER;
+        token->length = c;
+        *commentIndex = kind | CODE | form << 17 | (braces - 1) << 19;
+        return;
+    }
+    if (s[0] == bracket) {
+        token->style = STYLE_OTHER;
+        token->length = 1;
+        *commentIndex = kind | CODE | form << 17 | (braces < BRACES_CAP ? braces + 1 : braces) << 19;
+        return;
+    }
+    int32_t i = FirstOpening(g_syntax.stringBeginning, s, avail);
+    if (i >= 0 && i < NESTED_CAP) {
+        int32_t open = (int32_t)strlen(Entry(g_syntax.stringBeginning, i + 1, i));
+        int32_t length = LengthOf(i);
+        if (length == 0) {
+            *commentIndex = here | (i + 1) << 23;
+            Text(token, s, avail, open < LIMIT ? open : LIMIT, i, here, state, commentIndex);
+            return;
+        }
+        if (Literal(token, s, avail, open, i, length, state)) {
+            *state = LEX_IN_STRING;
+            return;
+        }
+    }
+    bool number = g_syntax.numbers && (Digit(s[0]) || (s[0] == '.' && avail > 1 && Digit(s[1])));
+    bool word = Word(s[0]);
+    if (number) {
+        n = NumberLength(s, avail);
+    } else {
+        while (n < limit && !Blank(s[n]) && Word(s[n]) == word)
+            n++;
+    }
+    for (int32_t k = 1; k < n; k++) {
+        bool closes = c > 0 && k + c <= avail && Same(s + k, close, c, false);
+        bool opens = !number && !word && FirstOpening(g_syntax.stringBeginning, s + k, avail - k) >= 0;
+        if (s[k] == bracket || closes || opens) {
+            n = k;
+            break;
+        }
+    }
+    token->length = n;
+    token->style = number ? STYLE_NUMBER : WordStyle(token, s, n, avail);
+}
+
 void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
 {
     const TextLine *line = token->line;
@@ -287,9 +518,17 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
     bool strings = g_syntax.stringBeginning && g_syntax.stringBeginning[0];
     bool marks = Entries(g_syntax.directives) > 0;
     bool directive = marks && *state == LEX_IN_DIRECTIVE;
-    bool exact = g_syntax.caseSensitive;
     int32_t n = 1;
 
+    bool interpolates = Interpolates();
+    if (strings && *state == LEX_IN_STRING && interpolates) {
+        if (*commentIndex >= 0 && (*commentIndex & CODE))
+            Code(token, s, avail, state, commentIndex);
+        else
+            Text(token, s, avail, 0, *commentIndex < 0 ? 0 : *commentIndex % 65536, -1, state,
+                 commentIndex);
+        return;
+    }
     if (strings && *state == LEX_IN_STRING) {
         StringFrom(token, s, avail, 0, *commentIndex < 0 ? 0 : *commentIndex, state);
         return;
@@ -371,6 +610,12 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
         bool opened = true;
         if (length > 0) {
             opened = Literal(token, s, avail, open, i, length, state);
+        } else if (interpolates) {
+            *commentIndex = i;
+            Text(token, s, avail, open < LIMIT ? open : LIMIT, i, -1, state, commentIndex);
+            if (directive && *state == 4 && !LineEndsAfter(s, token->length, avail))
+                *state = LEX_IN_DIRECTIVE;
+            return;
         } else {
             StringFrom(token, s, avail, open < LIMIT ? open : LIMIT, i, state);
         }
@@ -392,19 +637,7 @@ void ModelConstructsToken(Token *token, int32_t *state, int32_t *commentIndex)
         *state = STYLE_NUMBER;
         return;
     }
-    int32_t style = STYLE_OTHER;
-    const int32_t groupStyles[GROUP_COUNT] = {STYLE_TYPE, STYLE_CONSTANT, STYLE_BUILTIN};
-    if (InList(g_syntax.keywords[FoldByte(s[0])], s, n, exact)) {
-        style = STYLE_KEYWORD;
-    } else {
-        for (int g = GROUP_COUNT - 1; g >= 0; g--)
-            if (InList(g_syntax.groups[g], s, n, exact))
-                style = groupStyles[g];
-        bool call = g_syntax.functions && n < avail && s[n] == '(';
-        bool name = s[0] != '$' && s[0] != '#' && !Digit(s[0]);
-        if (style == STYLE_OTHER && word && name && (call || AfterDefinition(token)))
-            style = STYLE_FUNCTION;
-    }
+    int32_t style = WordStyle(token, s, n, avail);
     token->style = style;
     *state = style;
 }

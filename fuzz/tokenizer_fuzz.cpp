@@ -63,6 +63,9 @@ static bool OutsideState(int32_t state, bool constructs)
     return constructs && state >= STYLE_NUMBER && state <= STYLE_FUNCTION;
 }
 
+/* The string kind a comment index names, a place inside it set apart. */
+static int32_t KindOf(int32_t index) { return index < 0 ? 0 : index & LEX_KIND_MASK; }
+
 /* One call, checked against what the tokenizer promises; returns the length
  * and gives the style. */
 static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, int32_t *index,
@@ -88,14 +91,16 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     int32_t styles = constructs ? STYLE_COUNT_MAX : strings ? STYLE_COUNT_WITH_STRINGS : STYLE_COUNT;
     FUZZ_CHECK(token.style >= STYLE_SPACE && token.style < styles);
     bool directive = constructs && before == LEX_IN_DIRECTIVE;
+    bool interpolates = g_syntax.index.interpolates;
     if (token.style == STYLE_STRING) {
         /* Strings never cross the cap, and keep their kind while open. */
         FUZZ_CHECK(token.length <= MAX_RUN);
         FUZZ_CHECK(*state == LEX_IN_STRING || *state == 4 || (directive && *state == LEX_IN_DIRECTIVE));
-        FUZZ_CHECK(before != LEX_IN_STRING || *index == indexBefore);
+        FUZZ_CHECK(before != LEX_IN_STRING || *index == indexBefore ||
+                   (interpolates && (*index & LEX_KIND_MASK) == KindOf(indexBefore)));
         return token.length;
     }
-    FUZZ_CHECK(before != LEX_IN_STRING || !strings);
+    FUZZ_CHECK(before != LEX_IN_STRING || !strings || interpolates);
     if (token.style == STYLE_SPACE) {
         FUZZ_CHECK(*state == before && *index == indexBefore && token.length <= MAX_RUN);
         for (int32_t i = 0; i < token.length; i++)
@@ -103,6 +108,13 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
         return token.length;
     }
     FUZZ_CHECK(line->text[start] != ' ' && line->text[start] != '\t');
+    if (before == LEX_IN_STRING && strings) {
+        /* Code inside a string, or a bare name: the string goes on, its kind kept. */
+        FUZZ_CHECK(*state == LEX_IN_STRING && (*index & LEX_KIND_MASK) == KindOf(indexBefore));
+        FUZZ_CHECK(token.style != STYLE_COMMENT && token.style != STYLE_PREPROCESSOR);
+        FUZZ_CHECK(token.length <= MAX_RUN);
+        return token.length;
+    }
     FUZZ_CHECK(OutsideState(*state, constructs));
     bool closed = token.style == STYLE_COMMENT && (*state == 4 || constructs);
     FUZZ_CHECK(token.length <= MAX_RUN || (closed && token.length <= MAX_RUN - 1 + longestEnd));

@@ -56,7 +56,15 @@ extern "C" {
  * less one above them (at most 0x7FFF, so it stays positive). A host that
  * looks up the kind masks it: commentIndex & LEX_KIND_MASK. A directive
  * line (state LEX_IN_DIRECTIVE) needs nothing of the host: the module ends
- * it at its line's last token unless that ends with a '\'. */
+ * it at its line's last token unless that ends with a '\'.
+ *
+ * A string of a kind that holds code ([Strings] Interpolation= or
+ * Variables=) keeps the state LEX_IN_STRING inside the code too, a token of
+ * the code taking its own style; the comment index then holds the string's
+ * kind in its low 16 bits and, above them, where inside the string the text
+ * is (the module's own, capped, and positive). A host carries the index as
+ * it is and masks the kind: whether the line's end ends the string is the
+ * Multiline entry of commentIndex & LEX_KIND_MASK, code and all. */
 #define LEX_IN_COMMENT 2
 #define LEX_IN_STRING 5
 #define LEX_IN_DIRECTIVE 10

@@ -55,7 +55,10 @@
     X(IDS_KEY_FUNCTIONS, 51, "Functions")                                                      \
     X(IDS_KEY_DEFINITIONS, 52, "Definitions")                                                  \
     X(IDS_KEY_NESTED, 53, "Nested")                                                            \
-    X(IDS_KEY_LENGTH, 54, "Length")
+    X(IDS_KEY_LENGTH, 54, "Length")                                                            \
+    X(IDS_KEY_INTERPOLATION, 60, "Interpolation")                                              \
+    X(IDS_KEY_INTERPOLATION_END, 61, "InterpolationEnd")                                       \
+    X(IDS_KEY_VARIABLES, 62, "Variables")
 
 #ifndef RC_INVOKED
 enum GensynStringId {

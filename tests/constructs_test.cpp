@@ -243,6 +243,10 @@ struct ListRefusal {
 const ListRefusal kListRefusals[] = {
     {"Nested", "[Comments]\nBeginning=(*|\nEnd=*)|\nNested=yes\n", "Nested", "Comments"},
     {"Length", "[Strings]\nBeginning='|\nLength=1\n", "Length", "Strings"},
+    {"Interpolation", "[Strings]\nBeginning=\"|\nInterpolation=${\n", "Interpolation", "Strings"},
+    {"InterpolationEnd", "[Strings]\nBeginning=\"|\nInterpolationEnd=}\n", "InterpolationEnd",
+     "Strings"},
+    {"Variables", "[Strings]\nBeginning=\"|\nVariables=$\n", "Variables", "Strings"},
     {"DigitSeparators", "[Options]\nDigitSeparators='\n", "DigitSeparators", "Options"},
     {"WordCharacters", "[Options]\nWordCharacters=-\n", "WordCharacters", "Options"},
     {"Directives", "[Options]\nDirectives=#\n", "Directives", "Options"},

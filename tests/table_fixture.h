@@ -46,6 +46,10 @@ struct Language {
     std::vector<std::string> wordCharacters = {};
     bool numbers = false;
     bool functions = false;
+    // Code inside strings, by kind: openings and closings blank-parted.
+    std::vector<std::string> interpolation = {};
+    std::vector<std::string> interpolationEnd = {};
+    std::vector<std::string> variables = {};
 };
 
 // Owns the lists it places in g_syntax and indexes them as start-up does;
@@ -86,6 +90,12 @@ class TablesInUse {
         g_syntax.wordCharacters = KeepList(lang.wordCharacters);
         g_syntax.numbers = lang.numbers;
         g_syntax.functions = lang.functions;
+        g_syntax.stringInterpolation = KeepList(lang.interpolation);
+        g_syntax.stringInterpolationCount = (int32_t)lang.interpolation.size();
+        g_syntax.stringInterpolationEnd = KeepList(lang.interpolationEnd);
+        g_syntax.stringInterpolationEndCount = (int32_t)lang.interpolationEnd.size();
+        g_syntax.stringVariables = KeepList(lang.variables);
+        g_syntax.stringVariablesCount = (int32_t)lang.variables.size();
         std::vector<std::string> buckets[256];
         for (const std::string &k : lang.keywords)
             buckets[KeywordBucket((unsigned char)k[0])].push_back(k);

@@ -203,31 +203,31 @@ static void WriteEscaped(EscapedText *text, const char *piece, size_t length)
 
 /* --- one line per token ------------------------------------------------------ */
 
-enum { KNOWN_NAMES = 64 };
+enum { KNOWN_NAMES = 64, NAME_ROOM = sizeof ((StyleEntry *)0)->name };
+
+/* Each piece a record repeats, formatted once, in room for its longest
+ * ("NAME length=", " state=S comment=I \"") so that it is copied whole and
+ * the record goes on after its length. */
+struct RecordPiece {
+    char text[NAME_ROOM + 8];
+    size_t length;
+};
 
 struct TokenList {
     Output *out;
     const Language *language;
-    const char *prefix; /* the file's name with several files, else null */
+    const char *prefix; /* the file's name and a colon with several files, else null */
+    size_t prefixLength;
     EscapedText text;
-    /* What every token writes again, measured or formatted once. */
-    size_t nameLength[KNOWN_NAMES];
-    uint64_t line; /* whose number lineText holds, 0 none */
-    char lineText[NUMBER_ROOM];
-    size_t lineLength;
+    RecordPiece named[KNOWN_NAMES]; /* "NAME length=" of each style */
+    uint32_t namedCount;
+    RecordPiece line;               /* "LINE:" of lineNumber */
+    uint64_t lineNumber;            /* 0: none yet */
+    RecordPiece states;             /* " state=S comment=I \"" of statesOf */
+    uint64_t statesOf;              /* the state and comment index, as StatesKey makes them */
+    /* Where the next token starts, for tokens handed over without a view. */
+    uint64_t nextLine, nextColumn;
 };
-
-static void StartTokenList(TokenList *list, Output *out, const Language *language,
-                           const char *prefix)
-{
-    list->out = out;
-    list->language = language;
-    list->prefix = prefix;
-    StartEscaped(&list->text, out, "\\\"");
-    for (int32_t i = 0; i < language->styleCount && i < KNOWN_NAMES; i++)
-        list->nameLength[i] = strnlen(language->styles[i].name, sizeof language->styles[i].name);
-    list->line = 0;
-}
 
 static char *FormatSigned(char *at, int32_t value)
 {
@@ -246,48 +246,255 @@ static char *Put(char *at, const char *text, size_t length)
 
 #define PUT_TEXT(at, literal) Put(at, literal, sizeof literal - 1)
 
-static void ListToken(void *context, const TokenView *token)
+static void SetPiece(RecordPiece *piece, const char *end)
 {
-    TokenList *list = (TokenList *)context;
-    Output *out = list->out;
-    if (list->prefix) {
-        OutputText(out, list->prefix);
-        OutputByte(out, ':');
+    piece->length = (size_t)(end - piece->text);
+}
+
+static uint64_t StatesKey(int32_t state, int32_t commentIndex)
+{
+    return (uint64_t)(uint32_t)state | (uint64_t)(uint32_t)commentIndex << 32;
+}
+
+static void SetStates(TokenList *list, int32_t state, int32_t commentIndex)
+{
+    char *end = PUT_TEXT(list->states.text, " state=");
+    end = FormatSigned(end, state);
+    end = PUT_TEXT(end, " comment=");
+    end = FormatSigned(end, commentIndex);
+    SetPiece(&list->states, PUT_TEXT(end, " \""));
+    list->statesOf = StatesKey(state, commentIndex);
+}
+
+static void StartTokenList(TokenList *list, Output *out, const Language *language,
+                           const std::string *prefix)
+{
+    list->out = out;
+    list->language = language;
+    list->prefix = prefix ? prefix->c_str() : NULL;
+    list->prefixLength = prefix ? prefix->size() : 0;
+    StartEscaped(&list->text, out, "\\\"");
+    list->namedCount = (uint32_t)(language->styleCount < KNOWN_NAMES ? language->styleCount
+                                                                     : KNOWN_NAMES);
+    for (uint32_t i = 0; i < list->namedCount; i++) {
+        RecordPiece *named = &list->named[i];
+        const char *name = language->styles[i].name;
+        char *at = Put(named->text, name, strnlen(name, NAME_ROOM));
+        SetPiece(named, PUT_TEXT(at, " length="));
     }
-    /* Everything but the text, put together before one write. */
-    const size_t nameRoom = sizeof list->language->styles[0].name;
-    char record[sizeof list->lineText + 3 * NUMBER_ROOM + nameRoom + 64], *at = record;
-    if (token->line != list->line) {
-        list->lineLength = (size_t)(FormatNumber(list->lineText, token->line) - list->lineText);
-        list->line = token->line;
+    list->lineNumber = 0;
+    SetStates(list, 0, 0);
+    list->nextLine = 1;
+    list->nextColumn = 1;
+}
+
+/* Room for need bytes at the end of the output's buffer, or null when a
+ * buffer could never hold them. */
+static inline char *Room(Output *out, size_t need)
+{
+    if (sizeof out->buffer - out->used < need) {
+        OutputFlush(out);
+        if (need > sizeof out->buffer)
+            return NULL;
     }
-    at = Put(at, list->lineText, list->lineLength);
-    *at++ = ':';
-    at = FormatNumber(at, token->column);
-    *at++ = ' ';
-    if (token->style >= 0 && token->style < list->language->styleCount) {
-        const char *name = list->language->styles[token->style].name;
-        at = Put(at, name,
-                 token->style < KNOWN_NAMES ? list->nameLength[token->style]
-                                            : strnlen(name, nameRoom));
+    return out->buffer + out->used;
+}
+
+static char *PutByteEscape(char *at, unsigned char c)
+{
+    static const char hex[] = "0123456789abcdef";
+    at[0] = '\\';
+    if (c == '\t' || c == '\r' || (c >= 0x20 && c < 0x7F)) {
+        at[1] = c == '\t' ? 't' : c == '\r' ? 'r' : (char)c;
+        return at + 2;
+    }
+    at[1] = 'x';
+    at[2] = hex[c >> 4];
+    at[3] = hex[c & 15];
+    return at + 4;
+}
+
+/* A whole token's text escaped, as WriteEscaped and FlushEscaped write
+ * it: at most four bytes for each. */
+static char *__attribute__((noinline)) PutEscapedRest(char *at, const EscapedText *text,
+                                                      const unsigned char *bytes, size_t length)
+{
+    size_t i = 0;
+    while (i < length) {
+        unsigned char c = bytes[i];
+        if (text->plain[c]) {
+            *at++ = (char)c;
+            i++;
+            continue;
+        }
+        int cut;
+        size_t n = c >= 0x80 ? PlainSequence(bytes + i, length - i, &cut) : 0;
+        if (n > 0) {
+            at = Put(at, (const char *)bytes + i, n);
+            i += n;
+        } else {
+            at = PutByteEscape(at, c);
+            i++;
+        }
+    }
+    return at;
+}
+
+/* The common case in line: a text of plain ASCII. */
+static inline char *PutEscaped(char *at, const EscapedText *text, const unsigned char *bytes,
+                               size_t length)
+{
+    const unsigned char *plain = text->plain;
+    size_t i = 0;
+    for (; i < length && plain[bytes[i]]; i++)
+        at[i] = (char)bytes[i];
+    if (i == length)
+        return at + i;
+    return PutEscapedRest(at + i, text, bytes + i, length - i);
+}
+
+/* A count of up to three digits without a call: columns and lengths. */
+static inline char *PutCount(char *at, uint64_t value)
+{
+    if (value < 10) {
+        *at = (char)('0' + value);
+        return at + 1;
+    }
+    if (value < 100) {
+        at[0] = (char)('0' + value / 10);
+        at[1] = (char)('0' + value % 10);
+        return at + 2;
+    }
+    if (value < 1000) {
+        at[0] = (char)('0' + value / 100);
+        at[1] = (char)('0' + value / 10 % 10);
+        at[2] = (char)('0' + value % 10);
+        return at + 3;
+    }
+    return FormatNumber(at, value);
+}
+
+/* The line's number as text: counted up from the line before. */
+static void __attribute__((noinline)) SetLine(TokenList *list, uint64_t line)
+{
+    RecordPiece *piece = &list->line;
+    size_t last = 0; /* the digit the carry stops at, from 1 */
+    if (list->lineNumber && line == list->lineNumber + 1) {
+        last = piece->length - 1;
+        while (last > 0 && piece->text[last - 1] == '9')
+            last--;
+    }
+    if (last > 0) {
+        piece->text[last - 1]++;
+        for (size_t i = last; i < piece->length - 1; i++)
+            piece->text[i] = '0';
     } else {
-        at = PUT_TEXT(at, "style");
-        at = FormatSigned(at, token->style);
+        char *end = FormatNumber(piece->text, line);
+        *end++ = ':';
+        SetPiece(piece, end);
     }
-    at = PUT_TEXT(at, " length=");
-    at = FormatSigned(at, token->length);
-    at = PUT_TEXT(at, " state=");
-    at = FormatSigned(at, token->state);
-    at = PUT_TEXT(at, " comment=");
-    at = FormatSigned(at, token->commentIndex);
-    at = PUT_TEXT(at, " \"");
-    OutputWrite(out, record, (size_t)(at - record));
-    WriteEscaped(&list->text, token->text, (size_t)token->length);
+    list->lineNumber = line;
+}
+
+/* Everything of a record from its line to the opening quote of its text,
+ * at most RECORD_HEAD bytes of room used. */
+enum { RECORD_HEAD = 2 * sizeof ((RecordPiece *)0)->text + 4 * NUMBER_ROOM };
+
+static inline __attribute__((always_inline)) char *PutHead(TokenList *list, char *at, int32_t length, int32_t style, uint64_t line,
+                     uint64_t column, int32_t state, int32_t commentIndex)
+{
+    if (line != list->lineNumber)
+        SetLine(list, line);
+    memcpy(at, list->line.text, NUMBER_ROOM + 1);
+    at += list->line.length;
+    at = PutCount(at, column);
+    *at++ = ' ';
+    if ((uint32_t)style < list->namedCount) {
+        memcpy(at, list->named[style].text, sizeof list->named[style].text);
+        at += list->named[style].length;
+    } else {
+        if (style >= 0 && style < list->language->styleCount) {
+            const char *name = list->language->styles[style].name;
+            at = Put(at, name, strnlen(name, NAME_ROOM));
+        } else {
+            at = PUT_TEXT(at, "style");
+            at = FormatSigned(at, style);
+        }
+        at = PUT_TEXT(at, " length=");
+    }
+    at = length >= 0 ? PutCount(at, (uint64_t)length) : FormatSigned(at, length);
+    if (StatesKey(state, commentIndex) != list->statesOf)
+        SetStates(list, state, commentIndex);
+    memcpy(at, list->states.text, sizeof list->states.text);
+    return at + list->states.length;
+}
+
+/* A text no buffer holds escaped: the line's rest, after an odd answer. */
+static void __attribute__((noinline)) RecordLong(TokenList *list, const char *text,
+                                                 int32_t length, int32_t style, uint64_t line,
+                                                 uint64_t column, int32_t state,
+                                                 int32_t commentIndex)
+{
+    Output *out = list->out;
+    char head[RECORD_HEAD];
+    char *end = PutHead(list, head, length, style, line, column, state, commentIndex);
+    OutputWrite(out, list->prefix, list->prefixLength);
+    OutputWrite(out, head, (size_t)(end - head));
+    WriteEscaped(&list->text, text, (size_t)length);
     FlushEscaped(&list->text);
     OutputText(out, "\"\n");
 }
 
-static void ListLineEnd(void *, const char *, int32_t) {}
+/* One token's record, put together in the output's buffer. */
+static inline __attribute__((always_inline)) void Record(TokenList *list, const char *text, int32_t length, int32_t style,
+                          uint64_t line, uint64_t column, int32_t state, int32_t commentIndex)
+{
+    Output *out = list->out;
+    char *at = Room(out, list->prefixLength + RECORD_HEAD + 4 * (size_t)(uint32_t)length + 2);
+    if (at == NULL)
+        return RecordLong(list, text, length, style, line, column, state, commentIndex);
+    char *start = at;
+    if (list->prefixLength)
+        at = Put(at, list->prefix, list->prefixLength);
+    at = PutHead(list, at, length, style, line, column, state, commentIndex);
+    at = PutEscaped(at, &list->text, (const unsigned char *)text, (size_t)length);
+    at[0] = '"';
+    at[1] = '\n';
+    out->used += (size_t)(at + 2 - start);
+}
+
+static void ListToken(void *context, const TokenView *token)
+{
+    TokenList *list = (TokenList *)context;
+    Record(list, token->text, token->length, token->style, token->line, token->column,
+           token->state, token->commentIndex);
+    list->nextLine = token->line;
+    list->nextColumn = token->column + (uint64_t)token->length;
+}
+
+/* A line's tokens, one after another: their line and columns are where the
+ * last token handed over ended. */
+static void ListTokens(void *context, const char *text, const MeasuredToken *tokens,
+                       int32_t count)
+{
+    TokenList *list = (TokenList *)context;
+    uint64_t column = list->nextColumn;
+    for (int32_t i = 0; i < count; i++) {
+        const MeasuredToken *token = &tokens[i];
+        Record(list, text, token->length, token->style, list->nextLine, column, token->state,
+               token->commentIndex);
+        text += token->length;
+        column += (uint64_t)token->length;
+    }
+    list->nextColumn = column;
+}
+
+static void ListLineEnd(void *context, const char *, int32_t)
+{
+    TokenList *list = (TokenList *)context;
+    list->nextLine++;
+    list->nextColumn = 1;
+}
 
 /* --- inline ------------------------------------------------------------------ */
 
@@ -336,9 +543,9 @@ static void InlineToken(void *context, const TokenView *token)
     int quiet = token->style == STYLE_SPACE && token->state == token->stateBefore &&
                 IsBlankRun(token);
     if (!quiet) {
-        /* The kind, without a nested comment's depth above it. */
-        int32_t kind = token->state == LEX_IN_COMMENT ? token->commentIndex & LEX_KIND_MASK
-                                                      : token->commentIndex;
+        /* The kind, without a nested comment's depth or a string's place
+         * above it. */
+        int32_t kind = token->commentIndex & LEX_KIND_MASK;
         Marker marker = {token->style, InsideKind(token->state) ? kind : 0, token->state};
         if (!list->marked || memcmp(&marker, &list->current, sizeof marker) != 0) {
             FlushEscaped(&list->text);
@@ -393,14 +600,15 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
         status = EXIT_PROBLEM;
     } else {
         std::string shown = Visible(DisplayName(path));
+        std::string prefix = shown + ":";
         TokenList list;
-        StartTokenList(&list, &s_out, language, several ? shown.c_str() : NULL);
+        StartTokenList(&list, &s_out, language, several ? &prefix : NULL);
         InlineList inlined;
         StartEscaped(&inlined.text, &s_out, "\\{");
         inlined.current = {0, 0, 0};
         inlined.marked = 0;
         inlined.stateBefore = 0;
-        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, NULL};
+        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, ListTokens};
         if (inlineForm) {
             sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL};
             if (several) {

@@ -44,6 +44,7 @@ int NeverCloses(const LineEndKinds *shape, int32_t commentIndex)
 
 int SpansLines(const LineEndKinds *shape, int32_t kind)
 {
-    size_t i = kind < 0 ? 0 : (size_t)kind;
+    /* Where inside the string the text is stands above its kind. */
+    size_t i = kind < 0 ? 0 : (size_t)(kind & LEX_KIND_MASK);
     return i < shape->multiline.size() && shape->multiline[i];
 }

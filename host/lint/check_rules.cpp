@@ -4,6 +4,7 @@
 #include "lint/check_rules.h"
 
 #include "lint/check_constructs.h"
+#include "lint/check_interpolation.h"
 #include "lint/check_extension.h"
 
 #include <algorithm>
@@ -668,6 +669,7 @@ static void CheckDetection(Rules *rules)
 static const SectionCheck k_sectionRules[] = {
     CheckExtension,  /* [Strings] and [Options]: check_extension.cpp */
     CheckConstructs, /* the second part's keys and word groups: check_constructs.cpp */
+    CheckInterpolation, /* code inside strings: check_interpolation.cpp */
     NULL,
 };
 

@@ -44,7 +44,14 @@ const PackCase kPackCases[] = {
      "{3}let {4}xs : 'a {7}list {4}= [] {3}and {4}b = {8}true\n"},
     // The shell: a function, built-ins, numbers; '$(' calls nothing.
     {"ShellFunctionAndBuiltins", "a.sh", "usage() { echo \"$0: usage\" >&2; exit 1; }\nstamp=$(date)\n",
-     "{11}usage{4}() \\{ {9}echo {5>4}\"$0: usage\" {4}>&{6}2{4}; {9}exit {6}1{4}; }\nstamp=$(date)\n"},
+     "{11}usage{4}() \\{ {9}echo {5}\"{4>5}$0{5>4}: usage\" {4}>&{6}2{4}; {9}exit {6}1{4}; }\n"
+     "stamp=$(date)\n"},
+    // The shell's code inside "...": a name, both forms, a string inside.
+    {"ShellInterpolation", "a.sh", "echo \"${HOME:-/} $(basename \"$f\")\"\n",
+     "{9}echo {5}\"$\\{{4>5}HOME:-/{5}} $({4>5}basename {5}\"{4>5}$f{5}\"{5>4})\"\n"},
+    // Python's f-strings: code between braces, brackets counted, a string inside.
+    {"PythonFString", "a.py", "print(f\"{x:>{w}} {d['k']}\")\n",
+     "{9}print{4}({5:6}f\"\\{{4:6>5}x:>\\{w}{5:6}} \\{{4:6>5}d[{5:6}'k'{4:6>5}]{5>4}}\"{4})\n"},
     // CSS: '-' inside words, numbers with units, functions.
     {"CssHyphenatedWords", "a.css", ".my-class { margin-top: 10px; color: var(--x); }\n",
      "{4}.my-class \\{ {3}margin-top{4}: {6}10px{4}; {3}color{4}: {11}var{4}(--x); }\n"},

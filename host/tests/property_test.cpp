@@ -41,14 +41,14 @@ std::vector<Sample> PackSamples()
 
 // Text with what trips a host: delimiters, CR alone and before LF, NUL and
 // other control bytes, bytes that are not UTF-8, markup and marker bytes.
-std::string Generated(unsigned seed)
+std::string Generated(unsigned seed, int count = 400)
 {
     static const char *const pieces[] = {"int", " ", "\t", "/*", "*/", "//", "\"", "'", "\n",
                                          "\r\n", "\r", "{", "}", "\\", "<", "&", ">", "\x1b]0;t\x07",
                                          "\x01", "" /* NUL */, "\xc3\xa9",
                                          "\xc3", "\xff", "while", "x", "#!", "--"};
     std::string text;
-    for (int i = 0; i < 400; i++) {
+    for (int i = 0; i < count; i++) {
         seed = seed * 1103515245u + 12345u;
         const char *piece = pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
         text += *piece ? std::string(piece) : std::string("\0", 1);
@@ -56,12 +56,13 @@ std::string Generated(unsigned seed)
     return text;
 }
 
-std::string FromInline(const std::string &form)
+// markers: the inline form, where '{' begins one.
+std::string FromInline(const std::string &form, bool markers = true)
 {
     std::string text;
     for (size_t i = 0; i < form.size(); i++) {
         char c = form[i];
-        if (c == '{') {
+        if (c == '{' && markers) {
             i = form.find('}', i);
         } else if (c == '\\' && i + 1 < form.size()) {
             char e = form[++i];
@@ -78,6 +79,40 @@ std::string FromInline(const std::string &form)
             text += c;
     }
     return text;
+}
+
+// The input's lines without their breaks, as the listing's records rebuild
+// them: each record's text after the text before it on its line, at the
+// column where that ended and of the length it says. Records of other
+// files are left out.
+std::vector<std::string> FromListing(const std::string &listing, const std::string &file,
+                                     std::string *problem)
+{
+    std::vector<std::string> lines;
+    std::string prefix = file + ":";
+    for (size_t at = 0, end; at < listing.size(); at = end + 1) {
+        end = listing.find('\n', at);
+        if (end == std::string::npos)
+            end = listing.size();
+        std::string record = listing.substr(at, end - at);
+        if (record.rfind(prefix, 0) != 0)
+            continue;
+        char *rest;
+        size_t line = strtoull(record.c_str() + prefix.size(), &rest, 10);
+        size_t column = strtoull(rest + 1, &rest, 10);
+        size_t length = strtoull(strstr(rest, " length=") + 8, nullptr, 10);
+        size_t open = record.find(" \"", record.find(" comment="));
+        std::string text = FromInline(record.substr(open + 2, record.size() - open - 3), false);
+        if (line == 0 || line < lines.size()) {
+            *problem = "out of order: " + record;
+            return lines;
+        }
+        lines.resize(line);
+        if (column != lines[line - 1].size() + 1 || length != text.size())
+            *problem = "misplaced: " + record;
+        lines[line - 1] += text;
+    }
+    return lines;
 }
 
 // The page's text: tags dropped, entities and control pictures undone.
@@ -176,6 +211,32 @@ TEST_F(Tool, OutputsKeepGeneratedText)
         ExpectKept(Run({"show", "--color=always", "g.c"}), Run({"html", "--encoding=UTF-8", "g.c"}),
                    Run({"tokens", "--inline", "g.c"}), input, "seed " + std::to_string(seed));
     }
+}
+
+// Over text whose listing fills the output's buffer many times, beside a
+// second file.
+TEST_F(Tool, ListingRebuildsTheInput)
+{
+    std::string input = Generated(7, 40000);
+    folder.Write("g.c", input);
+    folder.Write("h.c", "x\n");
+    ToolResult r = Run({"tokens", "g.c", "h.c"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> expected;
+    for (size_t at = 0; at < input.size();) {
+        size_t nl = input.find('\n', at);
+        size_t end = nl == std::string::npos ? input.size() : nl;
+        size_t textEnd = nl != std::string::npos && end > at && input[end - 1] == '\r' ? end - 1 : end;
+        expected.push_back(input.substr(at, textEnd - at));
+        at = end + 1;
+    }
+    while (!expected.empty() && expected.back().empty())
+        expected.pop_back();
+    std::string problem;
+    std::vector<std::string> lines = FromListing(r.out, "g.c", &problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(lines == expected) << lines.size() << " lines, " << expected.size() << " expected";
+    EXPECT_EQ(FromListing(r.out, "h.c", &problem), std::vector<std::string>{"x"});
 }
 
 } // namespace

@@ -825,12 +825,16 @@ TEST(LanguagePack, EveryDescriptionLoadsAndColoursItsSample)
             if (state == LEX_IN_COMMENT && (index < 0 || (size_t)index >= ends.size() ||
                                             ends[index].empty()))
                 state = 0;
-            keywords += walked.compare(0, 2, "3:") == 0;
-            for (size_t k = walked.find(" 3:"); k != std::string::npos; k = walked.find(" 3:", k + 1))
-                keywords++;
+            /* A keyword, or a word of a group ("true" in JSON is a Constant). */
+            for (const char *style : {"3:", "7:", "8:", "9:"}) {
+                keywords += walked.compare(0, 2, style) == 0;
+                std::string mark = std::string(" ") + style;
+                for (size_t k = walked.find(mark); k != std::string::npos; k = walked.find(mark, k + 1))
+                    keywords++;
+            }
             at = end + 1;
         }
-        EXPECT_GT(keywords, 0) << samples[0] << " shows no keyword";
+        EXPECT_GT(keywords, 0) << samples[0] << " shows no keyword nor group word";
     }
 }
 
