@@ -346,6 +346,10 @@ static inline char *PutEscaped(char *at, const EscapedText *text, const unsigned
 {
     const unsigned char *plain = text->plain;
     size_t i = 0;
+    for (; i + 4 <= length && (plain[bytes[i]] & plain[bytes[i + 1]] & plain[bytes[i + 2]] &
+                               plain[bytes[i + 3]]);
+         i += 4)
+        memcpy(at + i, bytes + i, 4);
     for (; i < length && plain[bytes[i]]; i++)
         at[i] = (char)bytes[i];
     if (i == length)
