@@ -197,7 +197,7 @@ void ResetPainter(Painter *painter, int32_t count)
     painter->line = 1;
     painter->column = 0;
     painter->uncountedLength = 0;
-    painter->tabless = painter->tablessEnd = NULL;
+    painter->plainText = painter->plainEnd = NULL;
 }
 
 void SetPaintStyle(Painter *painter, int32_t style, const std::string &open, int onBlanks)
@@ -292,6 +292,22 @@ static void CountColumn(Painter *painter)
     painter->uncountedLength = 0;
 }
 
+/* Text seen to hold no tab goes as it is, counted when a tab needs it. */
+static void WriteExpanded(Painter *painter, const char *text, size_t length);
+static inline void WriteTabbed(Painter *painter, const char *text, size_t length)
+{
+    if (text >= painter->plainText && text + length <= painter->plainEnd) {
+        if (painter->uncountedLength == 0)
+            painter->uncounted = text;
+        else if (text != painter->uncounted + painter->uncountedLength)
+            return WriteExpanded(painter, text, length);
+        painter->uncountedLength += length;
+        OutputWrite(painter->out, text, length);
+        return;
+    }
+    WriteExpanded(painter, text, length);
+}
+
 /* Where tabs are all that is written otherwise and nothing wraps: the
  * text between them as it is. The column is needed only at a tab, so the
  * text before one is counted only then, however many runs it came in. */
@@ -299,9 +315,8 @@ static void __attribute__((noinline)) WriteExpanded(Painter *painter, const char
                                                     size_t length)
 {
     size_t at = 0;
-    int tabless = text >= painter->tabless && text + length <= painter->tablessEnd;
     for (;;) {
-        size_t to = tabless ? length : at + FindTab(text + at, length - at);
+        size_t to = at + FindTab(text + at, length - at);
         if (painter->uncountedLength && text + at != painter->uncounted + painter->uncountedLength)
             CountColumn(painter);
         if (painter->uncountedLength == 0)
@@ -423,7 +438,7 @@ static inline void FlushRun(Painter *painter)
 {
     if (painter->runLength) {
         if (painter->tabsOnly)
-            WriteExpanded(painter, painter->run, painter->runLength);
+            WriteTabbed(painter, painter->run, painter->runLength);
         else if (!painter->asIs)
             WriteChangedText(painter, painter->run, painter->runLength);
         else if (painter->form == g_rawText)
@@ -565,8 +580,8 @@ static void PaintTokens(void *context, const char *text, const MeasuredToken *to
         for (int32_t i = 0; i < count; i++)
             total += (size_t)tokens[i].length;
         const char *tab = (const char *)memchr(text, '\t', total);
-        painter->tabless = text;
-        painter->tablessEnd = tab ? tab : text + total;
+        painter->plainText = text;
+        painter->plainEnd = tab ? tab : text + total;
     }
     for (int32_t i = 0; i < count; i++) {
         PaintOne(painter, text, tokens[i].length, tokens[i].style);
@@ -616,7 +631,7 @@ static void PaintWaiting(void *context)
     FlushRun(painter);
     if (painter->uncountedLength)
         CountColumn(painter);
-    painter->tabless = painter->tablessEnd = NULL; /* the text moves */
+    painter->plainText = painter->plainEnd = NULL; /* the text moves */
     OutputFlush(painter->out);
 }
 

@@ -66,7 +66,7 @@ struct Painter {
     uint64_t column;     /* for tabs: characters of the line's text so far */
     const char *uncounted; /* with tabsOnly, written text the column does not count yet */
     size_t uncountedLength;
-    const char *tabless, *tablessEnd; /* with tabsOnly, text seen to hold no tab */
+    const char *plainText, *plainEnd; /* with tabsOnly, text seen to hold no tab */
 };
 
 /* The text forms: as it is, for a terminal (controls but tab as ^X, C1

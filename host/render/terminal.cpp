@@ -155,7 +155,8 @@ static void TerminalGutter(Painter *painter)
     Render *render = (Render *)painter->owner;
     const RenderSettings *settings = &render->settings;
     Output *out = painter->out;
-    int marked = settings->colour && InRanges(settings->marked, painter->line);
+    int marked = settings->colour && !settings->marked.empty() &&
+                 InRanges(settings->marked, painter->line);
     if (settings->changes) {
         /* Added, changed, and lines removed above this one. */
         static const char *const marks[] = {" ", "+", "~", "\xe2\x80\xbe"};
