@@ -135,7 +135,8 @@ static bool OpensCommentHere(Token *token, const unsigned char *s, int32_t run, 
 }
 
 /* The style of a token no comment, string, directive or number took. */
-static void WordToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state)
+static GS_ALWAYS_INLINE void WordToken(Token *token, const unsigned char *s, int32_t avail,
+                                       int32_t *state)
 {
     int32_t length = token->length;
     int32_t style = g_syntax.caseSensitive ? WordStyleInIndex(s, length, true)
@@ -169,8 +170,8 @@ static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t ru
 }
 
 /* The second part's path: the extension's with its rules added. */
-static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                            int32_t *commentIndex)
+static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *s, int32_t avail,
+                                             int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
@@ -196,21 +197,31 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
     if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
         length = CutBeforeOpening(s, length, avail);
     token->length = length;
-    if (index->opensAny[s[0]] && OpensWithConstructs(token, s, run, avail, state, commentIndex))
+    /* Most tokens can begin nothing but a word: one look-up says so. */
+    unsigned char starts = index->starts[s[0]];
+    if ((starts & START_OPENING) &&
+        OpensWithConstructs(token, s, run, avail, state, commentIndex))
         return;
-    if (ConstructToken(token, s, avail, state))
+    bool directive = *state == LEX_IN_DIRECTIVE && index->markCount > 0;
+    if ((directive || (starts & (START_MARK | START_NUMBER))) &&
+        ConstructToken(token, s, avail, state))
         return;
     WordToken(token, s, avail, state);
 }
 
+/* GetLineTokens has these rules inlined into its loop instead. */
+void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                     int32_t *commentIndex)
+{
+    ConstructsRules(token, s, avail, state, commentIndex);
+}
+
+/* The extension's rules without the second part, which GetToken and
+ * GetLineTokens choose before these. */
 static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s, int32_t avail,
                                            int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
-    if (index->constructs) {
-        ConstructsToken(token, s, avail, state, commentIndex);
-        return;
-    }
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
 
     /* Blanks too belong to a string. */
@@ -252,5 +263,7 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
 int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,
                            int32_t room, int32_t *state, int32_t *commentIndex)
 {
+    if (g_syntax.index.constructs)
+        return LineTokens<ConstructsRules>(line, start, stop, tokens, room, state, commentIndex);
     return LineTokens<ExtendedRules>(line, start, stop, tokens, room, state, commentIndex);
 }
