@@ -209,11 +209,57 @@ static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *
     WordToken(token, s, avail, state);
 }
 
-/* GetLineTokens has these rules inlined into its loop instead. */
+/* A word that may be in a group, once measured. */
+static GS_NOINLINE void GroupWordToken(Token *token, const unsigned char *s, int32_t length,
+                                       int32_t avail, int32_t *state)
+{
+    token->length = length;
+    WordToken(token, s, avail, state);
+}
+
+static GS_NOINLINE void AnyConstructsToken(Token *token, const unsigned char *s, int32_t avail,
+                                           int32_t *state, int32_t *commentIndex)
+{
+    ConstructsRules(token, s, avail, state, commentIndex);
+}
+
+/* States in which a token may be inside something: a string, a comment, a
+ * directive line, or a continued one. */
+static const uint32_t INSIDE_STATES = 1u << LEX_IN_COMMENT | 1u << LEX_IN_STRING |
+                                      1u << LEX_IN_DIRECTIVE | 1u << LEX_COMMENT_CONTINUED |
+                                      1u << LEX_STRING_CONTINUED;
+
+/* Most tokens are a word or punctuation that begins nothing, outside
+ * everything: those are measured here without a call, so that nothing is
+ * saved or restored for them; any other goes to the whole rules (tail
+ * calls), as does a word that may be in a group, whose look-up calls out.
+ * GetLineTokens has the whole rules inlined into its loop instead. */
 void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                      int32_t *commentIndex)
 {
-    ConstructsRules(token, s, avail, state, commentIndex);
+    const ListIndex *index = &g_syntax.index;
+    uint32_t at = (uint32_t)*state;
+    if ((at < 32 && (INSIDE_STATES >> at & 1)) || index->starts[s[0]] != 0 ||
+        index->definitionCount > 0) {
+        AnyConstructsToken(token, s, avail, state, commentIndex);
+        return;
+    }
+    unsigned char cls = g_syntax.charClass[s[0]];
+    int32_t length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
+    if (length > 1 && g_syntax.splitPunctuation && cls == CLASS_PUNCTUATION) {
+        AnyConstructsToken(token, s, avail, state, commentIndex);
+        return;
+    }
+    if (index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit) {
+        GroupWordToken(token, s, length, avail, state);
+        return;
+    }
+    token->length = length;
+    int32_t style = cls == CLASS_WORD && IsFunctionName(token, s, length, avail) ? STYLE_FUNCTION
+                                                                               : STYLE_OTHER;
+    token->style = style;
+    *state = style;
 }
 
 /* The extension's rules without the second part, which GetToken and
