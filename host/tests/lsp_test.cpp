@@ -246,6 +246,10 @@ const ProtocolCase kProtocolCases[] = {
     {"BeforeInitialize", Request(2, "textDocument/semanticTokens/full", kTokens) + kInitialize + kEnd,
      "2:-32002 1:0 99:0 ", 0},
     {"InitializeTwice", kInitialize + kInitialize + kEnd, "1:0 1:-32600 99:0 ", 0},
+    // Some clients send "params": null with exit; nothing after it is read.
+    {"ExitWithNullParams",
+     kInitialize + Request(99, "shutdown") + Notification("exit", "null") + Request(3, "shutdown"),
+     "1:0 99:0 ", 0},
     {"AfterShutdown", kInitialize + Request(2, "shutdown") + Request(3, "shutdown") + Notification("exit"),
      "1:0 2:0 3:-32600 ", 0},
     {"NeverOpened", kInitialize + Request(2, "textDocument/semanticTokens/full", kTokens) + kEnd,
