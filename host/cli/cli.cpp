@@ -11,6 +11,7 @@
 #include "cli/report.h"
 #include "os/host_os.h"
 #include "os/paths.h"
+#include "render/output.h"
 
 enum { ARG_END = 0, ARG_OPERAND = -1, ARG_ERROR = -2 };
 
@@ -183,7 +184,7 @@ static int TakeArgument(const CommandOptions *options, CommonOptions *common, ch
         args[common->operandCount++] = (char *)value;
         return OPTIONS_RUN;
     case OPT_HELP:
-        fputs(options->help, stdout);
+        PrintOut("%s", options->help);
         return OPTIONS_DONE;
     case OPT_MODULES:
         common->modules.push_back(value);

@@ -163,7 +163,7 @@ int RunAdd(int argc, char **argv)
         }
         static const char *const k_done[] = {"added as", "replaced", "already installed as"};
         if (!quiet)
-            printf("%s: %s %s\n", Visible(file).c_str(), k_done[outcome],
+            PrintOut("%s: %s %s\n", Visible(file).c_str(), k_done[outcome],
                    Visible(installed.c_str()).c_str());
     }
     if (FinishStandardOutput() != 0)

@@ -160,7 +160,7 @@ void CheckDescription(const char *path, int flags, CheckResult *result)
     for (const Said &one : said)
         ReportAt(path, one.line, one.kind, "%s", one.text.c_str());
     if (said.empty() && !(flags & CHECK_QUIET))
-        printf("%s: no problems found\n", Visible(path).c_str());
+        PrintOut("%s: no problems found\n", Visible(path).c_str());
     result->status = said.empty() ? EXIT_CLEAN : EXIT_PROBLEM;
 }
 
@@ -212,7 +212,7 @@ int RunCheck(int argc, char **argv)
             Theme theme;
             int mistakes = ReadThemeFile(file, &theme);
             if (mistakes == 0 && !quiet)
-                printf("%s: no problems found\n", Visible(file).c_str());
+                PrintOut("%s: no problems found\n", Visible(file).c_str());
             if (mistakes != 0)
                 status = std::max(status, (int)EXIT_PROBLEM);
             continue;

@@ -39,7 +39,7 @@ static const char k_help[] =
 static void PrintClaim(const std::string &claim, const char *prefix)
 {
     int quoted = claim.find_first_of(" \t") != std::string::npos;
-    printf(quoted ? " '%s%s'" : " %s%s", prefix, Visible(claim.c_str()).c_str());
+    PrintOut(quoted ? " '%s%s'" : " %s%s", prefix, Visible(claim.c_str()).c_str());
 }
 
 /* What stops the language from loading, said as the loader would meet it. */
@@ -77,15 +77,15 @@ struct Claims {
 static void PrintEntry(LanguageSet *set, int index, Claims *claims)
 {
     const LanguageEntry &entry = set->entries[(size_t)index];
-    printf("  %-12s", Visible(entry.name.c_str()).c_str());
+    PrintOut("  %-12s", Visible(entry.name.c_str()).c_str());
     if (entry.overriddenBy >= 0) {
-        printf(" (overridden by %s)\n",
+        PrintOut(" (overridden by %s)\n",
                Visible(set->entries[(size_t)entry.overriddenBy].description.c_str()).c_str());
         return;
     }
     const DescriptionClaims &c = entry.claims;
     if (c.types.empty() && c.names.empty() && c.interpreters.empty())
-        printf(" (claims no file)");
+        PrintOut(" (claims no file)");
     std::vector<std::string> taken;
     /* Each kind of claim is looked up apart: a type and a whole name may agree. */
     const struct {
@@ -115,10 +115,10 @@ static void PrintEntry(LanguageSet *set, int index, Claims *claims)
         if (&other != &entry && other.overriddenBy == index)
             overrides.push_back(other.description);
     for (const std::string &path : overrides)
-        printf(" (overrides %s)", Visible(path.c_str()).c_str());
+        PrintOut(" (overrides %s)", Visible(path.c_str()).c_str());
     for (size_t i = 0; i < taken.size(); i++)
-        printf(i == 0 ? " (%s" : ", %s", taken[i].c_str());
-    printf(taken.empty() ? "\n" : ")\n");
+        PrintOut(i == 0 ? " (%s" : ", %s", taken[i].c_str());
+    PrintOut(taken.empty() ? "\n" : ")\n");
 }
 
 int RunLanguages(int argc, char **argv)
@@ -145,16 +145,16 @@ int RunLanguages(int argc, char **argv)
     for (size_t f = 0; f < set.folders.size(); f++) {
         if (HostKindOf(set.folders[f].path.c_str()) != HOST_FOLDER)
             continue;
-        printf("%s (%s):\n", Visible(set.folders[f].path.c_str()).c_str(),
+        PrintOut("%s (%s):\n", Visible(set.folders[f].path.c_str()).c_str(),
                RoleName(set.folders[f].role));
         size_t first = next;
         for (; next < set.entries.size() && set.entries[next].folder == (int)f; next++)
             PrintEntry(&set, (int)next, &claims);
         if (next == first)
-            printf("  (no languages)\n");
+            PrintOut("  (no languages)\n");
     }
     if (set.folders.empty())
-        printf("(no folders to search: name one with --modules or GENSYN_PATH)\n");
+        PrintOut("(no folders to search: name one with --modules or GENSYN_PATH)\n");
     CloseLanguageSet(&set);
     if (FinishStandardOutput() != 0)
         return EXIT_PROBLEM;

@@ -45,7 +45,8 @@ void ReadMessage(const std::string &body, Message *message, RpcError *error)
         return Refuse(message, error, RPC_INVALID_REQUEST, "method must be a string");
     message->method = method->get<std::string>();
     auto params = value.find("params");
-    if (params != value.end()) {
+    /* null is what some clients send for "no params" (exit, shutdown). */
+    if (params != value.end() && !params->is_null()) {
         if (!params->is_object() && !params->is_array())
             return Refuse(message, error, RPC_INVALID_REQUEST,
                           "params must be an object or an array");

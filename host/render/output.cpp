@@ -2,6 +2,7 @@
 #include "render/output.h"
 
 #include <errno.h>
+#include <stdarg.h>
 #include <string.h>
 
 #include "os/host_os.h"
@@ -142,11 +143,28 @@ void OutputSigned(Output *out, long long value)
     OutputNumber(out, (unsigned long long)value);
 }
 
+/* stdio keeps only that a write to standard output failed, not why: the
+ * first reason is kept here, as the call that met it saw it. */
+static int s_standardOutputError;
+
+int PrintOut(const char *format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    errno = 0;
+    int written = vfprintf(stdout, format, arguments);
+    va_end(arguments);
+    if (written < 0 && s_standardOutputError == 0)
+        s_standardOutputError = errno ? errno : EIO;
+    return written;
+}
+
 int FinishStandardOutput(void)
 {
     errno = 0;
     if (fflush(stdout) == 0 && !ferror(stdout))
         return 0;
-    Report("writing the output: %s", strerror(errno ? errno : EIO));
+    int error = s_standardOutputError ? s_standardOutputError : errno ? errno : EIO;
+    Report("writing the output: %s", strerror(error));
     return -1;
 }

@@ -38,6 +38,14 @@ int OutputClose(Output *out, int keep);
  * message naming the failure. For commands that print with stdio. */
 int FinishStandardOutput(void);
 
+/* printf to standard output, for the commands that print with stdio: the
+ * reason of a failed write is kept for FinishStandardOutput. */
+int PrintOut(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 void OutputWriteSlow(Output *out, const char *bytes, size_t count);
 
 static inline void OutputWrite(Output *out, const char *bytes, size_t count)

@@ -149,7 +149,7 @@ int ListThemes(void)
 {
     LoadOwnThemes();
     for (int i = 0; const Theme *theme = ThemeAt(i); i++)
-        printf("%-15s %s\n", theme->name, theme->summary);
+        PrintOut("%-15s %s\n", theme->name, theme->summary);
     return FinishStandardOutput();
 }
 

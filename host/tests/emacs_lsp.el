@@ -73,4 +73,17 @@
       (message "emacs_lsp: the warning is not at line 3: %S" diagnostic)
       (kill-emacs 1)))
   (message "emacs_lsp: coloured and checked")
+  ;; Close the files so that lsp-mode shuts the server down before Emacs
+  ;; ends: at kill-emacs it may still write to the server after killing
+  ;; it, and a batch Emacs dies of that SIGPIPE.
+  (setq lsp-keep-workspace-alive nil)
+  (dolist (file (list c-file description))
+    (when (get-file-buffer file)
+      (kill-buffer (get-file-buffer file))))
+  (let ((deadline (+ (float-time) 30)))
+    (while (and (seq-some #'process-live-p (process-list)) (< (float-time) deadline))
+      (accept-process-output nil 0.1)))
+  (when (seq-some #'process-live-p (process-list))
+    (message "emacs_lsp: the server did not end: %S" (process-list))
+    (kill-emacs 1))
   (kill-emacs 0))

@@ -246,6 +246,10 @@ const ProtocolCase kProtocolCases[] = {
     {"BeforeInitialize", Request(2, "textDocument/semanticTokens/full", kTokens) + kInitialize + kEnd,
      "2:-32002 1:0 99:0 ", 0},
     {"InitializeTwice", kInitialize + kInitialize + kEnd, "1:0 1:-32600 99:0 ", 0},
+    // Some clients send "params": null with exit; nothing after it is read.
+    {"ExitWithNullParams",
+     kInitialize + Request(99, "shutdown") + Notification("exit", "null") + Request(3, "shutdown"),
+     "1:0 99:0 ", 0},
     {"AfterShutdown", kInitialize + Request(2, "shutdown") + Request(3, "shutdown") + Notification("exit"),
      "1:0 2:0 3:-32600 ", 0},
     {"NeverOpened", kInitialize + Request(2, "textDocument/semanticTokens/full", kTokens) + kEnd,
@@ -333,6 +337,24 @@ TEST_F(Tool, LspPositionEncodingAsTheClientOffers)
         EXPECT_EQ(messages[0]["result"]["capabilities"]["positionEncoding"], c.chosen);
         EXPECT_EQ(messages[1]["result"]["data"], Json({0, c.keywordAt, 3, 1, 0})) << c.offered;
     }
+}
+
+// A line comment continued by a '\\' takes the next line, as the tool's walk
+// colours it, and ends with that one.
+TEST_F(Tool, LspContinuedComment)
+{
+    ToolCall call;
+    call.args = {"lsp"};
+    call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+    call.input = kInitialize + OpenCish("int a; // x \\\nint b;\nint c;") +
+                 Request(2, "textDocument/semanticTokens/full", kTokens) + kEnd;
+    ToolResult result = RunTool(folder.path, call);
+    std::vector<Json> messages = Messages(result.out);
+    ASSERT_EQ(messages.size(), 3u) << result.err;
+    // int, then the comment's //, x and \\; all of the next line; int.
+    EXPECT_EQ(messages[1]["result"]["data"], Json({0, 0, 3, 1, 0, 0, 7, 2, 0, 0, 0, 3, 1, 0, 0,
+                                                   0, 2, 1, 0, 0, 1, 0, 3, 0, 0, 0, 4, 2, 0, 0,
+                                                   1, 0, 3, 1, 0}));
 }
 
 // A line of 10 MB is coloured like any other, and the server goes on.

@@ -41,3 +41,7 @@ foreach my $status (sort { $count{$b} <=> $count{$a} or $a cmp $b } keys %count)
 my @errors = grep { $_ >= 500 } keys %count;
 print scalar(@errors) ? "server errors: @errors\n" : 'no server errors' . "\n";
 print "last index: $#errors\n" if @errors;
+my $kernel = `uname -r`;
+print <<EOF;
+built with cc -Werror=format-security on $kernel
+EOF
