@@ -38,3 +38,6 @@ loop(State = #state{count = C, calls = K}) ->
             io:format("unknown message: ~p~n", [Other]),
             loop(State)
     end.
+
+%% The quote of a character literal opens no string.
+is_quote(C) -> C =:= $" orelse C =:= $' orelse C =:= 16#22.
