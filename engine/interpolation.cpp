@@ -291,7 +291,9 @@ int BuildInterpolation(ListIndex *index)
         }
         const char *mark = StringListEntry(g_syntax.stringVariables, marks, i);
         int32_t length = (int32_t)strlen(mark);
-        if (length > 0 && length < MAX_RUN) {
+        /* A mark that begins with a blank would start a name token with
+         * one: it marks nothing. */
+        if (length > 0 && length < MAX_RUN && !IsBlank((unsigned char)mark[0])) {
             in->variable.text = mark;
             in->variable.length = length;
         }

@@ -132,6 +132,38 @@ bool KeyIsYes(const DescriptionModel *model, DescriptionKey key)
            IsYesValue(model->text + place.value.offset, place.value.length, model->names->yes);
 }
 
+/* The text's first header lines (those that begin with '['), found in one
+ * walk: a section is the first of them that begins with its name, as
+ * FindSection would find it; past them it is looked for on its own. */
+enum { HEADER_ROOM = 64 };
+struct HeaderLines {
+    int32_t count;
+    bool more; /* header lines past the room */
+    int32_t offset[HEADER_ROOM];
+    int32_t number[HEADER_ROOM];
+};
+
+static void FindHeaders(const char *text, HeaderLines *headers)
+{
+    headers->count = 0;
+    headers->more = false;
+    int32_t number = 1;
+    for (const char *at = text;; number++) {
+        if (*at == '[') {
+            if (headers->count == HEADER_ROOM) {
+                headers->more = true;
+                return;
+            }
+            headers->offset[headers->count] = (int32_t)(at - text);
+            headers->number[headers->count++] = number;
+        }
+        at = strchr(at, '\n');
+        if (at == NULL)
+            return;
+        at++;
+    }
+}
+
 /* A section a module without its name does not read is absent. Most
  * descriptions lack the optional ones: a header holds the name, so text
  * without it skips the line walk and loads as fast as it did. */
@@ -147,14 +179,31 @@ static bool HeaderMayOccur(const char *text, const char *name)
     return false;
 }
 
-static void FindPlace(DescriptionModel *model, DescriptionSection section)
+static void FindPlace(DescriptionModel *model, DescriptionSection section,
+                      const HeaderLines *headers)
 {
     SectionPlace *place = &model->sections[section];
     place->headerLine = 0;
     place->header = 0;
     place->body = 0;
     const char *name = SectionName(model->names, section);
-    if (name[0] == '\0' || (k_sections[section].optional && !HeaderMayOccur(model->text, name)))
+    if (name[0] == '\0')
+        return;
+    int32_t nameLength = (int32_t)strlen(name);
+    for (int32_t i = 0; i < headers->count; i++) {
+        const char *line = model->text + headers->offset[i];
+        int32_t breakLength;
+        int32_t length = MeasureLine(line, &breakLength);
+        if (IsSectionHeader(line, length, name, nameLength)) {
+            place->header = headers->offset[i];
+            place->body = headers->offset[i] + length + breakLength;
+            place->headerLine = headers->number[i];
+            return;
+        }
+    }
+    if (!headers->more)
+        return;
+    if (k_sections[section].optional && !HeaderMayOccur(model->text, name))
         return;
     int32_t body;
     if (FindSection(name, model->text, &body) != 0)
@@ -220,9 +269,11 @@ int ParseDescription(const char *text, const DescriptionNames *names, Descriptio
     model->text = text;
     model->names = names;
     model->refusal.key = KEY_NONE;
+    HeaderLines headers;
+    FindHeaders(text, &headers);
     for (int s = 0; s < SECTION_COUNT; s++) {
         DescriptionSection section = (DescriptionSection)s;
-        FindPlace(model, section);
+        FindPlace(model, section, &headers);
         if (model->sections[s].headerLine == 0 && k_sections[s].required)
             Refuse(model, 0, KEY_NONE, section, IDS_NO_SECTION);
         ReadKeys(model, section);

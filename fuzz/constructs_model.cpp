@@ -401,7 +401,7 @@ static Forms FormsOf(int32_t kind)
     }
     f.mark = Entry(g_syntax.stringVariables, g_syntax.stringVariablesCount, kind);
     f.markLength = (int32_t)strlen(f.mark);
-    if (f.markLength >= LIMIT)
+    if (f.markLength >= LIMIT || f.mark[0] == ' ' || f.mark[0] == '\t')
         f.markLength = 0;
     return f;
 }

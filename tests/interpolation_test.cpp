@@ -34,6 +34,14 @@ Language Shell()
     return sh;
 }
 
+// A second mark that begins with a blank, and so marks nothing.
+Language BlankMark()
+{
+    Language sh = Shell();
+    sh.variables = {"$", " $"};
+    return sh;
+}
+
 // Swift's "\(x)", whose opening begins with the escape.
 Language Swift()
 {
@@ -87,6 +95,7 @@ const WalkCase kWalkCases[] = {
     {"BareName", Shell(), "\"$HOME/x $ \\$y\"", 0, 0, "5:\" 4:$HOME 5:/x $ \\$y\" ", 4, 0},
     {"NoCommentInCode", Shell(), "\"${#a}\" # c", 0, 0, "5:\"${ 4:#a 5:}\" 1:  2:# 1:  2:c ",
      LEX_IN_STRING - 3, 0},
+    {"MarkBeginningWithABlank", BlankMark(), "'a $x'", 0, 0, "5:'a $x' ", 4, 1},
     {"KindWithoutCode", Shell(), "'${x} $y'", 0, 0, "5:'${x} $y' ", 4, 1},
     {"OpenAtLineEnd", Shell(), "\"a ${b", 0, 0, "5:\"a ${ 4:b ", LEX_IN_STRING, kCode},
     {"GoesOnNextLine", Shell(), "c} d\" x", LEX_IN_STRING, kCode, "4:c 5:} d\" 1:  4:x ", 4, 0},

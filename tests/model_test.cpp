@@ -21,6 +21,17 @@ struct ModelCase {
 
 #define FT "[FileTypes]\nTypes=*.c\n"
 
+// count header lines of another section, then two of FileTypes: the
+// headers are found in one walk up to a number of them, then one section
+// at a time, with the same answers.
+std::string AfterHeaders(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; i++)
+        text += "[Other]\n";
+    return text + "[FileTypes]\nTypes=*.a\n[FileTypes]\nTypes=*.b\n";
+}
+
 const ModelCase kCases[] = {
     {"LastLineWins", "[FileTypes]\nTypes=*.a\nTypes=*.b\n", KEY_TYPES, 3, "*.b", 0, 0},
     {"KeyMatchedByItsStart", "[FileTypes]\nTypesOld=*.x\n", KEY_TYPES, 2, "*.x", 0, 0},
@@ -47,6 +58,10 @@ const ModelCase kCases[] = {
      0},
     {"DetectionKeyNeedsAValue", FT "[Detection]\nNames=Makefile\nNames\n", KEY_DETECTION_NAMES, 4,
      "Makefile", 0, 0},
+    {"SixtyThreeHeadersBefore", AfterHeaders(63), KEY_TYPES, 65, "*.a", 0, 0},
+    {"SixtyFourHeadersBefore", AfterHeaders(64), KEY_TYPES, 66, "*.a", 0, 0},
+    {"HundredHeadersBefore", AfterHeaders(100) + "[Strings]\nEnd=x\n", KEY_STRING_END, 106, "x",
+     IDS_BAD_STRING_LIST, 106},
 };
 
 class Model : public ::testing::TestWithParam<ModelCase> {};

@@ -73,6 +73,7 @@ static void ScanFolder(LanguageSet *set, int index)
                  "not used: only names ending in '.INI' are read as descriptions; rename it to " +
                      name.substr(0, name.size() - 4) + DESCRIPTION_SUFFIX);
     }
+    set->entries.reserve(set->entries.size() + descriptions.size());
     for (const std::string &stem : descriptions) {
         std::string path = Join(folder, stem, DESCRIPTION_SUFFIX);
         if (path.empty())
@@ -100,7 +101,7 @@ static void ScanFolder(LanguageSet *set, int index)
         entry.overriddenBy = known == set->byName.end() ? -1 : known->second;
         if (known == set->byName.end())
             set->byName[key] = (int)set->entries.size();
-        set->entries.push_back(entry);
+        set->entries.push_back(std::move(entry));
     }
     for (const std::string &name : names) {
         if (!EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))

@@ -81,29 +81,42 @@ int WritePackIndex(const char *folder, const char *path)
     return failed ? -1 : 0;
 }
 
-/* A line's fields, unescaped; 0, or -1 for what this tool does not write. */
-static int SplitFields(const char *at, const char *end, std::vector<std::string> *fields)
+/* A line's fields, unescaped, into the first *count of fields (their
+ * strings kept from line to line); 0, or -1 for what this tool does not
+ * write. */
+static int SplitFields(const char *at, const char *end, std::vector<std::string> *fields,
+                       size_t *count)
 {
-    fields->clear();
-    std::string field;
-    for (; at < end; at++) {
-        if (*at == '\t') {
-            fields->push_back(field);
-            field.clear();
-        } else if (*at == '\\') {
-            if (++at == end)
-                return -1;
-            switch (*at) {
-            case '\\': field += '\\'; break;
-            case 't': field += '\t'; break;
-            case 'n': field += '\n'; break;
-            case 'r': field += '\r'; break;
-            default: return -1;
-            }
-        } else
-            field += *at;
+    *count = 0;
+    std::string *field = NULL;
+    while (at < end) {
+        if (field == NULL) {
+            if (*count == fields->size())
+                fields->emplace_back();
+            field = &(*fields)[(*count)++];
+            field->clear();
+        }
+        const char *run = at;
+        while (at < end && *at != '\t' && *at != '\\')
+            at++;
+        field->append(run, (size_t)(at - run));
+        if (at == end)
+            return -1; /* a field not ended by its tab */
+        if (*at++ == '\t') {
+            field = NULL;
+            continue;
+        }
+        if (at == end)
+            return -1;
+        switch (*at++) {
+        case '\\': *field += '\\'; break;
+        case 't': *field += '\t'; break;
+        case 'n': *field += '\n'; break;
+        case 'r': *field += '\r'; break;
+        default: return -1;
+        }
     }
-    return field.empty() ? 0 : -1;
+    return field == NULL ? 0 : -1;
 }
 
 static int ParseNumber(const std::string &text, int64_t *value)
@@ -118,12 +131,11 @@ static int ParseNumber(const std::string &text, int64_t *value)
     return 0;
 }
 
-static int TakeList(const std::vector<std::string> &fields, size_t *at,
+static int TakeList(const std::vector<std::string> &fields, size_t used, size_t *at,
                     std::vector<std::string> *list)
 {
     int64_t count;
-    if (*at >= fields.size() || ParseNumber(fields[*at], &count) != 0 ||
-        (uint64_t)count > fields.size() - *at - 1)
+    if (*at >= used || ParseNumber(fields[*at], &count) != 0 || (uint64_t)count > used - *at - 1)
         return -1;
     list->assign(fields.begin() + (long)*at + 1, fields.begin() + (long)*at + 1 + (long)count);
     *at += 1 + (size_t)count;
@@ -136,21 +148,22 @@ static int ParseIndex(const char *text, size_t size, PackIndex *index)
     if (size < headerLength || memcmp(text, k_indexHeader, headerLength) != 0)
         return -1;
     std::vector<std::string> fields;
+    size_t used;
     for (const char *at = text + headerLength, *end = text + size; at < end;) {
         const char *lineEnd = (const char *)memchr(at, '\n', (size_t)(end - at));
-        if (lineEnd == NULL || SplitFields(at, lineEnd, &fields) != 0 || fields.size() < 6)
+        if (lineEnd == NULL || SplitFields(at, lineEnd, &fields, &used) != 0 || used < 6)
             return -1;
         at = lineEnd + 1;
         IndexedClaims entry;
         int64_t size64;
         size_t next = 3;
         if (ParseNumber(fields[1], &size64) != 0 || ParseNumber(fields[2], &entry.changed) != 0 ||
-            TakeList(fields, &next, &entry.claims.types) != 0 ||
-            TakeList(fields, &next, &entry.claims.names) != 0 ||
-            TakeList(fields, &next, &entry.claims.interpreters) != 0 || next != fields.size())
+            TakeList(fields, used, &next, &entry.claims.types) != 0 ||
+            TakeList(fields, used, &next, &entry.claims.names) != 0 ||
+            TakeList(fields, used, &next, &entry.claims.interpreters) != 0 || next != used)
             return -1;
         entry.size = (uint64_t)size64;
-        (*index)[fields[0]] = entry;
+        (*index)[fields[0]] = std::move(entry);
     }
     return 0;
 }

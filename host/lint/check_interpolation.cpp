@@ -101,7 +101,11 @@ void CheckInterpolation(Rules *rules)
     const KeyList &marks = lists[2];
     for (size_t i = 0; i < marks.entries.size() && i < beginning.entries.size(); i++) {
         const std::string &mark = marks.entries[i];
-        if (!mark.empty() && BeginsWith(mark, Entry(ListOf(rules, KEY_STRING_END), i)))
+        if (!mark.empty() && (mark[0] == ' ' || mark[0] == '\t'))
+            Warn(rules, marks.line, "the bare name mark " + Quoted(mark) +
+                                        " of strings opened by " + Quoted(beginning.entries[i]) +
+                                        " begins with a blank: it marks nothing");
+        else if (!mark.empty() && BeginsWith(mark, Entry(ListOf(rules, KEY_STRING_END), i)))
             Warn(rules, marks.line, "the bare name mark " + Quoted(mark) +
                                         " of strings opened by " + Quoted(beginning.entries[i]) +
                                         " begins with their End: the string ends there first");

@@ -8,7 +8,13 @@
 #include "../../format/bytes.h"
 #include "os/host_os.h"
 
-static int IsSeparator(char c) { return c != '\0' && strchr(HOST_DIR_SEPARATORS, c) != NULL; }
+static int IsSeparator(char c)
+{
+    for (const char *s = HOST_DIR_SEPARATORS; *s; s++)
+        if (c == *s)
+            return 1;
+    return 0;
+}
 
 int JoinPath(char *out, size_t room, const char *folder, const char *name, const char *suffix)
 {
@@ -23,9 +29,11 @@ int JoinPath(char *out, size_t room, const char *folder, const char *name, const
     if (s)
         memcpy(out + f + n, suffix, s);
     out[f + n + s] = '\0';
-    for (char *c = out; *c; c++)
-        if (IsSeparator(*c))
-            *c = HOST_DIR_SEPARATORS[0];
+    /* With one separator there is nothing to make the same. */
+    if (sizeof HOST_DIR_SEPARATORS > 2)
+        for (char *c = out; *c; c++)
+            if (IsSeparator(*c))
+                *c = HOST_DIR_SEPARATORS[0];
     return 0;
 }
 

@@ -30,6 +30,8 @@ const InterpolationCase kCases[] = {
      "the Interpolation list has 3 entries and the string Beginning list 2"},
     {"MarkBeginsWithEnd", FT "Variables=|`|\n", 8,
      "the bare name mark '`' of strings opened by '`' begins with their End"},
+    {"MarkBeginsWithABlank", FT "Variables=| $|\n", 8,
+     "the bare name mark ' $' of strings opened by '`' begins with a blank: it marks nothing"},
     {"OnALiteral", FT "Length=1||\nInterpolation=${||\nInterpolationEnd=}||\n", 9,
      "strings opened by '\"' have a Length, so they hold no code"},
     {"WholeKeyOnly", FT "Interpolations=${||\n", 8, "'Interpolations' is not a key of [Strings]"},
