@@ -210,10 +210,9 @@ static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *
 }
 
 /* A word that may be in a group, once measured. */
-static GS_NOINLINE void GroupWordToken(Token *token, const unsigned char *s, int32_t length,
-                                       int32_t avail, int32_t *state)
+static GS_NOINLINE void GroupWordToken(Token *token, const unsigned char *s, int32_t avail,
+                                       int32_t *state)
 {
-    token->length = length;
     WordToken(token, s, avail, state);
 }
 
@@ -229,37 +228,52 @@ static const uint32_t INSIDE_STATES = 1u << LEX_IN_COMMENT | 1u << LEX_IN_STRING
                                       1u << LEX_IN_DIRECTIVE | 1u << LEX_COMMENT_CONTINUED |
                                       1u << LEX_STRING_CONTINUED;
 
+enum { COMMON_DONE, COMMON_GROUP, COMMON_NOT };
+
 /* Most tokens are a word or punctuation that begins nothing, outside
- * everything: those are measured here without a call, so that nothing is
- * saved or restored for them; any other goes to the whole rules (tail
- * calls), as does a word that may be in a group, whose look-up calls out.
- * GetLineTokens has the whole rules inlined into its loop instead. */
-void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                     int32_t *commentIndex)
+ * everything: those are measured here, without a call. COMMON_GROUP: a
+ * word the keyword masks let through, measured; COMMON_NOT: any other,
+ * untouched. */
+static GS_ALWAYS_INLINE int CommonToken(Token *token, const unsigned char *s, int32_t avail,
+                                        int32_t *state)
 {
     const ListIndex *index = &g_syntax.index;
     uint32_t at = (uint32_t)*state;
     if ((at < 32 && (INSIDE_STATES >> at & 1)) || index->starts[s[0]] != 0 ||
-        index->definitionCount > 0) {
-        AnyConstructsToken(token, s, avail, state, commentIndex);
-        return;
-    }
+        index->definitionCount > 0)
+        return COMMON_NOT;
     unsigned char cls = g_syntax.charClass[s[0]];
     int32_t length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
-    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
-    if (length > 1 && g_syntax.splitPunctuation && cls == CLASS_PUNCTUATION) {
-        AnyConstructsToken(token, s, avail, state, commentIndex);
-        return;
-    }
-    if (index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit) {
-        GroupWordToken(token, s, length, avail, state);
-        return;
-    }
+    if (length > 1 && g_syntax.splitPunctuation && cls == CLASS_PUNCTUATION)
+        return COMMON_NOT;
     token->length = length;
+    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
+    if (index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit)
+        return COMMON_GROUP;
     int32_t style = cls == CLASS_WORD && IsFunctionName(token, s, length, avail) ? STYLE_FUNCTION
                                                                                : STYLE_OTHER;
     token->style = style;
     *state = style;
+    return COMMON_DONE;
+}
+
+/* The common token in line, the others through calls: tail calls in
+ * GetToken's path, so that it saves no registers for the common token. */
+static GS_ALWAYS_INLINE void ConstructsLineRules(Token *token, const unsigned char *s,
+                                                 int32_t avail, int32_t *state,
+                                                 int32_t *commentIndex)
+{
+    int left = CommonToken(token, s, avail, state);
+    if (left == COMMON_GROUP)
+        GroupWordToken(token, s, avail, state);
+    else if (left == COMMON_NOT)
+        AnyConstructsToken(token, s, avail, state, commentIndex);
+}
+
+void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                     int32_t *commentIndex)
+{
+    ConstructsLineRules(token, s, avail, state, commentIndex);
 }
 
 /* The extension's rules without the second part, which GetToken and
@@ -310,6 +324,7 @@ int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, Me
                            int32_t room, int32_t *state, int32_t *commentIndex)
 {
     if (g_syntax.index.constructs)
-        return LineTokens<ConstructsRules>(line, start, stop, tokens, room, state, commentIndex);
+        return LineTokens<ConstructsLineRules>(line, start, stop, tokens, room, state,
+                                               commentIndex);
     return LineTokens<ExtendedRules>(line, start, stop, tokens, room, state, commentIndex);
 }

@@ -23,12 +23,24 @@ static_assert(LEX_AFTER_KEYWORD != LEX_IN_COMMENT && LEX_AFTER_OTHER != LEX_IN_C
 static inline bool IsBlank(unsigned char c) { return g_syntax.charClass[c] == CLASS_BLANK; }
 
 /* Length of the run of bytes of s[0]'s class: blanks, word characters or
- * punctuation. */
+ * punctuation. Four bytes to a test of the limit: every token's bytes pass
+ * here. */
 static inline int32_t SameClassRun(const unsigned char *s, int32_t limit)
 {
-    unsigned char cls = g_syntax.charClass[s[0]];
+    const unsigned char *classOf = g_syntax.charClass;
+    unsigned char cls = classOf[s[0]];
     int32_t n = 1;
-    while (n < limit && g_syntax.charClass[s[n]] == cls)
+    for (; n + 4 <= limit; n += 4) {
+        if (classOf[s[n]] != cls)
+            return n;
+        if (classOf[s[n + 1]] != cls)
+            return n + 1;
+        if (classOf[s[n + 2]] != cls)
+            return n + 2;
+        if (classOf[s[n + 3]] != cls)
+            return n + 3;
+    }
+    while (n < limit && classOf[s[n]] == cls)
         n++;
     return n;
 }
