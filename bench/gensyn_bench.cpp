@@ -64,7 +64,8 @@ std::string WithoutExtension(const std::string &description)
         std::string line = description.substr(at, end - at);
         if (line[0] == '[')
             skipping = IsExtensionSection(line);
-        if (!skipping)
+        // A comment's continuation is a key of the second part.
+        if (!skipping && line.compare(0, 13, "Continuation=") != 0)
             out += line;
         at = end;
     }
@@ -479,6 +480,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("GetLineTokens/c", ColourCorpusByLine, &languages[0])
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GetLineTokens/c-ext", ColourCorpusByLine, &languages[1])
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GetLineTokens/c-all", ColourCorpusByLine, &languages[2])
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/loop", SplitRuns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/call", CallFloor)->Unit(benchmark::kMillisecond);

@@ -170,14 +170,6 @@ static bool OpensDirective(const Token *token, const unsigned char *s, int32_t a
  * continued states into the inside ones at the line's end; the next line
  * reads them so too where the host did not. */
 
-void ReadContinued(int32_t *state)
-{
-    if (*state == LEX_COMMENT_CONTINUED)
-        *state = LEX_IN_COMMENT;
-    else if (*state == LEX_STRING_CONTINUED)
-        *state = LEX_IN_STRING;
-}
-
 void ContinueComment(const Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                      int32_t commentIndex)
 {
@@ -254,7 +246,7 @@ bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t
  * definition word and blanks on the same line; the word begins with
  * neither '$', '#' nor a digit. */
 
-static bool AfterDefinition(const Token *token)
+bool AfterDefinition(const Token *token)
 {
     const ListIndex *index = &g_syntax.index;
     const unsigned char *text = (const unsigned char *)token->line->text;
@@ -274,14 +266,4 @@ static bool AfterDefinition(const Token *token)
             return true;
     }
     return false;
-}
-
-bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length, int32_t avail)
-{
-    /* '$(' and '#(' are no calls, and a name never begins with a digit. */
-    if (s[0] == '$' || s[0] == '#' || IsDigit(s[0]))
-        return false;
-    if (g_syntax.functions && length < avail && s[length] == '(')
-        return true;
-    return g_syntax.index.definitionCount > 0 && AfterDefinition(token);
 }

@@ -29,8 +29,15 @@ bool NestsAt(int32_t kind);
 bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t avail,
                   const StringKind *kind, int32_t *state);
 
-/* A continued state as the inside one it stands for; any other as it is. */
-void ReadContinued(int32_t *state);
+/* A continued state as the inside one it stands for; any other as it is.
+ * On every token's path where a kind continues: never a call. */
+static inline void ReadContinued(int32_t *state)
+{
+    if (*state == LEX_COMMENT_CONTINUED)
+        *state = LEX_IN_COMMENT;
+    else if (*state == LEX_STRING_CONTINUED)
+        *state = LEX_IN_STRING;
+}
 
 /* After a comment token of a kind with a continuation byte: the continued
  * state when the comment is open, the token ends with that byte and is its
@@ -50,8 +57,22 @@ int32_t NumberAt(const unsigned char *s, int32_t avail);
  * as far as a token may look: within MAX_RUN of its start. */
 bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail);
 
+/* Whether the word token names a function by following a definition word
+ * and blanks on its line. */
+bool AfterDefinition(const Token *token);
+
 /* Whether the word token of length bytes names a function: it begins
- * with neither '$', '#' nor a digit. */
-bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length, int32_t avail);
+ * with neither '$', '#' nor a digit. On most words' path: in line. */
+static inline bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length,
+                                  int32_t avail)
+{
+    bool call = g_syntax.functions && length < avail && s[length] == '(';
+    if (!call && g_syntax.index.definitionCount == 0)
+        return false;
+    /* '$(' and '#(' are no calls, and a name never begins with a digit. */
+    if (s[0] == '$' || s[0] == '#' || (s[0] >= '0' && s[0] <= '9'))
+        return false;
+    return call || AfterDefinition(token);
+}
 
 #endif

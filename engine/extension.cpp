@@ -135,7 +135,8 @@ static bool OpensCommentHere(Token *token, const unsigned char *s, int32_t run, 
 }
 
 /* The style of a token no comment, string, directive or number took. */
-static void WordToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state)
+static GS_ALWAYS_INLINE void WordToken(Token *token, const unsigned char *s, int32_t avail,
+                                       int32_t *state)
 {
     int32_t length = token->length;
     int32_t style = g_syntax.caseSensitive ? WordStyleInIndex(s, length, true)
@@ -169,8 +170,8 @@ static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t ru
 }
 
 /* The second part's path: the extension's with its rules added. */
-static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                            int32_t *commentIndex)
+static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *s, int32_t avail,
+                                             int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
@@ -196,21 +197,77 @@ static void ConstructsToken(Token *token, const unsigned char *s, int32_t avail,
     if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
         length = CutBeforeOpening(s, length, avail);
     token->length = length;
-    if (index->opensAny[s[0]] && OpensWithConstructs(token, s, run, avail, state, commentIndex))
+    /* Most tokens can begin nothing but a word: one look-up says so. */
+    unsigned char starts = index->starts[s[0]];
+    if ((starts & START_OPENING) &&
+        OpensWithConstructs(token, s, run, avail, state, commentIndex))
         return;
-    if (ConstructToken(token, s, avail, state))
+    bool directive = *state == LEX_IN_DIRECTIVE && index->markCount > 0;
+    if ((directive || (starts & (START_MARK | START_NUMBER))) &&
+        ConstructToken(token, s, avail, state))
         return;
     WordToken(token, s, avail, state);
 }
 
+/* A word that may be in a group, once measured. */
+static GS_NOINLINE void GroupWordToken(Token *token, const unsigned char *s, int32_t length,
+                                       int32_t avail, int32_t *state)
+{
+    token->length = length;
+    WordToken(token, s, avail, state);
+}
+
+static GS_NOINLINE void AnyConstructsToken(Token *token, const unsigned char *s, int32_t avail,
+                                           int32_t *state, int32_t *commentIndex)
+{
+    ConstructsRules(token, s, avail, state, commentIndex);
+}
+
+/* States in which a token may be inside something: a string, a comment, a
+ * directive line, or a continued one. */
+static const uint32_t INSIDE_STATES = 1u << LEX_IN_COMMENT | 1u << LEX_IN_STRING |
+                                      1u << LEX_IN_DIRECTIVE | 1u << LEX_COMMENT_CONTINUED |
+                                      1u << LEX_STRING_CONTINUED;
+
+/* Most tokens are a word or punctuation that begins nothing, outside
+ * everything: those are measured here without a call, so that nothing is
+ * saved or restored for them; any other goes to the whole rules (tail
+ * calls), as does a word that may be in a group, whose look-up calls out.
+ * GetLineTokens has the whole rules inlined into its loop instead. */
+void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                     int32_t *commentIndex)
+{
+    const ListIndex *index = &g_syntax.index;
+    uint32_t at = (uint32_t)*state;
+    if ((at < 32 && (INSIDE_STATES >> at & 1)) || index->starts[s[0]] != 0 ||
+        index->definitionCount > 0) {
+        AnyConstructsToken(token, s, avail, state, commentIndex);
+        return;
+    }
+    unsigned char cls = g_syntax.charClass[s[0]];
+    int32_t length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
+    if (length > 1 && g_syntax.splitPunctuation && cls == CLASS_PUNCTUATION) {
+        AnyConstructsToken(token, s, avail, state, commentIndex);
+        return;
+    }
+    if (index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit) {
+        GroupWordToken(token, s, length, avail, state);
+        return;
+    }
+    token->length = length;
+    int32_t style = cls == CLASS_WORD && IsFunctionName(token, s, length, avail) ? STYLE_FUNCTION
+                                                                               : STYLE_OTHER;
+    token->style = style;
+    *state = style;
+}
+
+/* The extension's rules without the second part, which GetToken and
+ * GetLineTokens choose before these. */
 static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s, int32_t avail,
                                            int32_t *state, int32_t *commentIndex)
 {
     const ListIndex *index = &g_syntax.index;
-    if (index->constructs) {
-        ConstructsToken(token, s, avail, state, commentIndex);
-        return;
-    }
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
 
     /* Blanks too belong to a string. */
@@ -252,5 +309,7 @@ void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t 
 int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,
                            int32_t room, int32_t *state, int32_t *commentIndex)
 {
+    if (g_syntax.index.constructs)
+        return LineTokens<ConstructsRules>(line, start, stop, tokens, room, state, commentIndex);
     return LineTokens<ExtendedRules>(line, start, stop, tokens, room, state, commentIndex);
 }

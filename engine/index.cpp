@@ -193,8 +193,14 @@ static void BuildOpenings(ListIndex *index)
 {
     index->extended = index->stringCount > 0 || g_syntax.caseSensitive ||
                       g_syntax.splitPunctuation || index->constructs;
-    for (int c = 0; c < 256; c++)
+    for (int c = 0; c < 256; c++) {
         index->opensAny[c] = index->commentTree.first[c] || index->stringTree.first[c];
+        bool mark = index->markCount > 0 && index->markFirst[c];
+        bool number = g_syntax.numbers && ((c >= '0' && c <= '9') || c == '.');
+        index->starts[c] = (unsigned char)((index->opensAny[c] ? START_OPENING : 0) |
+                                           (mark ? START_MARK : 0) |
+                                           (number ? START_NUMBER : 0));
+    }
 }
 
 /* Sets bit for c and, unless keywords are case-sensitive, for every other

@@ -158,11 +158,14 @@ static GS_ALWAYS_INLINE int32_t LineTokens(const TextLine *line, int32_t start, 
     return count;
 }
 
-/* The extension's rules, for a description that uses it: the token at s
- * of the non-empty rest of a line, where s[0] is no blank outside a string
+/* The extension's rules, for a description that uses it but not the
+ * second part (ConstructsToken, for one that does): the token at s of the
+ * non-empty rest of a line, where s[0] is no blank outside a string
  * (GetToken measures those). */
 void ExtendedToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                    int32_t *commentIndex);
+void ConstructsToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                     int32_t *commentIndex);
 
 /* GetLineTokens for such a description (its arguments checked). */
 int32_t ExtendedLineTokens(const TextLine *line, int32_t start, int32_t stop, MeasuredToken *tokens,

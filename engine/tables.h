@@ -67,6 +67,10 @@ struct KeywordEntry {
     uint32_t hash;
 };
 
+/* What a token's first byte may begin on the second part's path; a byte
+ * with none of them starts a word or punctuation token, nothing else. */
+enum { START_OPENING = 1, START_MARK = 2, START_NUMBER = 4 };
+
 /* What start-up derives from the lists so that GetToken need not walk them.
  * The lists stay as they are; whoever fills them other than start-up (a
  * test) calls BuildIndex afterwards. */
@@ -104,6 +108,7 @@ struct ListIndex {
     Delimiter *definitions;   /* words after which a word names a function */
     int32_t definitionCount;
     unsigned char separator[256]; /* nonzero: may stand between digits */
+    unsigned char starts[256];   /* START_* bits: what a token at this byte may be */
     unsigned char *continuation; /* by comment kind: the byte that continues it, or 0 */
     int32_t continuationCount;
     bool continues;           /* some string or comment kind continues past its line */

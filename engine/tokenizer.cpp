@@ -47,10 +47,12 @@ extern "C" void GENSYN_CALL GetToken(Token *token, int32_t *state, int32_t *comm
     int32_t avail = line->length - token->start;
     if (BlankRun(token, s, avail, *state))
         return;
-    if (g_syntax.index.extended)
-        ExtendedToken(token, s, avail, state, commentIndex);
-    else
+    if (!g_syntax.index.extended)
         PlainToken(token, s, avail, state, commentIndex);
+    else if (g_syntax.index.constructs)
+        ConstructsToken(token, s, avail, state, commentIndex);
+    else
+        ExtendedToken(token, s, avail, state, commentIndex);
 }
 
 extern "C" int32_t GENSYN_CALL GetLineTokens(const TextLine *line, int32_t start, int32_t stop,
