@@ -2,6 +2,7 @@
 #include "input/inputs.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "cli/report.h"
@@ -72,6 +73,13 @@ int InputIsUtf8(const InputFile *file)
     const unsigned char *text = (const unsigned char *)file->reader.buffer;
     size_t end = file->reader.end;
     for (size_t i = 0; i < end;) {
+        /* ASCII, most text's whole, eight bytes at a time. */
+        uint64_t word;
+        while (i + sizeof word <= end &&
+               (memcpy(&word, text + i, sizeof word), (word & 0x8080808080808080ull) == 0))
+            i += sizeof word;
+        if (i == end)
+            break;
         unsigned char c = text[i];
         size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 2
                                       : (c & 0xF0) == 0xE0          ? 3

@@ -121,11 +121,15 @@ static int SplitFields(const char *at, const char *end, std::vector<std::string>
 
 static int ParseNumber(const std::string &text, int64_t *value)
 {
-    if (text.empty() || text.size() > 19 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 19)
         return -1;
-    unsigned long long parsed = strtoull(text.c_str(), NULL, 10);
-    if (parsed > (unsigned long long)INT64_MAX)
+    uint64_t parsed = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        parsed = parsed * 10 + (uint64_t)(c - '0'); /* 19 digits fit */
+    }
+    if (parsed > (uint64_t)INT64_MAX)
         return -1;
     *value = (int64_t)parsed;
     return 0;

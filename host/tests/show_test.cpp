@@ -584,6 +584,9 @@ TEST_F(Tool, Latin1TextShownAsUtf8)
         {{"show"}, {"LANG=C.UTF-8"}, false, "caf\xe9\n", "caf\xe9\n"},
         {{"html", "--fragment"}, {}, false, "caf\xe9\n", "caf\xc3\xa9\n"},
         {{"html", "--fragment"}, {}, false, "caf\xc3\xa9\n", "caf\xc3\xa9\n"},
+        // past the first eight bytes, which are read a word at a time
+        {{"html", "--fragment"}, {}, false, "0123456789 caf\xe9\n", "caf\xc3\xa9\n"},
+        {{"html", "--fragment"}, {}, false, "0123456789 caf\xc3\xa9\n", "caf\xc3\xa9\n"},
         {{"html", "--fragment", "--encoding=windows-1252"}, {}, false, "caf\xe9\n", "caf\xe9\n"},
     };
     for (const auto &c : cases) {
