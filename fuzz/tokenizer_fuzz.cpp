@@ -129,8 +129,10 @@ static int32_t CheckCall(const TextLine *line, int32_t start, int32_t *state, in
     }
     FUZZ_CHECK(line->text[start] != ' ' && line->text[start] != '\t');
     if (inside == LEX_IN_STRING && strings) {
-        /* Code inside a string, or a bare name: the string goes on, its kind kept. */
-        FUZZ_CHECK(*state == LEX_IN_STRING && (*index & LEX_KIND_MASK) == KindOf(indexBefore));
+        /* Code inside a string, or a bare name: the string goes on, its kind
+         * kept (an index a host made up, negative, may stay as it came). */
+        FUZZ_CHECK(*state == LEX_IN_STRING &&
+                   (*index == indexBefore || (*index & LEX_KIND_MASK) == KindOf(indexBefore)));
         FUZZ_CHECK(token.style != STYLE_COMMENT && token.style != STYLE_PREPROCESSOR);
         FUZZ_CHECK(token.length <= MAX_RUN);
         return token.length;
