@@ -216,6 +216,15 @@ static GS_NOINLINE void GroupWordToken(Token *token, const unsigned char *s, int
     WordToken(token, s, avail, state);
 }
 
+/* A punctuation run that begins nothing, once measured: cut before any
+ * opening inside it under the split, then styled as a word would be. */
+static GS_NOINLINE void CutRunToken(Token *token, const unsigned char *s, int32_t avail,
+                                    int32_t *state)
+{
+    token->length = CutBeforeOpening(s, token->length, avail);
+    WordToken(token, s, avail, state);
+}
+
 static GS_NOINLINE void AnyConstructsToken(Token *token, const unsigned char *s, int32_t avail,
                                            int32_t *state, int32_t *commentIndex)
 {
@@ -228,11 +237,12 @@ static const uint32_t INSIDE_STATES = 1u << LEX_IN_COMMENT | 1u << LEX_IN_STRING
                                       1u << LEX_IN_DIRECTIVE | 1u << LEX_COMMENT_CONTINUED |
                                       1u << LEX_STRING_CONTINUED;
 
-enum { COMMON_DONE, COMMON_GROUP, COMMON_NOT };
+enum { COMMON_DONE, COMMON_GROUP, COMMON_CUT, COMMON_NOT };
 
 /* Most tokens are a word or punctuation that begins nothing, outside
  * everything: those are measured here, without a call. COMMON_GROUP: a
- * word the keyword masks let through, measured; COMMON_NOT: any other,
+ * word the keyword masks let through, measured; COMMON_CUT: such a run of
+ * punctuation under the split, measured; COMMON_NOT: any other,
  * untouched. */
 static GS_ALWAYS_INLINE int CommonToken(Token *token, const unsigned char *s, int32_t avail,
                                         int32_t *state)
@@ -244,9 +254,9 @@ static GS_ALWAYS_INLINE int CommonToken(Token *token, const unsigned char *s, in
         return COMMON_NOT;
     unsigned char cls = g_syntax.charClass[s[0]];
     int32_t length = SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN);
-    if (length > 1 && g_syntax.splitPunctuation && cls == CLASS_PUNCTUATION)
-        return COMMON_NOT;
     token->length = length;
+    if (length > 1 && g_syntax.splitPunctuation && cls == CLASS_PUNCTUATION)
+        return COMMON_CUT;
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
     if (index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit)
         return COMMON_GROUP;
@@ -266,6 +276,8 @@ static GS_ALWAYS_INLINE void ConstructsLineRules(Token *token, const unsigned ch
     int left = CommonToken(token, s, avail, state);
     if (left == COMMON_GROUP)
         GroupWordToken(token, s, avail, state);
+    else if (left == COMMON_CUT)
+        CutRunToken(token, s, avail, state);
     else if (left == COMMON_NOT)
         AnyConstructsToken(token, s, avail, state, commentIndex);
 }
