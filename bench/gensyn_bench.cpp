@@ -405,11 +405,14 @@ void PrintRatios(const RatioReporter &r)
     printf("\nRatios of CPU time (medians when repeated):\n");
     PrintRatio(r, "GetToken throughput / plain-loop floor", "Floor/loop", "GetToken/c", ">= 0.8");
     PrintRatio(r, "GetToken throughput / one-call-per-token floor", "Floor/call", "GetToken/c",
-               ">= 0.8");
+               ">= 0.85");
+    PrintRatio(r, "the same, C as shipped", "Floor/call", "GetToken/c-all", ">= 0.85");
     PrintRatio(r, "GetLineTokens throughput / plain-loop floor", "Floor/loop",
                "GetLineTokens/c", "");
     PrintRatio(r, "GetLineTokens throughput / plain-loop floor, C with the extension",
                "Floor/loop", "GetLineTokens/c-ext", "");
+    PrintRatio(r, "GetLineTokens throughput / plain-loop floor, C as shipped", "Floor/loop",
+               "GetLineTokens/c-all", "");
     PrintRatio(r, "C with the extension / plain C (time)", "GetToken/c-ext", "GetToken/c",
                "<= 1.15");
     PrintRatio(r, "C as shipped, every part / plain C (time)", "GetToken/c-all", "GetToken/c",
