@@ -78,7 +78,10 @@ static void ScanFolder(LanguageSet *set, int index)
         std::string path = Join(folder, stem, DESCRIPTION_SUFFIX);
         if (path.empty())
             continue;
-        if (HostKindOf(path.c_str()) != HOST_REGULAR) {
+        uint64_t size;
+        int64_t changed;
+        int stamped;
+        if (HostKindAndStamp(path.c_str(), &size, &changed, &stamped) != HOST_REGULAR) {
             Note(set, path, "not a regular file; skipped");
             continue;
         }
@@ -92,7 +95,7 @@ static void ScanFolder(LanguageSet *set, int index)
         }
         entry.folder = index;
         entry.claimsRead = 0;
-        if (!packIndex.empty() && IndexedClaimsOf(packIndex, stem, path.c_str(), &entry.claims))
+        if (stamped && IndexedClaimsStamped(packIndex, stem, size, changed, &entry.claims))
             entry.claimsRead = 1;
         entry.loaded = NULL;
         entry.loadFailed = 0;

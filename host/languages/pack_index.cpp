@@ -195,17 +195,23 @@ static bool SameTime(int64_t a, int64_t b)
     return a == b;
 }
 
-int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char *path,
-                    DescriptionClaims *claims)
+int IndexedClaimsStamped(const PackIndex &index, const std::string &name, uint64_t size,
+                         int64_t changed, DescriptionClaims *claims)
 {
     auto found = index.find(name);
-    if (found == index.end())
-        return 0;
-    uint64_t size;
-    int64_t changed;
-    if (HostFileStamp(path, &size, &changed) != 0 || size != found->second.size ||
+    if (found == index.end() || size != found->second.size ||
         !SameTime(changed, found->second.changed))
         return 0;
     *claims = found->second.claims;
     return 1;
+}
+
+int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char *path,
+                    DescriptionClaims *claims)
+{
+    uint64_t size;
+    int64_t changed;
+    if (index.find(name) == index.end() || HostFileStamp(path, &size, &changed) != 0)
+        return 0;
+    return IndexedClaimsStamped(index, name, size, changed, claims);
 }

@@ -37,5 +37,8 @@ void ReadPackIndex(const char *folder, PackIndex *index);
  * the index was made of: 1, else 0. */
 int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char *path,
                     DescriptionClaims *claims);
+/* The same for a file whose size and time are known. */
+int IndexedClaimsStamped(const PackIndex &index, const std::string &name, uint64_t size,
+                         int64_t changed, DescriptionClaims *claims);
 
 #endif

@@ -142,6 +142,9 @@ int HostModifiedTime(const char *path, int64_t *seconds);
 /* A regular file's size and last change (in nanoseconds, as finely as the
  * system keeps it): what tells an edited file from the one read before. */
 int HostFileStamp(const char *path, uint64_t *size, int64_t *changed);
+/* HostKindOf's answer, and for a regular file its stamp (*stamped 1), in
+ * one question where the system can answer both. */
+int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped);
 int HostTouch(const char *path);
 
 /* The loaded module's entry for many tokens a call (GetLineTokens), where

@@ -350,6 +350,20 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
     return 0;
 }
 
+int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped)
+{
+    struct stat info;
+    *stamped = 0;
+    if (stat(path, &info) != 0)
+        return HOST_MISSING;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? HOST_FOLDER : HOST_OTHER;
+    *size = (uint64_t)info.st_size;
+    *changed = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+    *stamped = 1;
+    return HOST_REGULAR;
+}
+
 int HostTouch(const char *path) { return utimes(path, NULL); }
 
 int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,

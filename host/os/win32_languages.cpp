@@ -332,6 +332,13 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
     return 0;
 }
 
+int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped)
+{
+    int kind = HostKindOf(path);
+    *stamped = kind == HOST_REGULAR && HostFileStamp(path, size, changed) == 0;
+    return kind;
+}
+
 int HostTouch(const char *path)
 {
     HANDLE folder = CreateFileA(path, FILE_WRITE_ATTRIBUTES,
