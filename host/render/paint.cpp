@@ -76,13 +76,14 @@ static void PrepareForms(void)
     for (int c = 0; c < 0x20; c++)
         terminal->special[c] = html->special[c] = PAINT_SPECIAL;
     terminal->special[0x7F] = html->special[0x7F] = PAINT_SPECIAL;
-    terminal->special['\t'] = html->special['\t'] = 0; /* a tab is the painter's */
+    /* a tab is the painter's */
+    terminal->special[(unsigned char)'\t'] = html->special[(unsigned char)'\t'] = 0;
     terminal->special[0xC2] = PAINT_LEAD;
     for (unsigned char c : {'&', '<', '>', '"'})
         html->special[c] = PAINT_SPECIAL;
     *visible = *terminal;
     visible->write = WriteVisibleByte;
-    visible->special[' '] = PAINT_SPECIAL;
+    visible->special[(unsigned char)' '] = PAINT_SPECIAL;
 }
 
 const TextForm *const g_rawText = &s_forms[0];
@@ -151,7 +152,7 @@ void StartPainter(Painter *painter, Output *out, const TextForm *form, int tabs)
     for (int c = 0; c < 256; c++)
         painter->special[c] = form->special[c];
     if (tabs > 0)
-        painter->special['\t'] = PAINT_SPECIAL;
+        painter->special[(unsigned char)'\t'] = PAINT_SPECIAL;
     painter->wrapAt = 0;
     UpdateAsIs(painter);
 }
