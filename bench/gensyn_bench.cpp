@@ -18,6 +18,7 @@
 
 #include "../engine/tables.h"
 #include "../format/model.h"
+#include "../host/languages/line_ends.h"
 #include "corpus.h"
 #include "floor.h"
 
@@ -195,49 +196,23 @@ const Language *Loaded(benchmark::State &state, Described *d)
     return &d->lang;
 }
 
-// The kinds (comments or strings) that the host closes at the end of their
-// line, read as start-up reads the description: comments whose End entry
-// is empty, strings whose Multiline entry is not "yes".
-struct LineEnds {
-    std::vector<bool> endlessComments;
-    std::vector<bool> multilineStrings;
-};
-
-// Per entry of the key's last list, what test says of it.
-template <typename Test>
-std::vector<bool> EntriesOf(const DescriptionModel *model, DescriptionKey key, Test test)
-{
-    std::vector<bool> entries;
-    ListItems(model, key, [&](const char *item, int32_t length, bool ended) {
-        if (ended)
-            entries.push_back(test(item, length));
-        return 0;
-    });
-    return entries;
-}
-
-LineEnds KindsClosedAtLineEnd(const std::string &description)
+// What the host reads of a description to end each line's state, as the
+// tool reads it.
+LineEndKinds KindsClosedAtLineEnd(const std::string &description)
 {
     DescriptionNames names;
     LoadDescriptionNames(NULL, &names);
     DescriptionModel model;
     ParseDescription(description.c_str(), &names, &model);
-    LineEnds ends;
-    ends.endlessComments = EntriesOf(&model, KEY_COMMENT_END,
-                                     [](const char *, int32_t length) { return length == 0; });
-    ends.multilineStrings =
-        EntriesOf(&model, KEY_STRING_MULTILINE, [&](const char *item, int32_t n) {
-            return IsYesValue(item, n, names.yes);
-        });
+    LineEndKinds ends;
+    ReadLineEndKinds(&model, &ends);
     return ends;
 }
 
 // The host's loop: one call per token, the state going on from line to line
 // except for a comment or string that the line's end closes.
-void CallPerToken(benchmark::State &state, GetTokenProc getToken, const LineEnds &ends)
+void CallPerToken(benchmark::State &state, GetTokenProc getToken, const LineEndKinds &ends)
 {
-    const std::vector<bool> &endless = ends.endlessComments;
-    const std::vector<bool> &multiline = ends.multilineStrings;
     int64_t tokens = 0;
     for (auto _ : state) {
         int32_t lexState = 0, commentIndex = 0;
@@ -248,13 +223,7 @@ void CallPerToken(benchmark::State &state, GetTokenProc getToken, const LineEnds
                 getToken(&token, &lexState, &commentIndex);
                 tokens++;
             }
-            size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
-            if (lexState == LEX_COMMENT_CONTINUED || lexState == LEX_STRING_CONTINUED)
-                lexState = lexState == LEX_COMMENT_CONTINUED ? LEX_IN_COMMENT : LEX_IN_STRING;
-            else if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
-                lexState = 0;
-            else if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
-                lexState = 0;
+            EndOfLine(&ends, &lexState, commentIndex);
         }
         benchmark::DoNotOptimize(lexState);
     }
@@ -270,10 +239,8 @@ void ColourCorpus(benchmark::State &state, Described *d)
 }
 
 // The same walk a line at a time: one call per line (or per 256 tokens).
-void CallPerLine(benchmark::State &state, GetLineTokensProc getLineTokens, const LineEnds &ends)
+void CallPerLine(benchmark::State &state, GetLineTokensProc getLineTokens, const LineEndKinds &ends)
 {
-    const std::vector<bool> &endless = ends.endlessComments;
-    const std::vector<bool> &multiline = ends.multilineStrings;
     MeasuredToken tokens[256];
     int64_t count = 0;
     for (auto _ : state) {
@@ -287,13 +254,7 @@ void CallPerLine(benchmark::State &state, GetLineTokensProc getLineTokens, const
                     at += tokens[i].length;
                 count += n;
             }
-            size_t kind = commentIndex < 0 ? 0 : (size_t)commentIndex;
-            if (lexState == LEX_COMMENT_CONTINUED || lexState == LEX_STRING_CONTINUED)
-                lexState = lexState == LEX_COMMENT_CONTINUED ? LEX_IN_COMMENT : LEX_IN_STRING;
-            else if (lexState == LEX_IN_COMMENT && (kind >= endless.size() || endless[kind]))
-                lexState = 0;
-            else if (lexState == LEX_IN_STRING && (kind >= multiline.size() || !multiline[kind]))
-                lexState = 0;
+            EndOfLine(&ends, &lexState, commentIndex);
         }
         benchmark::DoNotOptimize(lexState);
     }
@@ -315,7 +276,7 @@ void ColourCorpusByLine(benchmark::State &state, Described *d)
 }
 
 // The floor of the interface: the host's loop, each call splitting one run.
-void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, LineEnds()); }
+void CallFloor(benchmark::State &state) { CallPerToken(state, SplitOneRun, LineEndKinds()); }
 
 // The floor without the interface: the same runs with the same classes and
 // the same 1024 cap in one plain loop, and no comment or keyword work.

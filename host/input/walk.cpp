@@ -49,21 +49,7 @@ int32_t MeasureToken(const Language *language, const char *text, int32_t length,
 
 void EndLineState(const Language *language, int32_t *state, int32_t *commentIndex)
 {
-    /* A continued comment or string goes on inside on the next line; a
-     * comment whose End is empty, and a string that is not multiline,
-     * close at the end of their line. */
-    if (*state == LEX_COMMENT_CONTINUED) {
-        *state = LEX_IN_COMMENT;
-        return;
-    }
-    if (*state == LEX_STRING_CONTINUED) {
-        *state = LEX_IN_STRING;
-        return;
-    }
-    if (*state == LEX_IN_COMMENT && NeverCloses(&language->lineEnds, *commentIndex))
-        *state = 0;
-    if (*state == LEX_IN_STRING && !SpansLines(&language->lineEnds, *commentIndex))
-        *state = 0;
+    EndOfLine(&language->lineEnds, state, *commentIndex);
 }
 
 /* One token to the sink, one view: at and n within the line, the state

@@ -48,3 +48,15 @@ int SpansLines(const LineEndKinds *shape, int32_t kind)
     size_t i = kind < 0 ? 0 : (size_t)(kind & LEX_KIND_MASK);
     return i < shape->multiline.size() && shape->multiline[i];
 }
+
+void EndOfLine(const LineEndKinds *shape, int32_t *state, int32_t commentIndex)
+{
+    if (*state == LEX_COMMENT_CONTINUED)
+        *state = LEX_IN_COMMENT;
+    else if (*state == LEX_STRING_CONTINUED)
+        *state = LEX_IN_STRING;
+    else if (*state == LEX_IN_COMMENT && NeverCloses(shape, commentIndex))
+        *state = 0;
+    else if (*state == LEX_IN_STRING && !SpansLines(shape, commentIndex))
+        *state = 0;
+}

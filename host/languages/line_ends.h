@@ -29,4 +29,9 @@ int NeverCloses(const LineEndKinds *shape, int32_t commentIndex);
  * "yes" ('A'-'Z' folded); a missing entry is "no". */
 int SpansLines(const LineEndKinds *shape, int32_t kind);
 
+/* The state a line's end leaves for the next line: a continued comment or
+ * string goes on inside; a comment that never closes, and a string that
+ * does not span lines, end with their line. */
+void EndOfLine(const LineEndKinds *shape, int32_t *state, int32_t commentIndex);
+
 #endif
