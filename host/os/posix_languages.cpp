@@ -2,6 +2,8 @@
  * opening them, bounded reads, the user's folders, the copies kept in the
  * cache, and the reading of a module's headers before the loader sees it. */
 #include "os/host_os.h"
+#include "os/paths.h"
+#include "../../format/names.h"
 #include "../../platform/platform.h"
 
 #include <dirent.h>
@@ -223,10 +225,8 @@ int HostPrivateFolder(const char *path, const char **why)
 /* What the tool writes in a folder of its own: modules and descriptions. */
 static int IsToolsFile(const char *name, const struct stat *info)
 {
-    size_t n = strlen(name), m = strlen(HOST_MODULE_SUFFIX);
     return S_ISREG(info->st_mode) && info->st_uid == geteuid() &&
-           ((n > 4 && strcmp(name + n - 4, ".INI") == 0) ||
-            (n > m && strcmp(name + n - m, HOST_MODULE_SUFFIX) == 0));
+           (HasSuffix(name, DESCRIPTION_SUFFIX, 0) || HasSuffix(name, HOST_MODULE_SUFFIX, 0));
 }
 
 /* Through the folder's descriptor and never a link: what is removed is in
