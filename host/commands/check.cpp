@@ -92,7 +92,7 @@ static int TryModule(const char *path, const CheckResult *result, DescriptionNam
     int loaded = LoadModuleCopy(baseModule, stem, result->text.data(), result->text.size(),
                                 NULL, COPY_TEMPORARY, path, &trial);
     if (loaded == LOAD_DONE) {
-        LoadDescriptionNames(trial.module, names);
+        LoadDescriptionNames((HINSTANCE)trial.module, names);
         UnloadLanguage(&trial);
     }
     ReleaseTemporaryCopies();

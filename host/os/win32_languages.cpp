@@ -16,6 +16,16 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+/* The system runs the module's start and end itself. */
+void *HostLoadModule(const char *path) { return LoadLibraryA(path); }
+
+HostModuleEntry HostModuleSymbol(void *module, const char *name)
+{
+    return (HostModuleEntry)(void *)GetProcAddress((HMODULE)module, name);
+}
+
+void HostFreeModule(void *module) { FreeLibrary((HMODULE)module); }
+
 /* The module exports GetSyntax and GetToken and nothing else. */
 GetLineTokensProc HostLineEntry(void *) { return NULL; }
 
