@@ -202,7 +202,7 @@ static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
             base = set->baseModule;
         }
         const char *reason;
-        if (HostCheckModule(base.c_str(), &reason) != 0) {
+        if (CheckBaseModule(base.c_str(), &reason) != 0) {
             ReportFile(base.c_str(), "%s; the %s language is not available", reason,
                        entry->name.c_str());
             return -1;

@@ -169,6 +169,9 @@ enum { MODULE_SIZE_LIMIT = 256 << 20 };
  * of at most MODULE_SIZE_LIMIT bytes whose headers all lie inside it. 0,
  * or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
+/* The same, keeping the bytes it checked (malloc'd) for a caller that
+ * uses them. */
+int HostReadCheckedModule(const char *path, char **bytes, size_t *size, const char **reason);
 
 /* A module opened once: its bytes are read from this open file and the
  * loader is given loaderPath, which names that same open file, so what is
