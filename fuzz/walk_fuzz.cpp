@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WalkRun cut = RunWalk(input, language, room, chunks);
     FUZZ_CHECK(whole.result == 0 && cut.result == 0);
     if (language) {
-        FUZZ_CHECK(cut.events == whole.events);
+        FUZZ_CHECK(cut.events == whole.events && cut.places == whole.places);
         /* The line entry answers as GetToken: the same walk through it,
          * to a sink that takes its tokens one or many at a time. */
         for (bool atOnce : {false, true}) {
