@@ -406,8 +406,10 @@ static int HandChunks(Spread *spread, WalkPlace *place)
  * they come). */
 static int Measurers(const WalkReader *reader, const Language *language)
 {
+    if (language == NULL || reader->atEnd || reader->end < reader->room)
+        return 0;
     unsigned processors = std::thread::hardware_concurrency();
-    if (language == NULL || processors < 2 || reader->atEnd || reader->end < reader->room)
+    if (processors < 2)
         return 0;
     return (int)std::min<unsigned>(MAX_MEASURERS, processors > 2 ? processors - 2 : 1);
 }
