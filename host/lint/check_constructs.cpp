@@ -10,21 +10,11 @@
 
 namespace {
 
-std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
-
 std::vector<std::string> Used(const KeyList &list)
 {
     return std::vector<std::string>(list.entries.begin(),
                                     list.entries.begin() + (long)Effective(list.entries));
 }
-
-bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
 
 /* The first delimiter that text begins with, or that begins with text:
  * where a comment opens before the other thing can. */

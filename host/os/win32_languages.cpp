@@ -4,7 +4,9 @@
  * passes before the loader sees it: its headers. */
 #define _CRT_RAND_S
 #include "os/host_os.h"
+#include "os/paths.h"
 #include "os/win32_error.h"
+#include "../../format/names.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -13,6 +15,16 @@
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
+
+/* The system runs the module's start and end itself. */
+void *HostLoadModule(const char *path) { return LoadLibraryA(path); }
+
+HostModuleEntry HostModuleSymbol(void *module, const char *name)
+{
+    return (HostModuleEntry)(void *)GetProcAddress((HMODULE)module, name);
+}
+
+void HostFreeModule(void *module) { FreeLibrary((HMODULE)module); }
 
 /* The module exports GetSyntax and GetToken and nothing else. */
 GetLineTokensProc HostLineEntry(void *) { return NULL; }
@@ -389,12 +401,6 @@ int HostPrivateFolder(const char *path, const char **why)
     return *why ? -1 : 0;
 }
 
-static int EndsWith(const char *name, const char *suffix)
-{
-    size_t n = strlen(name), m = strlen(suffix);
-    return n > m && _stricmp(name + n - m, suffix) == 0;
-}
-
 /* Two passes over the folder: nothing is removed from one that holds
  * anything the tool does not write; then modules first, and nothing more
  * once one cannot go (loaded by some process), so that an entry keeps its
@@ -417,8 +423,8 @@ static int RemoveInside(const char *folder, int depth)
             DWORD a = found.dwFileAttributes;
             int link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
             int inner = !link && (a & FILE_ATTRIBUTE_DIRECTORY) && depth > 0;
-            int module = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(name, HOST_MODULE_SUFFIX);
-            int description = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(name, ".INI");
+            int module = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && HasSuffix(name, HOST_MODULE_SUFFIX, 1);
+            int description = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && HasSuffix(name, DESCRIPTION_SUFFIX, 1);
             char path[MAX_PATH * 4];
             if ((size_t)snprintf(path, sizeof path, "%s\\%s", folder, name) >= sizeof path) {
                 result = -1;

@@ -666,14 +666,16 @@ INSTANTIATE_TEST_SUITE_P(Tool, Errors, ::testing::ValuesIn(kErrorCases),
 
 TEST_F(Tool, HelpForEveryCommand)
 {
-    for (const char *command : {"show", "html", "tokens", "check", "languages"}) {
+    const char *const commands[] = {"show", "html", "tokens", "check", "languages", "add", "lsp"};
+    for (const char *command : commands) {
         ToolResult r = Run({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_EQ(r.out.rfind(std::string("Usage: gensyn ") + command, 0), 0u) << r.out;
     }
     ToolResult r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("languages"), std::string::npos);
+    for (const char *command : commands)
+        EXPECT_NE(r.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     // The project's version, and the commit's description where there is one.
     r = Run({"--version"});
     EXPECT_EQ(r.status, 0);
