@@ -228,13 +228,6 @@ int PeekReader(WalkReader *reader, size_t want)
     return 0;
 }
 
-int InputGoesOn(WalkReader *reader)
-{
-    if (!reader->atEnd && reader->end < reader->room)
-        ReadMore(reader);
-    return !reader->atEnd;
-}
-
 /* The walk's room, and for a line window four times what a token may look
  * ahead. */
 static int MakeRoom(WalkReader *reader, size_t margin)

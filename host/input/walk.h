@@ -75,9 +75,10 @@ int PeekReader(WalkReader *reader, size_t want);
 /* Without a language each line comes as one unstyled piece, or several for
  * a line longer than the buffer. On a read error the bytes read so far are
  * still handed out and their line ended; then -1 with errno set. An input
- * longer than its first block is read and measured ahead on a thread of
- * its own; the sink is called on the caller's thread alone, with the same
- * calls as WalkHere's but for where `waiting` comes. */
+ * whose first read filled the buffer is read and measured ahead on threads
+ * of its own: the sink is still called on the caller's thread alone, with
+ * the same tokens and line ends as WalkHere's, but for where `waiting`
+ * comes. */
 int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink);
 /* The same walk on the caller's thread alone. */
 int WalkHere(WalkReader *reader, const Language *language, const WalkSink *sink);
@@ -99,10 +100,6 @@ int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink,
  * *place on; *place becomes where they end. */
 void WalkLines(const Language *language, const WalkSink *sink, const char *text, size_t length,
                WalkPlace *place);
-
-/* Reads once more where the buffer has room (the read the walk would make
- * first); whether the input goes on after what is in the buffer. */
-int InputGoesOn(WalkReader *reader);
 
 /* The walk's two steps, for a host that keeps its lines itself: the token
  * at `at` of the line text[0..length), measured through the module (its

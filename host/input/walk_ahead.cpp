@@ -1,4 +1,4 @@
-/* The walk spread over threads, for an input longer than its first block.
+/* The walk spread over threads, for a large input.
  * A reading thread cuts the input into chunks of whole lines; measuring
  * threads walk each chunk as if it began in the first line's state, and
  * record what the sink would be handed; the caller's thread takes the
@@ -401,11 +401,13 @@ static int HandChunks(Spread *spread, WalkPlace *place)
 }
 
 /* Threads to measure with, or 0 where they would gain nothing: without a
- * language, on one processor, or for an input its first block holds. */
-static int Measurers(WalkReader *reader, const Language *language)
+ * language, on one processor, or for an input whose first read did not
+ * fill the buffer (a small file, or a slow input, whose lines are shown as
+ * they come). */
+static int Measurers(const WalkReader *reader, const Language *language)
 {
     unsigned processors = std::thread::hardware_concurrency();
-    if (language == NULL || processors < 2 || !InputGoesOn(reader))
+    if (language == NULL || processors < 2 || reader->atEnd || reader->end < reader->room)
         return 0;
     return (int)std::min<unsigned>(MAX_MEASURERS, processors > 2 ? processors - 2 : 1);
 }

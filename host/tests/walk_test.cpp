@@ -111,10 +111,11 @@ TEST(Walk, ThreadsGiveTheOneThreadWalk)
         std::vector<size_t> chunks;
         long failAfter;
     };
+    // The first read fills the first block, as a large file's does.
     const Form forms[] = {
         {input, 1 << 20, {}, -1},
-        {input, 1 << 20, {1000, 1, 65536}, -1},
-        {input, 4200, {3}, -1},
+        {input, 1 << 20, {65536, 1000, 1}, -1},
+        {input, 4200, {4200, 3}, -1},
         {longLine, 1 << 18, {}, -1},
         {longLine, 1 << 20, {70000}, 200000},
     };
