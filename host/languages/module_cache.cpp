@@ -79,6 +79,15 @@ static std::string Reason(const char *what, const std::string &path)
     return std::string(what) + " " + path + ": " + strerror(errno);
 }
 
+/* Takes the bytes read (malloc'd) as the base module's for this run. */
+static void KeepBaseModule(const char *baseModule, char *bytes, size_t size, int checked)
+{
+    s_moduleBytes.assign(bytes, size);
+    free(bytes);
+    s_modulePath = baseModule;
+    s_moduleChecked = checked;
+}
+
 static int ReadBaseModule(const char *baseModule, std::string *error)
 {
     if (s_modulePath == baseModule)
@@ -89,10 +98,7 @@ static int ReadBaseModule(const char *baseModule, std::string *error)
         *error = Reason("cannot read the module", baseModule);
         return -1;
     }
-    s_moduleBytes.assign(bytes, size);
-    free(bytes);
-    s_modulePath = baseModule;
-    s_moduleChecked = 0;
+    KeepBaseModule(baseModule, bytes, size, 0);
     return 0;
 }
 
@@ -105,10 +111,7 @@ int CheckBaseModule(const char *baseModule, const char **reason)
     size_t size;
     if (HostReadCheckedModule(baseModule, &bytes, &size, reason) != 0)
         return -1;
-    s_moduleBytes.assign(bytes, size);
-    free(bytes);
-    s_modulePath = baseModule;
-    s_moduleChecked = 1;
+    KeepBaseModule(baseModule, bytes, size, 1);
     return 0;
 }
 

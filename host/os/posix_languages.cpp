@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct LoadedModule {
     int loads;
 };
 static std::vector<LoadedModule> s_loaded;
+static std::mutex s_loadedLock;
 
 static int Notify(void *handle, uint32_t reason)
 {
@@ -41,6 +43,7 @@ void *HostLoadModule(const char *path)
     void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == NULL)
         return NULL;
+    std::lock_guard<std::mutex> guard(s_loadedLock);
     for (LoadedModule &loaded : s_loaded)
         if (loaded.handle == handle) {
             loaded.loads++;
@@ -63,6 +66,7 @@ HostModuleEntry HostModuleSymbol(void *module, const char *name)
 
 void HostFreeModule(void *module)
 {
+    std::lock_guard<std::mutex> guard(s_loadedLock);
     for (size_t i = 0; i < s_loaded.size(); i++) {
         if (s_loaded[i].handle != module)
             continue;

@@ -319,15 +319,22 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size)
     return CloseHandle(file) ? 0 : HostFailed();
 }
 
+/* A file's last change, in the system's ticks of 100 ns from 1601. */
+enum { TICKS_PER_SECOND = 10000000 };
+static uint64_t LastWriteTicks(const WIN32_FILE_ATTRIBUTE_DATA &data)
+{
+    ULARGE_INTEGER t;
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    return t.QuadPart;
+}
+
 int HostModifiedTime(const char *path, int64_t *seconds)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return HostFailed();
-    ULARGE_INTEGER t;
-    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    *seconds = (int64_t)(t.QuadPart / 10000000u);
+    *seconds = (int64_t)(LastWriteTicks(data) / TICKS_PER_SECOND);
     return 0;
 }
 
@@ -337,10 +344,7 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return HostFailed();
     *size = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
-    ULARGE_INTEGER t;
-    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    *changed = (int64_t)t.QuadPart * 100; /* from 1601: only compared */
+    *changed = (int64_t)LastWriteTicks(data) * 100; /* from 1601: only compared */
     return 0;
 }
 
@@ -388,10 +392,7 @@ int HostFactsOf(const char *path, struct HostFacts *facts)
                   : (a & FILE_ATTRIBUTE_DIRECTORY)   ? HOST_FOLDER
                                                      : HOST_REGULAR;
     facts->isPrivate = facts->kind != HOST_LINK && NotPrivate(path) == NULL;
-    ULARGE_INTEGER t;
-    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    facts->modified = (int64_t)(t.QuadPart / 10000000u);
+    facts->modified = (int64_t)(LastWriteTicks(data) / TICKS_PER_SECOND);
     return 0;
 }
 

@@ -473,6 +473,11 @@ const CheckCase kCheckCases[] = {
     {"ContinuedWithoutEscape", FT "[Strings]\nBeginning=\"|\nEnd=\"|\nContinued=yes|\n[Options]\n"
                                "SplitPunctuation=yes\n", 6,
      "strings opened by '\"' have no Escape: nothing continues them"},
+    {"ContinuedNeitherYesNo", FT "[Strings]\nBeginning=\"|\nEnd=\"|\nContinued=on|\n[Options]\n"
+                              "SplitPunctuation=yes\n", 6,
+     "the Continued entry 'on' is neither yes nor no: it is read as no"},
+    {"NestedPastItsKinds", FT "[Comments]\nBeginning=#|\nEnd=|\nNested=no|yes|\n", 6,
+     "the Nested entry 2 belongs to no comment Beginning entry: it is never used"},
     {"ContinuationOfBlockComment", FT "[Comments]\nBeginning=/*|//|\nEnd=*/||\nContinuation=\\|\\|\n",
      6, "comments opened by '/*' close at their End '*/': a continuation character does nothing"},
     {"DefinitionNotAWord", FT "[Options]\nDefinitions=->|\n", 4,
