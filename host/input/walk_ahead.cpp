@@ -1,14 +1,16 @@
 /* The walk spread over threads, for a large input.
  * A reading thread cuts the input into chunks of whole lines; measuring
  * threads walk each chunk as if it began in the first line's state, and
- * record what the sink would be handed; the caller's thread takes the
- * chunks in order and hands their record to the sink. Where a chunk did
- * not in fact begin in that state, the caller walks its lines again
- * itself, from the true state, until a line begins in the state the guess
- * had reached there too: from that line on the record is what the walk
- * would have made, since a line's tokens depend on its text and the state
- * it begins in alone. The sink is handed the same tokens and line ends as
- * by the walk on one thread, in the same order, from the caller's thread.
+ * either paint it with a copy of the sink (WalkCopies), marking each
+ * line's end, or record what the sink would be handed; the caller's thread
+ * takes the chunks in order. Where a chunk did not in fact begin in that
+ * state, the caller walks its lines again itself, from the true state,
+ * until a line begins in the state the guess had reached there too: from
+ * that line on the painted bytes, or the record, are what the walk would
+ * have made, since a line's tokens depend on its text and the state it
+ * begins in alone. The sink is handed the same tokens and line ends as by
+ * the walk on one thread, in the same order, from the caller's thread, or
+ * the bytes its copies wrote for them.
  *
  * A line longer than the reading buffer ends the spread: once every chunk
  * before it is handed out, the caller walks the rest itself, in windows.
@@ -30,8 +32,8 @@ enum {
     /* A chunk is handed on once it holds this much (or a quarter of a
      * smaller walk buffer), cut after its last line break; it grows to the
      * walk buffer's size for a longer line. */
-    CHUNK_TEXT = 1 << 15,
-    MAX_MEASURERS = 3,
+    CHUNK_TEXT = 1 << 16,
+    MAX_MEASURERS = 6,
 };
 
 enum PieceKind { PIECE_TOKENS, PIECE_TOKEN, PIECE_LINE_END };
@@ -47,6 +49,13 @@ struct Piece {
 
 enum ChunkState { CHUNK_FREE, CHUNK_READ, CHUNK_MEASURING, CHUNK_MEASURED };
 
+/* Where a line painted ahead ends, in the chunk's text and in its painted
+ * bytes, and the state the next line begins in, as guessed. */
+struct LineMark {
+    size_t textEnd, paintedEnd;
+    int32_t state, commentIndex;
+};
+
 struct Chunk {
     int state;
     char *text;
@@ -60,12 +69,12 @@ struct Chunk {
     size_t viewCount, viewRoom;
     int unrecorded; /* the record could not grow: the caller walks it all */
     WalkPlace end;  /* where the guess's walk ended */
-    /* Painted ahead by a copy of the sink: the bytes, and where each line
-     * ends in them. */
     uint64_t firstLine;
+    /* Or, where the sink has copies, no record but the lines painted by
+     * one: the bytes, and a mark at each line's end. */
     WalkBytes painted;
-    size_t *lineEnds;
-    size_t lineCount, lineRoom;
+    LineMark *marks;
+    size_t markCount, markRoom;
     int paintedWhole;
 };
 
@@ -78,7 +87,9 @@ struct Spread {
     size_t chunkText;
     Chunk *chunks;
     std::mutex lock;
-    std::condition_variable changed;
+    /* Each waits for its own: a chunk read, the caller's next one measured,
+     * a slot free. */
+    std::condition_variable toMeasure, toHand, toFill;
     /* Chunks by their number n, in slot n % slots: read up to `read`,
      * measured in order of `measuring`, handed out below `handed`. */
     uint64_t read, measuring, handed;
@@ -118,7 +129,7 @@ static void FreeChunk(Chunk *chunk)
     free(chunk->tokens);
     free(chunk->views);
     free(chunk->painted.data);
-    free(chunk->lineEnds);
+    free(chunk->marks);
 }
 
 /* ---- The measuring threads: a chunk's record. ---- */
@@ -184,40 +195,66 @@ static void Measure(Spread *spread, Chunk *chunk)
     WalkLines(spread->language, &recorder, chunk->text, chunk->length, &chunk->end);
 }
 
-/* The chunk's record handed to a copy of the sink, as the caller would
- * hand it, its lines numbered from the chunk's first. */
+/* A copy of the sink and the marks of its lines, for a chunk painted as
+ * it is measured. */
+struct Painting {
+    Chunk *chunk;
+    const Language *language;
+    const WalkCopies *copies;
+    void *copy;
+    WalkSink sink;
+    int32_t state, commentIndex; /* after the last token */
+};
+
+static void PaintToken(void *context, const TokenView *view)
+{
+    Painting *painting = (Painting *)context;
+    painting->state = view->state;
+    painting->commentIndex = view->commentIndex;
+    painting->sink.token(painting->sink.context, view);
+}
+
+static void PaintTokens(void *context, const char *text, const MeasuredToken *tokens,
+                        int32_t count)
+{
+    Painting *painting = (Painting *)context;
+    painting->state = tokens[count - 1].state;
+    painting->commentIndex = tokens[count - 1].commentIndex;
+    painting->sink.tokens(painting->sink.context, text, tokens, count);
+}
+
+static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
+{
+    Painting *painting = (Painting *)context;
+    Chunk *chunk = painting->chunk;
+    painting->sink.lineEnd(painting->sink.context, lineBreak, length);
+    EndLineState(painting->language, &painting->state, &painting->commentIndex);
+    if (Grow((void **)&chunk->marks, &chunk->markRoom, chunk->markCount, 1, sizeof(LineMark)) !=
+        0) {
+        chunk->painted.failed = 1;
+        return;
+    }
+    LineMark *mark = &chunk->marks[chunk->markCount++];
+    mark->textEnd = (size_t)(lineBreak + length - chunk->text);
+    mark->paintedEnd = painting->copies->written(painting->copy);
+    mark->state = painting->state;
+    mark->commentIndex = painting->commentIndex;
+}
+
+/* The chunk measured and painted by a copy of the sink, its lines numbered
+ * from the chunk's first. */
 static void Paint(Spread *spread, Chunk *chunk, void *copy)
 {
-    const WalkCopies *copies = spread->copies;
     chunk->painted.length = 0;
     chunk->painted.failed = 0;
-    chunk->lineCount = 0;
-    chunk->paintedWhole = 0;
-    if (chunk->unrecorded)
-        return;
-    WalkSink sink = copies->begin(copy, chunk->firstLine, &chunk->painted);
-    uint64_t shift = chunk->firstLine - 1;
-    for (size_t i = 0; i < chunk->pieceCount; i++) {
-        const Piece *piece = &chunk->pieces[i];
-        const char *text = chunk->text + piece->textAt;
-        if (piece->kind == PIECE_TOKENS) {
-            if (sink.tokens == NULL)
-                return;
-            sink.tokens(sink.context, text, chunk->tokens + piece->itemAt, piece->count);
-        } else if (piece->kind == PIECE_TOKEN) {
-            TokenView view = chunk->views[piece->itemAt];
-            view.text = text;
-            view.line += shift;
-            sink.token(sink.context, &view);
-        } else {
-            sink.lineEnd(sink.context, text, piece->count);
-            if (Grow((void **)&chunk->lineEnds, &chunk->lineRoom, chunk->lineCount, 1,
-                     sizeof(size_t)) != 0)
-                return;
-            chunk->lineEnds[chunk->lineCount++] = copies->written(copy);
-        }
-    }
-    sink.waiting(sink.context);
+    chunk->markCount = 0;
+    Painting painting = {chunk, spread->language, spread->copies, copy, {}, 0, 0};
+    painting.sink = spread->copies->begin(copy, chunk->firstLine, &chunk->painted);
+    WalkSink tee = {PaintToken, PaintLineEnd, RecordNothing, &painting, NULL,
+                    painting.sink.tokens ? PaintTokens : NULL};
+    WalkPlace guess = {0, 0, chunk->firstLine};
+    WalkLines(spread->language, &tee, chunk->text, chunk->length, &guess);
+    painting.sink.waiting(painting.sink.context);
     chunk->paintedWhole = !chunk->painted.failed;
 }
 
@@ -225,7 +262,7 @@ static void MeasureChunks(Spread *spread, int index)
 {
     std::unique_lock<std::mutex> hold(spread->lock);
     for (;;) {
-        spread->changed.wait(hold, [spread] {
+        spread->toMeasure.wait(hold, [spread] {
             return spread->measuring < spread->read || spread->readDone;
         });
         if (spread->measuring == spread->read)
@@ -233,12 +270,13 @@ static void MeasureChunks(Spread *spread, int index)
         Chunk *chunk = &spread->chunks[spread->measuring++ % spread->slots];
         chunk->state = CHUNK_MEASURING;
         hold.unlock();
-        Measure(spread, chunk);
         if (spread->copies)
             Paint(spread, chunk, spread->copy[index]);
+        else
+            Measure(spread, chunk);
         hold.lock();
         chunk->state = CHUNK_MEASURED;
-        spread->changed.notify_all();
+        spread->toHand.notify_one();
     }
 }
 
@@ -248,7 +286,7 @@ static void MeasureChunks(Spread *spread, int index)
 static Chunk *FreeChunkSlot(Spread *spread)
 {
     std::unique_lock<std::mutex> hold(spread->lock);
-    spread->changed.wait(hold, [spread] {
+    spread->toFill.wait(hold, [spread] {
         return spread->read - spread->handed < (uint64_t)spread->slots;
     });
     return &spread->chunks[spread->read % spread->slots];
@@ -281,8 +319,11 @@ static void PassOn(Spread *spread, Chunk *chunk, int last, int longLine, int fai
         spread->readDone = 1;
         spread->longLine = longLine;
         spread->failure = failure;
+        spread->toMeasure.notify_all();
+        spread->toHand.notify_one();
+    } else {
+        spread->toMeasure.notify_one();
     }
-    spread->changed.notify_all();
 }
 
 /* Where the bytes after a chunk's last line break begin, or 0 for none. */
@@ -397,12 +438,44 @@ static void Follow(const Language *language, const Piece *piece, const Chunk *ch
     }
 }
 
+/* A chunk painted ahead to the sink, from *place: its lines walked again
+ * here up to the first that began in the state guessed, then the painted
+ * bytes from that line on. */
+static void HandPainted(Spread *spread, const Chunk *chunk, WalkPlace *place)
+{
+    const WalkSink *sink = spread->sink;
+    WalkPlace guess = WALK_START;
+    size_t k = 0, lineAt = 0;
+    while (k < chunk->markCount &&
+           (guess.state != place->state || guess.commentIndex != place->commentIndex)) {
+        const LineMark *mark = &chunk->marks[k++];
+        WalkLines(spread->language, sink, chunk->text + lineAt, mark->textEnd - lineAt, place);
+        guess.state = mark->state;
+        guess.commentIndex = mark->commentIndex;
+        lineAt = mark->textEnd;
+    }
+    if (k < chunk->markCount) {
+        size_t from = k ? chunk->marks[k - 1].paintedEnd : 0;
+        const LineMark *last = &chunk->marks[chunk->markCount - 1];
+        spread->copies->take(sink->context, chunk->painted.data + from,
+                             chunk->painted.length - from, chunk->markCount - k);
+        place->state = last->state;
+        place->commentIndex = last->commentIndex;
+        place->line += chunk->markCount - k;
+    }
+    sink->waiting(sink->context);
+}
+
 /* The chunk to the sink, from *place, which it leaves after the chunk. */
 static void HandChunk(Spread *spread, const Chunk *chunk, WalkPlace *place)
 {
     const Language *language = spread->language;
     const WalkSink *sink = spread->sink;
-    if (chunk->unrecorded) {
+    if (spread->copies && chunk->paintedWhole) {
+        HandPainted(spread, chunk, place);
+        return;
+    }
+    if (chunk->unrecorded || spread->copies) {
         WalkLines(language, sink, chunk->text, chunk->length, place);
         sink->waiting(sink->context);
         return;
@@ -420,18 +493,6 @@ static void HandChunk(Spread *spread, const Chunk *chunk, WalkPlace *place)
         WalkLines(language, sink, chunk->text + lineAt, lineEnd - lineAt, place);
         i = end + 1;
         lineAt = lineEnd;
-    }
-    size_t walked = (size_t)(guess.line - 1); /* lines walked again */
-    if (i < chunk->pieceCount && chunk->paintedWhole && walked <= chunk->lineCount) {
-        size_t from = walked ? chunk->lineEnds[walked - 1] : 0;
-        uint64_t lines = chunk->lineCount - walked;
-        spread->copies->take(sink->context, chunk->painted.data + from,
-                             chunk->painted.length - from, lines);
-        place->state = chunk->end.state;
-        place->commentIndex = chunk->end.commentIndex;
-        place->line += lines;
-        sink->waiting(sink->context);
-        return;
     }
     /* The rest as recorded: its views numbered from the true line. */
     uint64_t shift = place->line - guess.line;
@@ -462,7 +523,7 @@ static int HandChunks(Spread *spread, WalkPlace *place)
         Chunk *chunk;
         {
             std::unique_lock<std::mutex> hold(spread->lock);
-            spread->changed.wait(hold, [spread] {
+            spread->toHand.wait(hold, [spread] {
                 return (spread->handed < spread->read &&
                         spread->chunks[spread->handed % spread->slots].state == CHUNK_MEASURED) ||
                        (spread->readDone && spread->handed == spread->read);
@@ -477,7 +538,7 @@ static int HandChunks(Spread *spread, WalkPlace *place)
         std::lock_guard<std::mutex> hold(spread->lock);
         chunk->state = CHUNK_FREE;
         spread->handed++;
-        spread->changed.notify_all();
+        spread->toFill.notify_one();
     }
 }
 
