@@ -9,6 +9,7 @@
 /* A description lies beside its module copy under the copy's name with
  * this suffix, on every system. */
 #define DESCRIPTION_SUFFIX ".INI"
+#define DESCRIPTION_SUFFIX_LENGTH (sizeof DESCRIPTION_SUFFIX - 1)
 
 struct DescriptionNames {
     char fileTypes[32];

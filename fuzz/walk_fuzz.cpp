@@ -2,7 +2,8 @@
  * of the sizes the input's first bytes choose must give the tokens of the
  * whole lines read at once (without a language, the same text per line
  * and style), every byte once, and each line ended once; and so must the
- * walk through a line entry that answers as the language's GetToken. */
+ * walk through a line entry that answers as the language's GetToken, and
+ * the walk spread over threads. */
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
@@ -25,7 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WalkRun cut = RunWalk(input, language, room, chunks);
     FUZZ_CHECK(whole.result == 0 && cut.result == 0);
     if (language) {
-        FUZZ_CHECK(cut.events == whole.events);
+        FUZZ_CHECK(cut.events == whole.events && cut.places == whole.places);
+        /* A small buffer that the first read fills: the walk spreads over
+         * threads, in chunks of a few lines. */
+        size_t small = 64 + data[1];
+        WalkRun spread = RunWalk(input, language, small, {small, chunks[0], chunks[1]});
+        FUZZ_CHECK(spread.result == 0 && spread.events == whole.events &&
+                   spread.states == whole.states && spread.places == whole.places);
         /* The line entry answers as GetToken: the same walk through it,
          * to a sink that takes its tokens one or many at a time. */
         for (bool atOnce : {false, true}) {

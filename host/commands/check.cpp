@@ -63,14 +63,14 @@ struct Said {
 static void NameShape(const char *path, std::vector<Said> *said)
 {
     const char *base = BaseName(path);
-    size_t length = strlen(base);
-    if (HOST_NAMES_FOLD_CASE || length <= 4 || strcmp(base + length - 4, DESCRIPTION_SUFFIX) == 0 ||
-        !SameFolded(base + length - 4, DESCRIPTION_SUFFIX))
+    if (HOST_NAMES_FOLD_CASE || HasSuffix(base, DESCRIPTION_SUFFIX, 0) ||
+        !HasSuffix(base, DESCRIPTION_SUFFIX, 1))
         return;
     said->push_back(Said{0, "warning",
                          "only names ending in '.INI' are read as descriptions, so this one "
                          "is never used: rename it to " +
-                             std::string(base, length - 4) + DESCRIPTION_SUFFIX});
+                             std::string(base, strlen(base) - DESCRIPTION_SUFFIX_LENGTH) +
+                             DESCRIPTION_SUFFIX});
 }
 
 /* Loads a copy of the module with the text, as an editor would; 0 when it
@@ -92,7 +92,7 @@ static int TryModule(const char *path, const CheckResult *result, DescriptionNam
     int loaded = LoadModuleCopy(baseModule, stem, result->text.data(), result->text.size(),
                                 NULL, COPY_TEMPORARY, path, &trial);
     if (loaded == LOAD_DONE) {
-        LoadDescriptionNames(trial.module, names);
+        LoadDescriptionNames((HINSTANCE)trial.module, names);
         UnloadLanguage(&trial);
     }
     ReleaseTemporaryCopies();

@@ -247,7 +247,7 @@ static int MakeRoom(WalkReader *reader, size_t margin)
     return 0;
 }
 
-int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink)
+int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink, WalkPlace *place)
 {
     size_t margin = 0;
     if (language)
@@ -258,7 +258,7 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
         margin = reader->room / 2;
     char *buffer = reader->buffer;
 
-    Walk walk = {language, sink, 0, 0, 1, 0};
+    Walk walk = {language, sink, place->state, place->commentIndex, place->line, 0};
     size_t begin = 0, searched = 0;
     for (;;) {
         size_t end = reader->end;
@@ -311,9 +311,38 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
         begin = (size_t)reached;
     }
     reader->end = 0;
+    place->state = walk.state;
+    place->commentIndex = walk.commentIndex;
+    place->line = walk.line;
     if (reader->failure) {
         errno = reader->failure;
         return -1;
     }
     return 0;
+}
+
+int WalkHere(WalkReader *reader, const Language *language, const WalkSink *sink)
+{
+    WalkPlace place = WALK_START;
+    return WalkFrom(reader, language, sink, &place);
+}
+
+void WalkLines(const Language *language, const WalkSink *sink, const char *text, size_t length,
+               WalkPlace *place)
+{
+    Walk walk = {language, sink, place->state, place->commentIndex, place->line, 0};
+    for (size_t begin = 0; begin < length;) {
+        const char *newline = (const char *)memchr(text + begin, '\n', length - begin);
+        size_t breakAt = newline ? (size_t)(newline - text) : length;
+        size_t lineEnd = breakAt;
+        if (newline && lineEnd > begin && text[lineEnd - 1] == '\r')
+            lineEnd--;
+        int32_t n = (int32_t)(lineEnd - begin);
+        HandOut(&walk, text + begin, n, n);
+        EndLine(&walk, text + lineEnd, newline ? (int32_t)(breakAt + 1 - lineEnd) : 0);
+        begin = newline ? breakAt + 1 : length;
+    }
+    place->state = walk.state;
+    place->commentIndex = walk.commentIndex;
+    place->line = walk.line;
 }

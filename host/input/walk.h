@@ -74,8 +74,32 @@ int PeekReader(WalkReader *reader, size_t want);
 
 /* Without a language each line comes as one unstyled piece, or several for
  * a line longer than the buffer. On a read error the bytes read so far are
- * still handed out and their line ended; then -1 with errno set. */
+ * still handed out and their line ended; then -1 with errno set. An input
+ * whose first read filled the buffer is read and measured ahead on threads
+ * of its own: the sink is still called on the caller's thread alone, with
+ * the same tokens and line ends as WalkHere's, but for where `waiting`
+ * comes. */
 int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink);
+/* The same walk on the caller's thread alone. */
+int WalkHere(WalkReader *reader, const Language *language, const WalkSink *sink);
+
+/* Where a walk stands between two lines: the state and comment index the
+ * next line starts in, and its number. */
+struct WalkPlace {
+    int32_t state;
+    int32_t commentIndex;
+    uint64_t line;
+};
+/* Where every input begins. */
+static const WalkPlace WALK_START = {0, 0, 1};
+/* WalkHere for the rest of an input whose lines before were walked
+ * otherwise: from *place on, which it leaves where the walk ended. */
+int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink, WalkPlace *place);
+/* The lines of text[0..length), whole in memory (the last may lack its
+ * break: it ends with an empty one), as the walk hands them out, from
+ * *place on; *place becomes where they end. */
+void WalkLines(const Language *language, const WalkSink *sink, const char *text, size_t length,
+               WalkPlace *place);
 
 /* The walk's two steps, for a host that keeps its lines itself: the token
  * at `at` of the line text[0..length), measured through the module (its

@@ -46,7 +46,7 @@ static int LoadChecked(const std::string &path, int flags, const std::string *ex
     if (g_loadStandIn)
         g_loadStandIn(LOAD_CHECKED, path.c_str());
     HostClearLoaderError();
-    language->module = LoadLibraryA(language->file.loaderPath);
+    language->module = HostLoadModule(language->file.loaderPath);
     if (language->module != NULL)
         return LOAD_DONE;
     char said[1024];
@@ -88,10 +88,8 @@ static int LoadCopy(const std::string &name, const std::string &modulePath, int 
     int loaded = LoadChecked(modulePath, flags, expected, language, why);
     if (loaded != LOAD_DONE)
         return loaded;
-    GetSyntaxProc getSyntax =
-        (GetSyntaxProc)(void (*)(void))GetProcAddress(language->module, "GetSyntax");
-    language->getToken =
-        (GetTokenProc)(void (*)(void))GetProcAddress(language->module, "GetToken");
+    GetSyntaxProc getSyntax = (GetSyntaxProc)HostModuleSymbol(language->module, "GetSyntax");
+    language->getToken = (GetTokenProc)HostModuleSymbol(language->module, "GetToken");
     if (getSyntax == NULL || language->getToken == NULL) {
         ReportFile(modulePath.c_str(), "not a syntax module: GetSyntax or GetToken missing");
         UnloadLanguage(language);
@@ -157,7 +155,7 @@ int LoadModuleCopy(const char *base, const char *name, const char *text, size_t 
 void UnloadLanguage(Language *language)
 {
     if (language->module)
-        FreeLibrary(language->module);
+        HostFreeModule(language->module);
     language->module = NULL;
     HostCloseModule(&language->file);
 }
@@ -204,7 +202,7 @@ static int LoadInto(LanguageSet *set, LanguageEntry *entry, Language *language)
             base = set->baseModule;
         }
         const char *reason;
-        if (HostCheckModule(base.c_str(), &reason) != 0) {
+        if (CheckBaseModule(base.c_str(), &reason) != 0) {
             ReportFile(base.c_str(), "%s; the %s language is not available", reason,
                        entry->name.c_str());
             return -1;

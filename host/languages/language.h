@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "../../include/gensyn.h"
-#include "../../platform/platform.h"
 #include "languages/line_ends.h"
 #include "languages/description_file.h"
 #include "os/host_os.h"
@@ -23,7 +22,7 @@ struct Language {
     char name[256];
     char modulePath[HOST_PATH_ROOM];      /* what the loader was given */
     char descriptionPath[HOST_PATH_ROOM]; /* the description as the user knows it */
-    HMODULE module;
+    void *module;
     HostModuleFile file; /* open while loaded: what the loader was given */
     GetTokenProc getToken;
     GetLineTokensProc getLineTokens; /* null: GetToken a token at a time */

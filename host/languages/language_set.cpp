@@ -16,15 +16,6 @@
 #include "languages/pack_index.h"
 #include "os/host_os.h"
 
-static int EndsWith(const std::string &name, const char *suffix, int folded)
-{
-    size_t n = strlen(suffix);
-    if (name.size() <= n)
-        return 0;
-    const char *tail = name.c_str() + name.size() - n;
-    return folded ? SameFolded(tail, suffix) : strcmp(tail, suffix) == 0;
-}
-
 static void CollectName(const char *name, void *context)
 {
     ((std::vector<std::string> *)context)->push_back(name);
@@ -64,14 +55,14 @@ static void ScanFolder(LanguageSet *set, int index)
     std::vector<std::string> descriptions;
     const size_t suffixLength = strlen(HOST_MODULE_SUFFIX);
     for (const std::string &name : names) {
-        if (EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
+        if (HasSuffix(name.c_str(), HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
             modules[stemKey(name.substr(0, name.size() - suffixLength))] = 1;
-        if (EndsWith(name, DESCRIPTION_SUFFIX, HOST_NAMES_FOLD_CASE))
-            descriptions.push_back(name.substr(0, name.size() - 4));
-        else if (EndsWith(name, DESCRIPTION_SUFFIX, 1))
+        if (HasSuffix(name.c_str(), DESCRIPTION_SUFFIX, HOST_NAMES_FOLD_CASE))
+            descriptions.push_back(name.substr(0, name.size() - DESCRIPTION_SUFFIX_LENGTH));
+        else if (HasSuffix(name.c_str(), DESCRIPTION_SUFFIX, 1))
             Note(set, Join(folder, name, NULL),
                  "not used: only names ending in '.INI' are read as descriptions; rename it to " +
-                     name.substr(0, name.size() - 4) + DESCRIPTION_SUFFIX);
+                     name.substr(0, name.size() - DESCRIPTION_SUFFIX_LENGTH) + DESCRIPTION_SUFFIX);
     }
     set->entries.reserve(set->entries.size() + descriptions.size());
     for (const std::string &stem : descriptions) {
@@ -107,7 +98,7 @@ static void ScanFolder(LanguageSet *set, int index)
         set->entries.push_back(std::move(entry));
     }
     for (const std::string &name : names) {
-        if (!EndsWith(name, HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
+        if (!HasSuffix(name.c_str(), HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
             continue;
         std::string stem = name.substr(0, name.size() - suffixLength);
         if (modules[stemKey(stem)] == 1)

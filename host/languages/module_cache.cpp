@@ -19,9 +19,11 @@ enum {
     RECENT_SECONDS = 600, /* a copy used this recently may be about to be loaded */
 };
 
-/* The base module's bytes, read once a run. */
+/* The base module's bytes, read once a run, and whether they were checked
+ * as a module before they were kept. */
 static std::string s_modulePath;
 static std::string s_moduleBytes;
+static int s_moduleChecked;
 
 /* Temporary copies: a root folder per place, a folder per copy inside. */
 struct TemporaryPlace {
@@ -77,6 +79,15 @@ static std::string Reason(const char *what, const std::string &path)
     return std::string(what) + " " + path + ": " + strerror(errno);
 }
 
+/* Takes the bytes read (malloc'd) as the base module's for this run. */
+static void KeepBaseModule(const char *baseModule, char *bytes, size_t size, int checked)
+{
+    s_moduleBytes.assign(bytes, size);
+    free(bytes);
+    s_modulePath = baseModule;
+    s_moduleChecked = checked;
+}
+
 static int ReadBaseModule(const char *baseModule, std::string *error)
 {
     if (s_modulePath == baseModule)
@@ -87,9 +98,20 @@ static int ReadBaseModule(const char *baseModule, std::string *error)
         *error = Reason("cannot read the module", baseModule);
         return -1;
     }
-    s_moduleBytes.assign(bytes, size);
-    free(bytes);
-    s_modulePath = baseModule;
+    KeepBaseModule(baseModule, bytes, size, 0);
+    return 0;
+}
+
+int CheckBaseModule(const char *baseModule, const char **reason)
+{
+    *reason = NULL;
+    if (s_modulePath == baseModule && s_moduleChecked)
+        return 0;
+    char *bytes;
+    size_t size;
+    if (HostReadCheckedModule(baseModule, &bytes, &size, reason) != 0)
+        return -1;
+    KeepBaseModule(baseModule, bytes, size, 1);
     return 0;
 }
 

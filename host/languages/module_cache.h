@@ -30,6 +30,10 @@ enum { COPY_UNUSABLE = 1, COPY_NO_PLACE = 2 };
 int ModuleCopyIn(int place, const char *baseModule, const char *name, const char *text,
                  size_t size, std::string *modulePath, std::string *folder, std::string *error);
 
+/* Reads baseModule for the copies (once a run) and checks it as
+ * HostCheckModule does: 0, or -1 with *reason. */
+int CheckBaseModule(const char *baseModule, const char **reason);
+
 /* The base module's bytes as read for the copies, for comparing a copy. */
 const std::string &CopiedModuleBytes(void);
 

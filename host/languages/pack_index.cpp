@@ -20,9 +20,9 @@ enum { INDEX_SIZE_LIMIT = 16 << 20 };
 
 static void CollectDescription(const char *name, void *context)
 {
-    size_t n = strlen(name);
-    if (n > 4 && strcmp(name + n - 4, ".INI") == 0)
-        ((std::vector<std::string> *)context)->push_back(std::string(name, n - 4));
+    if (HasSuffix(name, DESCRIPTION_SUFFIX, 0))
+        ((std::vector<std::string> *)context)
+            ->push_back(std::string(name, strlen(name) - DESCRIPTION_SUFFIX_LENGTH));
 }
 
 static void PutField(std::string *line, const std::string &field)
@@ -52,7 +52,7 @@ int WritePackIndex(const char *folder, const char *path)
     std::sort(names.begin(), names.end());
     std::string text = k_indexHeader;
     for (const std::string &name : names) {
-        std::string description = Join(folder, name, ".INI");
+        std::string description = Join(folder, name, DESCRIPTION_SUFFIX);
         uint64_t size;
         int64_t changed;
         if (HostFileStamp(description.c_str(), &size, &changed) != 0)

@@ -10,21 +10,11 @@
 
 namespace {
 
-std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
-}
-
 std::vector<std::string> Used(const KeyList &list)
 {
     return std::vector<std::string>(list.entries.begin(),
                                     list.entries.begin() + (long)Effective(list.entries));
 }
-
-bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
 
 /* The first delimiter that text begins with, or that begins with text:
  * where a comment opens before the other thing can. */
@@ -84,53 +74,52 @@ void CheckGroups(Rules *rules, const WordBytes &words)
     }
 }
 
-void CheckNested(Rules *rules, const std::vector<std::string> &beginnings)
+/* Calls yes(i) for each entry of a list of yes or no by kind that says
+ * yes, in order; warns of an entry that says neither, and of the first
+ * that says yes for no kind (of kinds, each opened by a what Beginning). */
+template <typename Yes>
+void EachKindSaidYes(Rules *rules, const KeyList &list, DescriptionKey key, size_t kinds,
+                     const char *what, Yes yes)
 {
-    const DescriptionNames *names = rules->names;
-    KeyList nested = ListOf(rules, KEY_COMMENT_NESTED);
-    KeyList ends = ListOf(rules, KEY_COMMENT_END);
-    for (size_t i = 0; i < nested.entries.size(); i++) {
-        const std::string &n = nested.entries[i];
-        if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
-            Warn(rules, nested.line, "the Nested entry " + Quoted(n) +
-                                         " is neither yes nor no: it is read as no");
+    std::string entry = std::string("the ") + KeyName(rules->names, key) + " entry ";
+    for (size_t i = 0; i < list.entries.size(); i++) {
+        const std::string &n = list.entries[i];
+        bool on = IsYes(n, rules->names->yes);
+        if (!on && Folded(n) != "no" && !n.empty()) {
+            Warn(rules, list.line, entry + Quoted(n) + " is neither yes nor no: it is read as no");
             continue;
         }
-        if (!IsYes(n, names->yes))
+        if (!on)
             continue;
-        if (i >= beginnings.size()) {
-            Warn(rules, nested.line, "the Nested entry " + std::to_string(i + 1) +
-                                         " belongs to no comment Beginning entry: it is never used");
+        if (i >= kinds) {
+            Warn(rules, list.line, entry + std::to_string(i + 1) + " belongs to no " + what +
+                                       " Beginning entry: it is never used");
             break;
         }
+        yes(i);
+    }
+}
+
+void CheckNested(Rules *rules, const std::vector<std::string> &beginnings)
+{
+    KeyList nested = ListOf(rules, KEY_COMMENT_NESTED);
+    KeyList ends = ListOf(rules, KEY_COMMENT_END);
+    EachKindSaidYes(rules, nested, KEY_COMMENT_NESTED, beginnings.size(), "comment", [&](size_t i) {
         if (i >= ends.entries.size() || ends.entries[i].empty())
             Warn(rules, nested.line, "comments opened by " + Quoted(beginnings[i]) +
                                          " nest, yet have no End: they end only with their line");
-    }
+    });
 }
 
 /* A Sequences entry counts only in a literal with a Length and an escape. */
 void CheckSequences(Rules *rules)
 {
-    const DescriptionNames *names = rules->names;
     KeyList sequences = ListOf(rules, KEY_STRING_SEQUENCES);
     KeyList beginning = ListOf(rules, KEY_STRING_BEGINNING);
     KeyList escape = ListOf(rules, KEY_STRING_ESCAPE);
     KeyList length = ListOf(rules, KEY_STRING_LENGTH);
-    for (size_t i = 0; i < sequences.entries.size(); i++) {
-        const std::string &n = sequences.entries[i];
-        if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
-            Warn(rules, sequences.line, "the Sequences entry " + Quoted(n) +
-                                            " is neither yes nor no: it is read as no");
-            continue;
-        }
-        if (!IsYes(n, names->yes))
-            continue;
-        if (i >= Effective(beginning.entries)) {
-            Warn(rules, sequences.line, "the Sequences entry " + std::to_string(i + 1) +
-                                            " belongs to no string Beginning entry: it is never used");
-            break;
-        }
+    size_t kinds = Effective(beginning.entries);
+    EachKindSaidYes(rules, sequences, KEY_STRING_SEQUENCES, kinds, "string", [&](size_t i) {
         std::string open = Quoted(beginning.entries[i]);
         if (i >= length.entries.size() || atoi(length.entries[i].c_str()) <= 0)
             Warn(rules, sequences.line, "strings opened by " + open + " have no Length: "
@@ -138,7 +127,7 @@ void CheckSequences(Rules *rules)
         else if (i >= escape.entries.size() || escape.entries[i].empty())
             Warn(rules, sequences.line, "strings opened by " + open + " have no Escape: "
                                         "they hold no escape sequences");
-    }
+    });
 }
 
 /* Continued strings need an escape and a line's end to go past; continued
@@ -151,20 +140,8 @@ void CheckContinuation(Rules *rules, const std::vector<std::string> &beginnings)
     KeyList escape = ListOf(rules, KEY_STRING_ESCAPE);
     KeyList multiline = ListOf(rules, KEY_STRING_MULTILINE);
     KeyList length = ListOf(rules, KEY_STRING_LENGTH);
-    for (size_t i = 0; i < continued.entries.size(); i++) {
-        const std::string &n = continued.entries[i];
-        if (!IsYes(n, names->yes) && Folded(n) != "no" && !n.empty()) {
-            Warn(rules, continued.line, "the Continued entry " + Quoted(n) +
-                                            " is neither yes nor no: it is read as no");
-            continue;
-        }
-        if (!IsYes(n, names->yes))
-            continue;
-        if (i >= Effective(strings.entries)) {
-            Warn(rules, continued.line, "the Continued entry " + std::to_string(i + 1) +
-                                            " belongs to no string Beginning entry: it is never used");
-            break;
-        }
+    size_t kinds = Effective(strings.entries);
+    EachKindSaidYes(rules, continued, KEY_STRING_CONTINUED, kinds, "string", [&](size_t i) {
         std::string open = "strings opened by " + Quoted(strings.entries[i]);
         if (i >= escape.entries.size() || escape.entries[i].empty())
             Warn(rules, continued.line, open + " have no Escape: nothing continues them");
@@ -173,7 +150,7 @@ void CheckContinuation(Rules *rules, const std::vector<std::string> &beginnings)
         else if (i < multiline.entries.size() && IsYes(multiline.entries[i], names->yes))
             Warn(rules, continued.line, open + " are Multiline: they go on past their line "
                                                "anyway");
-    }
+    });
     KeyList continuation = ListOf(rules, KEY_COMMENT_CONTINUATION);
     KeyList ends = ListOf(rules, KEY_COMMENT_END);
     for (size_t i = 0; i < continuation.entries.size(); i++) {

@@ -18,8 +18,6 @@ typedef Rules Check;
 
 std::string Q(const std::string &text) { return Quoted(text); }
 
-bool IsYes(const std::string &value, const char *yes) { return Folded(value) == Folded(yes); }
-
 /* The lowest position of an entry that text begins with, shorter than
  * text when proper, or -1. */
 long Lowest(const DelimiterTree &tree, const std::string &text, bool proper)

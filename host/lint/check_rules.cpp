@@ -37,6 +37,11 @@ static std::string Quoted(const char *bytes, size_t length) { return QuotedBytes
 
 std::string Quoted(const std::string &text) { return QuotedBytes(text.data(), text.size()); }
 
+bool IsYes(const std::string &value, const char *yes)
+{
+    return IsYesValue(value.data(), (int32_t)value.size(), yes);
+}
+
 static bool StartsFolded(const char *text, size_t length, const std::string &prefix)
 {
     if (prefix.size() > length)

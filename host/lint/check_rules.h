@@ -98,7 +98,8 @@ void Replaces(Rules *rules, int32_t number, DescriptionKey key, int32_t *previou
 /* The line's key as written, quoted (the whole line without "="). */
 std::string KeyText(const EntryLine &entry);
 
-bool IsBlank(char c);
+/* Whether a list's entry says yes, as start-up reads one. */
+bool IsYes(const std::string &value, const char *yes);
 
 /* The class of each byte for the description: code page 1252's, with the
  * bytes its [Options] WordCharacters adds to the words. */

@@ -12,8 +12,7 @@ enum { DIAGNOSTIC_ERROR = 1, DIAGNOSTIC_WARNING = 2 };
 
 int IsDescriptionDocument(const std::string &path, const std::string &text)
 {
-    size_t n = path.size();
-    if (n < 4 || !SameFolded(path.c_str() + n - 4, ".INI"))
+    if (!HasSuffix(path.c_str(), DESCRIPTION_SUFFIX, 1))
         return 0;
     DescriptionNames names;
     BuiltInDescriptionNames(&names);

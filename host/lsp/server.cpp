@@ -9,9 +9,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../../format/bytes.h"
+#include "../../format/names.h"
 #include "../../format/reader.h"
 #include "cli/report.h"
+#include "cli/text.h"
 #include "languages/language.h"
 #include "languages/module_cache.h"
 #include "lsp/diagnostics.h"
@@ -75,14 +76,6 @@ static void Send(Server *server, const std::string &body)
 static void Notify(Server *server, const char *method, const Json &params)
 {
     Send(server, NotificationMessage(method, params));
-}
-
-static std::string Folded(const std::string &text)
-{
-    std::string folded = text;
-    for (char &c : folded)
-        c = (char)FoldByte((unsigned char)c);
-    return folded;
 }
 
 static int HexValue(char c)
@@ -514,7 +507,7 @@ static void DidChangeWatchedFiles(Server *server, const Json &params, Reply *)
         throw ParamsError("'changes' must be an array");
     for (const Json &change : changes) {
         std::string uri = StringMember(change, "uri");
-        if (uri.size() > 4 && SameFolded(uri.c_str() + uri.size() - 4, ".INI") &&
+        if (HasSuffix(uri.c_str(), DESCRIPTION_SUFFIX, 1) &&
             change.value("type", 0) != 2 /* changed */)
             return Reload(server);
     }

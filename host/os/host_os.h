@@ -147,6 +147,17 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed);
 int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped);
 int HostTouch(const char *path);
 
+/* The system's loader as an editor meets it: the module's start-up runs as
+ * it loads, once however often the same module is loaded, and its end when
+ * the last load is freed (on POSIX the tool runs them, as gensyn.h asks of
+ * a host). Null when the loader refused the file or the module declined:
+ * HostLoaderError tells which. */
+void *HostLoadModule(const char *path);
+/* An export of a loaded module, or null. */
+typedef void (*HostModuleEntry)(void);
+HostModuleEntry HostModuleSymbol(void *module, const char *name);
+void HostFreeModule(void *module);
+
 /* The loaded module's entry for many tokens a call (GetLineTokens), where
  * the system's modules carry one; else null, and the tool calls GetToken. */
 GetLineTokensProc HostLineEntry(void *module);
@@ -158,6 +169,9 @@ enum { MODULE_SIZE_LIMIT = 256 << 20 };
  * of at most MODULE_SIZE_LIMIT bytes whose headers all lie inside it. 0,
  * or -1 with *reason set. */
 int HostCheckModule(const char *path, const char **reason);
+/* The same, keeping the bytes it checked (malloc'd) for a caller that
+ * uses them. */
+int HostReadCheckedModule(const char *path, char **bytes, size_t *size, const char **reason);
 
 /* A module opened once: its bytes are read from this open file and the
  * loader is given loaderPath, which names that same open file, so what is

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-int HostCheckModule(const char *path, const char **reason)
+int HostReadCheckedModule(const char *path, char **bytes, size_t *size, const char **reason)
 {
     *reason = NULL;
     int kind = HostKindOf(path);
@@ -15,13 +15,24 @@ int HostCheckModule(const char *path, const char **reason)
         *reason = kind == HOST_MISSING ? strerror(errno) : "not a regular file";
         return -1;
     }
-    char *bytes;
-    size_t size;
-    if (HostReadRegular(path, MODULE_SIZE_LIMIT, &bytes, &size) != 0) {
+    if (HostReadRegular(path, MODULE_SIZE_LIMIT, bytes, size) != 0) {
         *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
         return -1;
     }
-    *reason = HostModuleHeadersProblem((const unsigned char *)bytes, size);
+    *reason = HostModuleHeadersProblem((const unsigned char *)*bytes, *size);
+    if (*reason == NULL)
+        return 0;
+    free(*bytes);
+    *bytes = NULL;
+    return -1;
+}
+
+int HostCheckModule(const char *path, const char **reason)
+{
+    char *bytes;
+    size_t size;
+    if (HostReadCheckedModule(path, &bytes, &size, reason) != 0)
+        return -1;
     free(bytes);
-    return *reason ? -1 : 0;
+    return 0;
 }

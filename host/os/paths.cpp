@@ -66,6 +66,14 @@ int SameFolded(const char *a, const char *b)
     return *a == *b;
 }
 
+int HasSuffix(const char *name, const char *suffix, int folded)
+{
+    size_t n = strlen(name), m = strlen(suffix);
+    if (n <= m)
+        return 0;
+    return folded ? SameFolded(name + n - m, suffix) : strcmp(name + n - m, suffix) == 0;
+}
+
 std::string Join(const std::string &folder, const std::string &name, const char *suffix)
 {
     char joined[HOST_PATH_ROOM];

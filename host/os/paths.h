@@ -24,4 +24,8 @@ int StemOf(const char *path, char *stem, size_t room);
 /* Whether a and b are equal, 'A'-'Z' folded. */
 int SameFolded(const char *a, const char *b);
 
+/* Whether name is longer than suffix and ends with it, 'A'-'Z' folded
+ * when folded is nonzero. */
+int HasSuffix(const char *name, const char *suffix, int folded);
+
 #endif

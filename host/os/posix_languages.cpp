@@ -2,7 +2,8 @@
  * opening them, bounded reads, the user's folders, the copies kept in the
  * cache, and the reading of a module's headers before the loader sees it. */
 #include "os/host_os.h"
-#include "../../platform/platform.h"
+#include "os/paths.h"
+#include "../../format/names.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -16,11 +17,71 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <mutex>
 #include <unistd.h>
+#include <vector>
+
+/* The modules the tool has loaded, and how often: dlopen hands out one
+ * handle for a file however often it is opened, and its start-up must run
+ * once for it, its end only when the last load goes. */
+struct LoadedModule {
+    void *handle;
+    int loads;
+};
+static std::vector<LoadedModule> s_loaded;
+static std::mutex s_loadedLock;
+
+static int Notify(void *handle, uint32_t reason)
+{
+    LoadSyntaxDescriptionProc entry =
+        (LoadSyntaxDescriptionProc)(void (*)(void))dlsym(handle, "LoadSyntaxDescription");
+    return entry ? entry(handle, reason, NULL) : 1;
+}
+
+void *HostLoadModule(const char *path)
+{
+    void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (handle == NULL)
+        return NULL;
+    std::lock_guard<std::mutex> guard(s_loadedLock);
+    for (LoadedModule &loaded : s_loaded)
+        if (loaded.handle == handle) {
+            loaded.loads++;
+            return handle;
+        }
+    if (!Notify(handle, GENSYN_PROCESS_ATTACH)) {
+        /* As Windows does: the end follows a start that declined. */
+        Notify(handle, GENSYN_PROCESS_DETACH);
+        dlclose(handle);
+        return NULL;
+    }
+    s_loaded.push_back(LoadedModule{handle, 1});
+    return handle;
+}
+
+HostModuleEntry HostModuleSymbol(void *module, const char *name)
+{
+    return (HostModuleEntry)dlsym(module, name);
+}
+
+void HostFreeModule(void *module)
+{
+    std::lock_guard<std::mutex> guard(s_loadedLock);
+    for (size_t i = 0; i < s_loaded.size(); i++) {
+        if (s_loaded[i].handle != module)
+            continue;
+        if (--s_loaded[i].loads == 0) {
+            s_loaded.erase(s_loaded.begin() + (long)i);
+            Notify(module, GENSYN_PROCESS_DETACH);
+        }
+        dlclose(module);
+        return;
+    }
+}
 
 GetLineTokensProc HostLineEntry(void *module)
 {
-    return (GetLineTokensProc)(void (*)(void))GetProcAddress((HMODULE)module, "GetLineTokens");
+    return (GetLineTokensProc)HostModuleSymbol(module, "GetLineTokens");
 }
 
 int HostKindOf(const char *path)
@@ -223,10 +284,8 @@ int HostPrivateFolder(const char *path, const char **why)
 /* What the tool writes in a folder of its own: modules and descriptions. */
 static int IsToolsFile(const char *name, const struct stat *info)
 {
-    size_t n = strlen(name), m = strlen(HOST_MODULE_SUFFIX);
     return S_ISREG(info->st_mode) && info->st_uid == geteuid() &&
-           ((n > 4 && strcmp(name + n - 4, ".INI") == 0) ||
-            (n > m && strcmp(name + n - m, HOST_MODULE_SUFFIX) == 0));
+           (HasSuffix(name, DESCRIPTION_SUFFIX, 0) || HasSuffix(name, HOST_MODULE_SUFFIX, 0));
 }
 
 /* Through the folder's descriptor and never a link: what is removed is in
@@ -411,8 +470,8 @@ int HostModuleStillAt(const struct HostModuleFile *file, const char *path)
 
 void HostClearLoaderError(void) { dlerror(); }
 
-/* The platform's loader runs the module's start after dlopen: when that
- * declines, dlopen itself had nothing to say. */
+/* HostLoadModule runs the module's start after dlopen: when that declines,
+ * dlopen itself had nothing to say. */
 int HostLoaderError(char *text, size_t room)
 {
     const char *said = dlerror();

@@ -4,7 +4,9 @@
  * passes before the loader sees it: its headers. */
 #define _CRT_RAND_S
 #include "os/host_os.h"
+#include "os/paths.h"
 #include "os/win32_error.h"
+#include "../../format/names.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -13,6 +15,16 @@
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
+
+/* The system runs the module's start and end itself. */
+void *HostLoadModule(const char *path) { return LoadLibraryA(path); }
+
+HostModuleEntry HostModuleSymbol(void *module, const char *name)
+{
+    return (HostModuleEntry)(void *)GetProcAddress((HMODULE)module, name);
+}
+
+void HostFreeModule(void *module) { FreeLibrary((HMODULE)module); }
 
 /* The module exports GetSyntax and GetToken and nothing else. */
 GetLineTokensProc HostLineEntry(void *) { return NULL; }
@@ -307,15 +319,22 @@ int HostWriteNewFile(const char *path, const char *bytes, size_t size)
     return CloseHandle(file) ? 0 : HostFailed();
 }
 
+/* A file's last change, in the system's ticks of 100 ns from 1601. */
+enum { TICKS_PER_SECOND = 10000000 };
+static uint64_t LastWriteTicks(const WIN32_FILE_ATTRIBUTE_DATA &data)
+{
+    ULARGE_INTEGER t;
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    return t.QuadPart;
+}
+
 int HostModifiedTime(const char *path, int64_t *seconds)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return HostFailed();
-    ULARGE_INTEGER t;
-    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    *seconds = (int64_t)(t.QuadPart / 10000000u);
+    *seconds = (int64_t)(LastWriteTicks(data) / TICKS_PER_SECOND);
     return 0;
 }
 
@@ -325,10 +344,7 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return HostFailed();
     *size = (uint64_t)data.nFileSizeHigh << 32 | data.nFileSizeLow;
-    ULARGE_INTEGER t;
-    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    *changed = (int64_t)t.QuadPart * 100; /* from 1601: only compared */
+    *changed = (int64_t)LastWriteTicks(data) * 100; /* from 1601: only compared */
     return 0;
 }
 
@@ -376,10 +392,7 @@ int HostFactsOf(const char *path, struct HostFacts *facts)
                   : (a & FILE_ATTRIBUTE_DIRECTORY)   ? HOST_FOLDER
                                                      : HOST_REGULAR;
     facts->isPrivate = facts->kind != HOST_LINK && NotPrivate(path) == NULL;
-    ULARGE_INTEGER t;
-    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
-    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
-    facts->modified = (int64_t)(t.QuadPart / 10000000u);
+    facts->modified = (int64_t)(LastWriteTicks(data) / TICKS_PER_SECOND);
     return 0;
 }
 
@@ -387,12 +400,6 @@ int HostPrivateFolder(const char *path, const char **why)
 {
     *why = HostKindOf(path) == HOST_FOLDER ? NotPrivate(path) : "not a folder";
     return *why ? -1 : 0;
-}
-
-static int EndsWith(const char *name, const char *suffix)
-{
-    size_t n = strlen(name), m = strlen(suffix);
-    return n > m && _stricmp(name + n - m, suffix) == 0;
 }
 
 /* Two passes over the folder: nothing is removed from one that holds
@@ -417,8 +424,8 @@ static int RemoveInside(const char *folder, int depth)
             DWORD a = found.dwFileAttributes;
             int link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
             int inner = !link && (a & FILE_ATTRIBUTE_DIRECTORY) && depth > 0;
-            int module = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(name, HOST_MODULE_SUFFIX);
-            int description = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && EndsWith(name, ".INI");
+            int module = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && HasSuffix(name, HOST_MODULE_SUFFIX, 1);
+            int description = !link && !(a & FILE_ATTRIBUTE_DIRECTORY) && HasSuffix(name, DESCRIPTION_SUFFIX, 1);
             char path[MAX_PATH * 4];
             if ((size_t)snprintf(path, sizeof path, "%s\\%s", folder, name) >= sizeof path) {
                 result = -1;

@@ -234,6 +234,42 @@ TEST_P(StandIns, LoadWhatWasChecked)
 INSTANTIATE_TEST_SUITE_P(Cache, StandIns, ::testing::ValuesIn(kStandInCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// --- The tool's loader ----------------------------------------------------------------------
+
+// A module's start-up runs once however often it is loaded, and its end
+// only with the last free: a second load freed leaves the first one whole.
+TEST_F(Cache, ModuleLoadedTwiceKeepsItsTablesUntilTheLastFree)
+{
+    std::string module = Path("mine/zed" HOST_MODULE_SUFFIX);
+    ASSERT_EQ(CopyFileBytes(GENSYN_MODULE, module), 0);
+    void *first = HostLoadModule(module.c_str());
+    ASSERT_NE(first, nullptr);
+    void *second = HostLoadModule(module.c_str());
+    ASSERT_EQ(second, first);
+    HostFreeModule(second);
+    GetSyntaxProc getSyntax = (GetSyntaxProc)HostModuleSymbol(first, "GetSyntax");
+    ASSERT_NE(getSyntax, nullptr);
+    int32_t count;
+    StyleEntry *styles;
+    const char *types = getSyntax(&count, &styles);
+    ASSERT_NE(types, nullptr);
+    EXPECT_STREQ(types, "zed");
+    HostFreeModule(first);
+}
+
+// A copy whose start-up refuses its description does not load, and the
+// loader is not blamed for it.
+TEST_F(Cache, ModuleThatDeclinesIsNotLoaded)
+{
+    folder.Write("mine/bad.INI", "[Keywords]\nx\n");
+    std::string module = Path("mine/bad" HOST_MODULE_SUFFIX);
+    ASSERT_EQ(CopyFileBytes(GENSYN_MODULE, module), 0);
+    HostClearLoaderError();
+    EXPECT_EQ(HostLoadModule(module.c_str()), nullptr);
+    char said[256];
+    EXPECT_EQ(HostLoaderError(said, sizeof said), 0);
+}
+
 // --- The bound, and runs that share the cache ----------------------------------------------
 
 struct BoundCase {

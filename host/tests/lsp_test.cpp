@@ -339,6 +339,147 @@ TEST_F(Tool, LspPositionEncodingAsTheClientOffers)
     }
 }
 
+std::string Open(const std::string &uri, const std::string &languageId, const std::string &text)
+{
+    return Notification("textDocument/didOpen",
+                        Json{{"textDocument",
+                              {{"uri", uri}, {"languageId", languageId}, {"version", 1},
+                               {"text", text}}}}
+                            .dump());
+}
+
+std::string FullTokensOf(int id, const std::string &uri)
+{
+    return Request(id, "textDocument/semanticTokens/full",
+                   Json{{"textDocument", {{"uri", uri}}}}.dump());
+}
+
+struct ChoiceCase {
+    const char *name;
+    const char *uri;
+    const char *languageId;
+    const char *text;
+    const char *firstLine; // typed at the start afterwards, or null
+    Json data;
+};
+
+// A keyword is type 1 in the legend.
+const ChoiceCase kChoiceCases[] = {
+    {"IdAsTheOptionNamesIt", "file:///w/notes.txt", "c", "int x", nullptr, {0, 0, 3, 1, 0}},
+    {"FileNameWhenTheIdNamesNone", "file:///w/a.c", "plaintext", "int x", nullptr, {0, 0, 3, 1, 0}},
+    {"InterpreterOfTheFirstLine", "file:///w/script", "", "#!/usr/bin/env zed\nzkw", nullptr,
+     {1, 0, 3, 1, 0}},
+    {"FirstLineTypedLater", "file:///w/script", "", "zkw", "#!/bin/zed\n", {1, 0, 3, 1, 0}},
+    {"NoneClaimsIt", "file:///w/notes.txt", "plaintext", "int x", nullptr, Json::array()},
+};
+
+TEST_F(Tool, LspChoosesTheLanguageAsShowDoes)
+{
+    AddLanguage(folder, "zed", "[FileTypes]\nTypes=*.zed\n[Detection]\nInterpreters=zed\n"
+                               "[Keywords]\nzkw\n");
+    for (const ChoiceCase &c : kChoiceCases) {
+        std::string typed;
+        if (c.firstLine)
+            typed = Notification(
+                "textDocument/didChange",
+                Json{{"textDocument", {{"uri", c.uri}, {"version", 2}}},
+                     {"contentChanges",
+                      {{{"range",
+                         {{"start", {{"line", 0}, {"character", 0}}},
+                          {"end", {{"line", 0}, {"character", 0}}}}},
+                        {"text", c.firstLine}}}}}
+                    .dump());
+        ToolCall call;
+        call.args = {"lsp"};
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+        call.input = kInitialize + Open(c.uri, c.languageId, c.text) + typed +
+                     FullTokensOf(2, c.uri) + kEnd;
+        ToolResult result = RunTool(folder.path, call);
+        std::vector<Json> messages = Messages(result.out);
+        ASSERT_EQ(messages.size(), 3u) << c.name << result.err;
+        EXPECT_EQ(messages[1]["result"]["data"], c.data) << c.name;
+    }
+}
+
+struct DiagnosticCase {
+    const char *name;
+    const char *uri;
+    const char *text;
+    const char *said; // "line:severity " each, from 0; null: not checked at all
+};
+
+// Severity 1 is an error (the module would refuse it), 2 a warning.
+const DiagnosticCase kDiagnosticCases[] = {
+    {"Warning", "file:///w/a.INI", "[FileTypes]\nTypes=*.zz\n[Keywrods]\nfoo\n", "2:2 "},
+    {"Refusal", "file:///w/b.ini", "[FileTypes]\nTypes=*.q\n[Comments]\nBeginning=/*\nEnd=*/\n",
+     "3:1 "},
+    {"NoFileTypes", "file:///w/c.Ini", "[Keywords]\nfoo\n", "0:1 "},
+    {"Clean", "file:///w/d.ini", "[FileTypes]\nTypes=*.q\n", ""},
+    {"OtherIniFile", "file:///w/e.ini", "[core]\nbare = true\n", nullptr},
+    {"NotNamedINI", "file:///w/f.txt", "[FileTypes]\nTypes=*.q\n[Keywrods]\n", nullptr},
+};
+
+TEST_F(Tool, LspChecksDescriptionsAtTheirLines)
+{
+    for (const DiagnosticCase &c : kDiagnosticCases) {
+        ToolCall call;
+        call.args = {"lsp"};
+        call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+        call.input = kInitialize + Open(c.uri, "ini", c.text) + kEnd;
+        ToolResult result = RunTool(folder.path, call);
+        std::vector<Json> published;
+        for (const Json &m : Messages(result.out))
+            if (m.value("method", "") == "textDocument/publishDiagnostics")
+                published.push_back(m["params"]);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(published.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(published.size(), 1u) << c.name << result.err;
+        EXPECT_EQ(published[0]["uri"], c.uri);
+        std::string said;
+        for (const Json &d : published[0]["diagnostics"])
+            said += d["range"]["start"]["line"].dump() + ":" + d["severity"].dump() + " ";
+        EXPECT_EQ(said, c.said) << c.name << "\n" << published[0].dump();
+    }
+}
+
+// A letter typed in the middle of a long document: the delta replaces the
+// tokens of that line and the next, not the document's.
+TEST_F(Tool, LspDeltaCoversOnlyWhatChanged)
+{
+    std::string text;
+    for (int i = 0; i < 1000; i++)
+        text += "int a;\n";
+    ToolCall call;
+    call.args = {"lsp"};
+    call.env = {"GENSYN_MODULES=" + folder.path + "/modules"};
+    call.input =
+        kInitialize + OpenCish(text) + FullTokensOf(2, "file:///w/a.c") +
+        Notification("textDocument/didChange",
+                     "{\"textDocument\":{\"uri\":\"file:///w/a.c\",\"version\":2},\"contentChanges\":"
+                     "[{\"range\":{\"start\":{\"line\":500,\"character\":0},\"end\":{\"line\":500,"
+                     "\"character\":0}},\"text\":\"x\"}]}") +
+        Request(3, "textDocument/semanticTokens/full/delta",
+                "{\"textDocument\":{\"uri\":\"file:///w/a.c\"},\"previousResultId\":\"1\"}") +
+        FullTokensOf(4, "file:///w/a.c") + kEnd;
+    ToolResult result = RunTool(folder.path, call);
+    std::vector<Json> messages = Messages(result.out);
+    ASSERT_EQ(messages.size(), 5u) << result.err;
+    ASSERT_EQ(messages[1]["result"]["resultId"], "1");
+    std::vector<uint32_t> data = messages[1]["result"]["data"].get<std::vector<uint32_t>>();
+    const Json &edits = messages[2]["result"]["edits"];
+    ASSERT_EQ(edits.size(), 1u) << messages[2].dump();
+    const Json &edit = edits[0];
+    std::vector<uint32_t> inserted = edit.value("data", Json::array()).get<std::vector<uint32_t>>();
+    EXPECT_LE(edit["deleteCount"].get<size_t>() + inserted.size(), 15u) << edit.dump();
+    size_t start = edit["start"].get<size_t>();
+    ASSERT_LE(start + edit["deleteCount"].get<size_t>(), data.size());
+    data.erase(data.begin() + (long)start, data.begin() + (long)(start + edit["deleteCount"].get<size_t>()));
+    data.insert(data.begin() + (long)start, inserted.begin(), inserted.end());
+    EXPECT_EQ(Json(data), messages[3]["result"]["data"]);
+}
+
 // A line comment continued by a '\\' takes the next line, as the tool's walk
 // colours it, and ends with that one.
 TEST_F(Tool, LspContinuedComment)

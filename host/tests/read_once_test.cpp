@@ -1,6 +1,7 @@
 // Each file read once per run: the tool under strace, counting the opens of
 // the files it needs. The module reads its own copy of a description when
-// it loads; the tool reads each description once and keeps its model.
+// it loads; the tool reads each description once and keeps its model, and
+// the module it copies or loads once.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -31,13 +32,16 @@ struct OpenCase {
     bool packLanguage;   // C from the pack, or a language of the user's without a module
     int runs;            // the count is of the last run (a warm cache after the first)
     int mostOpens;       // of the description the tool was given or chose
+    const char *module;  // the module whose bytes the run reads, once
 };
 
 const OpenCase kOpenCases[] = {
-    {"ShowPackLanguage", "show", true, 1, 2},  // the tool once, the module once
-    {"ShowUserLanguage", "show", false, 1, 1}, // the module reads the cache's copy
-    {"ShowUserLanguageWarm", "show", false, 2, 1},
-    {"CheckDescription", "check", false, 1, 1},
+    // The tool once, the module once.
+    {"ShowPackLanguage", "show", true, 1, 2, "/c" HOST_MODULE_SUFFIX},
+    // The module reads the cache's copy.
+    {"ShowUserLanguage", "show", false, 1, 1, "/gensyn" HOST_MODULE_SUFFIX},
+    {"ShowUserLanguageWarm", "show", false, 2, 1, "/gensyn" HOST_MODULE_SUFFIX},
+    {"CheckDescription", "check", false, 1, 1, "/gensyn" HOST_MODULE_SUFFIX},
 };
 
 class ReadOnce : public OwnHome, public ::testing::WithParamInterface<OpenCase> {};
@@ -78,6 +82,7 @@ TEST_P(ReadOnce, EachDescriptionOpenedAtMostAsOften)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_LE(Opens(opens, description), c.mostOpens) << opens;
     EXPECT_GE(Opens(opens, description), 1) << "the trace does not show the description";
+    EXPECT_EQ(Opens(opens, c.module), 1) << opens;
     // The pack's index stands for the descriptions the run does not use.
     EXPECT_EQ(Opens(opens, "/pascal.INI"), 0) << opens;
 }

@@ -473,6 +473,11 @@ const CheckCase kCheckCases[] = {
     {"ContinuedWithoutEscape", FT "[Strings]\nBeginning=\"|\nEnd=\"|\nContinued=yes|\n[Options]\n"
                                "SplitPunctuation=yes\n", 6,
      "strings opened by '\"' have no Escape: nothing continues them"},
+    {"ContinuedNeitherYesNo", FT "[Strings]\nBeginning=\"|\nEnd=\"|\nContinued=on|\n[Options]\n"
+                              "SplitPunctuation=yes\n", 6,
+     "the Continued entry 'on' is neither yes nor no: it is read as no"},
+    {"NestedPastItsKinds", FT "[Comments]\nBeginning=#|\nEnd=|\nNested=no|yes|\n", 6,
+     "the Nested entry 2 belongs to no comment Beginning entry: it is never used"},
     {"ContinuationOfBlockComment", FT "[Comments]\nBeginning=/*|//|\nEnd=*/||\nContinuation=\\|\\|\n",
      6, "comments opened by '/*' close at their End '*/': a continuation character does nothing"},
     {"DefinitionNotAWord", FT "[Options]\nDefinitions=->|\n", 4,
@@ -666,14 +671,16 @@ INSTANTIATE_TEST_SUITE_P(Tool, Errors, ::testing::ValuesIn(kErrorCases),
 
 TEST_F(Tool, HelpForEveryCommand)
 {
-    for (const char *command : {"show", "html", "tokens", "check", "languages"}) {
+    const char *const commands[] = {"show", "html", "tokens", "check", "languages", "add", "lsp"};
+    for (const char *command : commands) {
         ToolResult r = Run({command, "--help"});
         EXPECT_EQ(r.status, 0) << command;
         EXPECT_EQ(r.out.rfind(std::string("Usage: gensyn ") + command, 0), 0u) << r.out;
     }
     ToolResult r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("languages"), std::string::npos);
+    for (const char *command : commands)
+        EXPECT_NE(r.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     // The project's version, and the commit's description where there is one.
     r = Run({"--version"});
     EXPECT_EQ(r.status, 0);

@@ -121,6 +121,8 @@ static void RecordToken(void *context, const TokenView *token)
     WalkRun *run = (WalkRun *)context;
     run->events.push_back(WalkEvent{token->style, std::string(token->text, (size_t)token->length)});
     run->states.insert(run->states.end(), {token->state, token->commentIndex});
+    run->places.insert(run->places.end(),
+                       {token->line, token->column, (uint64_t)(uint32_t)token->stateBefore});
 }
 
 static void RecordTokens(void *context, const char *text, const MeasuredToken *tokens,
@@ -144,7 +146,8 @@ static void RecordLineEnd(void *context, const char *lineBreak, int32_t length)
 static void RecordWaiting(void *) {}
 
 WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
-                const std::vector<size_t> &chunks, long failAfter, const int *stop, bool atOnce)
+                const std::vector<size_t> &chunks, long failAfter, const int *stop, bool atOnce,
+                bool here)
 {
     WalkRun run;
     Source source = {&input, 0, &chunks, 0, failAfter};
@@ -155,7 +158,7 @@ WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
     WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run, stop,
                      atOnce ? RecordTokens : NULL};
     PeekReader(&reader, 64);
-    run.result = WalkInput(&reader, language, &sink);
+    run.result = here ? WalkHere(&reader, language, &sink) : WalkInput(&reader, language, &sink);
     run.failure = run.result ? errno : 0;
     EndReader(&reader);
     return run;

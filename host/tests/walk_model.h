@@ -27,6 +27,7 @@ struct WalkEvent {
 struct WalkRun {
     std::vector<WalkEvent> events;
     std::vector<int32_t> states; // per token: the state and comment index after it
+    std::vector<uint64_t> places; // per token handed with its view: line, column, state before
     int result;  // of WalkInput
     int failure; // errno after it
 };
@@ -34,10 +35,10 @@ struct WalkRun {
 // chunks: the sizes of successive reads, repeated; failAfter: a read error
 // once that many bytes were handed over (-1 for none).
 // stop: the sink's stop flag. atOnce: the sink takes a line entry's tokens
-// many at a time.
+// many at a time. here: through WalkHere, on this thread alone.
 WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
                 const std::vector<size_t> &chunks, long failAfter = -1,
-                const int *stop = nullptr, bool atOnce = false);
+                const int *stop = nullptr, bool atOnce = false, bool here = false);
 
 // Neighbouring tokens of one style joined: without a language, what any
 // cut of the input must give alike.

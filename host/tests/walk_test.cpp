@@ -91,6 +91,60 @@ TEST(Walk, CutsGiveTheWholeLinesTokens)
     }
 }
 
+// An input of many chunks, walked on several threads: the same tokens,
+// states, lines and columns as on one, wherever a chunk's first line
+// begins inside a comment, whatever the reads and the sink's form, a
+// line longer than the buffer in the middle, a failed read, a stop.
+TEST(Walk, ThreadsGiveTheOneThreadWalk)
+{
+    std::string input;
+    for (int i = 0; i < 4000; i++) {
+        input += "int x" + std::to_string(i) + " = a + b;";
+        input += i % 7 == 0 ? "\r\n" : "\n";
+        if (i % 97 == 0) // a comment over many lines, across chunks' edges
+            input += "/* open\n" + std::string(i % 5000, 'c') + std::string(40, '\n') + "*/ x\n";
+    }
+    std::string longLine = input + std::string(300000, 'w') + " y\n" + input + "tail";
+    struct Form {
+        std::string input;
+        size_t room;
+        std::vector<size_t> chunks;
+        long failAfter;
+    };
+    // The first read fills the first block, as a large file's does.
+    const Form forms[] = {
+        {input, 1 << 20, {}, -1},
+        {input, 1 << 20, {65536, 1000, 1}, -1},
+        {input, 4200, {4200, 3}, -1},
+        {longLine, 1 << 18, {}, -1},
+        {longLine, 1 << 20, {70000}, 200000},
+    };
+    for (const Form &form : forms) {
+        for (int line = 0; line < 3; line++) {
+            const Language *language = ModelLanguage(line > 0);
+            WalkRun one = RunWalk(form.input, language, form.room, form.chunks, form.failAfter,
+                                  nullptr, line > 1, true);
+            WalkRun spread = RunWalk(form.input, language, form.room, form.chunks,
+                                     form.failAfter, nullptr, line > 1);
+            SCOPED_TRACE(std::to_string(form.input.size()) + " " + std::to_string(line));
+            EXPECT_EQ(spread.result, one.result);
+            EXPECT_EQ(spread.failure, one.failure);
+            EXPECT_TRUE(spread.events == one.events);
+            EXPECT_TRUE(spread.states == one.states);
+            EXPECT_TRUE(spread.places == one.places);
+        }
+    }
+    // Stopped before it begins: what the first block holds, its lines ended.
+    const int stopped = 1;
+    WalkRun run = RunWalk(input, ModelLanguage(true), 1 << 20, {100}, -1, &stopped, true);
+    EXPECT_EQ(run.result, 0);
+    std::string text;
+    for (const WalkEvent &event : run.events)
+        text += event.text;
+    EXPECT_LT(text.size(), input.size());
+    EXPECT_EQ(text, input.substr(0, text.size()));
+}
+
 // A module's line entry is not trusted: whatever it answers, every byte
 // reaches the sink once, in order, and the walk goes on.
 struct FaultCase {

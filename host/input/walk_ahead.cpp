@@ -1,0 +1,477 @@
+/* The walk spread over threads, for a large input.
+ * A reading thread cuts the input into chunks of whole lines; measuring
+ * threads walk each chunk as if it began in the first line's state, and
+ * record what the sink would be handed; the caller's thread takes the
+ * chunks in order and hands their record to the sink. Where a chunk did
+ * not in fact begin in that state, the caller walks its lines again
+ * itself, from the true state, until a line begins in the state the guess
+ * had reached there too: from that line on the record is what the walk
+ * would have made, since a line's tokens depend on its text and the state
+ * it begins in alone. The sink is handed the same tokens and line ends as
+ * by the walk on one thread, in the same order, from the caller's thread.
+ *
+ * A line longer than the reading buffer ends the spread: once every chunk
+ * before it is handed out, the caller walks the rest itself, in windows.
+ * Memory stays flat: a fixed number of chunks in turn. */
+#include "input/walk.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+enum {
+    /* A chunk is handed on once it holds this much (or a quarter of a
+     * smaller walk buffer), cut after its last line break; it grows to the
+     * walk buffer's size for a longer line. */
+    CHUNK_TEXT = 1 << 15,
+    MAX_MEASURERS = 3,
+};
+
+enum PieceKind { PIECE_TOKENS, PIECE_TOKEN, PIECE_LINE_END };
+
+/* One call of the sink: a line entry's tokens, one token's view, or a
+ * line's end; its text at textAt in the chunk. */
+struct Piece {
+    int32_t kind;
+    int32_t count;   /* tokens of PIECE_TOKENS, bytes of a line's break */
+    uint32_t textAt;
+    uint32_t itemAt; /* its first token, or its view */
+};
+
+enum ChunkState { CHUNK_FREE, CHUNK_READ, CHUNK_MEASURING, CHUNK_MEASURED };
+
+struct Chunk {
+    int state;
+    char *text;
+    size_t length, room;
+    /* The record, as measured from the guessed state. */
+    Piece *pieces;
+    size_t pieceCount, pieceRoom;
+    MeasuredToken *tokens;
+    size_t tokenCount, tokenRoom;
+    TokenView *views;
+    size_t viewCount, viewRoom;
+    int unrecorded; /* the record could not grow: the caller walks it all */
+};
+
+struct Spread {
+    const Language *language;
+    WalkReader *reader;
+    const WalkSink *sink; /* the caller's thread alone calls it */
+    int measurers;
+    int slots;
+    size_t chunkText;
+    Chunk *chunks;
+    std::mutex lock;
+    std::condition_variable changed;
+    /* Chunks by their number n, in slot n % slots: read up to `read`,
+     * measured in order of `measuring`, handed out below `handed`. */
+    uint64_t read, measuring, handed;
+    int readDone;      /* no chunk comes after `read` */
+    int longLine;      /* ...and the rest, a long line first, is in reader */
+    int failure;       /* the read's errno, once it failed */
+    std::atomic<int> stop;
+    char *spare; /* the reading thread's: a chunk's last part line */
+    size_t spareRoom;
+};
+
+/* Room for want more items of size bytes in *items, which holds used of
+ * *room. 0, or -1. */
+static int Grow(void **items, size_t *room, size_t used, size_t want, size_t size)
+{
+    if (used + want <= *room)
+        return 0;
+    size_t bigger = *room ? *room : 256;
+    while (bigger < used + want)
+        bigger *= 2;
+    void *moved = realloc(*items, bigger * size);
+    if (moved == NULL)
+        return -1;
+    *items = moved;
+    *room = bigger;
+    return 0;
+}
+
+static void FreeChunk(Chunk *chunk)
+{
+    free(chunk->text);
+    free(chunk->pieces);
+    free(chunk->tokens);
+    free(chunk->views);
+}
+
+/* ---- The measuring threads: a chunk's record. ---- */
+
+static Piece *AddPiece(Chunk *chunk, int32_t kind, const char *text, int32_t count)
+{
+    if (chunk->unrecorded ||
+        Grow((void **)&chunk->pieces, &chunk->pieceRoom, chunk->pieceCount, 1, sizeof(Piece)) !=
+            0) {
+        chunk->unrecorded = 1;
+        return NULL;
+    }
+    Piece *piece = &chunk->pieces[chunk->pieceCount++];
+    piece->kind = kind;
+    piece->count = count;
+    piece->textAt = (uint32_t)(text - chunk->text);
+    return piece;
+}
+
+static void RecordTokens(void *context, const char *text, const MeasuredToken *tokens,
+                         int32_t count)
+{
+    Chunk *chunk = (Chunk *)context;
+    Piece *piece = AddPiece(chunk, PIECE_TOKENS, text, count);
+    if (piece == NULL || Grow((void **)&chunk->tokens, &chunk->tokenRoom, chunk->tokenCount,
+                              (size_t)count, sizeof(MeasuredToken)) != 0) {
+        chunk->unrecorded = 1;
+        return;
+    }
+    piece->itemAt = (uint32_t)chunk->tokenCount;
+    memcpy(chunk->tokens + chunk->tokenCount, tokens, (size_t)count * sizeof *tokens);
+    chunk->tokenCount += (size_t)count;
+}
+
+static void RecordToken(void *context, const TokenView *view)
+{
+    Chunk *chunk = (Chunk *)context;
+    Piece *piece = AddPiece(chunk, PIECE_TOKEN, view->text, 1);
+    if (piece == NULL ||
+        Grow((void **)&chunk->views, &chunk->viewRoom, chunk->viewCount, 1, sizeof(TokenView)) !=
+            0) {
+        chunk->unrecorded = 1;
+        return;
+    }
+    piece->itemAt = (uint32_t)chunk->viewCount;
+    chunk->views[chunk->viewCount++] = *view;
+}
+
+static void RecordLineEnd(void *context, const char *lineBreak, int32_t length)
+{
+    AddPiece((Chunk *)context, PIECE_LINE_END, lineBreak, length);
+}
+
+static void RecordNothing(void *) {}
+
+static void Measure(Spread *spread, Chunk *chunk)
+{
+    chunk->pieceCount = chunk->tokenCount = chunk->viewCount = 0;
+    chunk->unrecorded = 0;
+    WalkSink recorder = {RecordToken, RecordLineEnd, RecordNothing, chunk, NULL,
+                         spread->sink->tokens ? RecordTokens : NULL};
+    WalkPlace guess = WALK_START;
+    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &guess);
+}
+
+static void MeasureChunks(Spread *spread)
+{
+    std::unique_lock<std::mutex> hold(spread->lock);
+    for (;;) {
+        spread->changed.wait(hold, [spread] {
+            return spread->measuring < spread->read || spread->readDone;
+        });
+        if (spread->measuring == spread->read)
+            return;
+        Chunk *chunk = &spread->chunks[spread->measuring++ % spread->slots];
+        chunk->state = CHUNK_MEASURING;
+        hold.unlock();
+        Measure(spread, chunk);
+        hold.lock();
+        chunk->state = CHUNK_MEASURED;
+        spread->changed.notify_all();
+    }
+}
+
+/* ---- The reading thread: chunks of whole lines. ---- */
+
+/* The next chunk to fill, once the caller has handed out what was in it. */
+static Chunk *FreeChunkSlot(Spread *spread)
+{
+    std::unique_lock<std::mutex> hold(spread->lock);
+    spread->changed.wait(hold, [spread] {
+        return spread->read - spread->handed < (uint64_t)spread->slots;
+    });
+    return &spread->chunks[spread->read % spread->slots];
+}
+
+static void PassOn(Spread *spread, Chunk *chunk, int last, int longLine, int failure)
+{
+    std::lock_guard<std::mutex> hold(spread->lock);
+    if (chunk != NULL) {
+        chunk->state = CHUNK_READ;
+        spread->read++;
+    }
+    if (last) {
+        spread->readDone = 1;
+        spread->longLine = longLine;
+        spread->failure = failure;
+    }
+    spread->changed.notify_all();
+}
+
+/* Where the bytes after a chunk's last line break begin, or 0 for none. */
+static size_t AfterLastBreak(const Chunk *chunk)
+{
+    for (size_t i = chunk->length; i > 0; i--)
+        if (chunk->text[i - 1] == '\n')
+            return i;
+    return 0;
+}
+
+static void ReadChunks(Spread *spread)
+{
+    WalkReader *reader = spread->reader;
+    /* What the reader already holds begins the first chunk. */
+    const char *carry = reader->buffer;
+    size_t carried = reader->end;
+    for (;;) {
+        Chunk *chunk = FreeChunkSlot(spread);
+        if (Grow((void **)&chunk->text, &chunk->room, 0, std::max(carried, spread->chunkText), 1) !=
+            0) {
+            PassOn(spread, NULL, 1, 0, ENOMEM);
+            return;
+        }
+        if (carried > 0)
+            memmove(chunk->text, carry, carried);
+        chunk->length = carried;
+        int failure = 0, atEnd = 0, waited = 0;
+        while (!atEnd) {
+            if (chunk->length == chunk->room) {
+                size_t cut = AfterLastBreak(chunk);
+                if (cut > 0)
+                    break;
+                if (chunk->room >= reader->full ||
+                    Grow((void **)&chunk->text, &chunk->room, chunk->length, chunk->room, 1) != 0) {
+                    /* A line longer than the walk's buffer: the rest is the
+                     * caller's, in windows, from the reader's buffer. */
+                    if (reader->room < chunk->length) {
+                        char *bigger = (char *)realloc(reader->buffer, chunk->length);
+                        if (bigger == NULL) {
+                            PassOn(spread, NULL, 1, 0, ENOMEM);
+                            return;
+                        }
+                        reader->buffer = bigger;
+                        reader->room = chunk->length;
+                    }
+                    memcpy(reader->buffer, chunk->text, chunk->length);
+                    reader->end = chunk->length;
+                    PassOn(spread, NULL, 1, 1, 0);
+                    return;
+                }
+                continue;
+            }
+            if (spread->stop.load(std::memory_order_relaxed)) {
+                atEnd = 1; /* what is read still ends its line */
+                break;
+            }
+            if (waited && AfterLastBreak(chunk) > 0)
+                break; /* a slow input: its lines are shown as they come */
+            size_t want = chunk->room - chunk->length;
+            int64_t got = reader->read(reader->context, chunk->text + chunk->length, want);
+            if (got < 0) {
+                failure = errno ? errno : EIO;
+                atEnd = 1;
+            } else if (got == 0) {
+                atEnd = 1;
+            } else {
+                chunk->length += (size_t)got;
+                waited = (size_t)got < want;
+                if (chunk->length >= spread->chunkText && AfterLastBreak(chunk) > 0)
+                    break;
+            }
+        }
+        if (atEnd) {
+            carried = 0;
+            if (chunk->length > 0)
+                PassOn(spread, chunk, 0, 0, 0);
+            PassOn(spread, NULL, 1, 0, failure);
+            return;
+        }
+        size_t cut = AfterLastBreak(chunk);
+        /* The bytes after the cut begin the next chunk: kept aside, so that
+         * this one goes on at once. */
+        carried = chunk->length - cut;
+        chunk->length = cut;
+        if (Grow((void **)&spread->spare, &spread->spareRoom, 0, carried, 1) != 0) {
+            PassOn(spread, NULL, 1, 0, ENOMEM);
+            return;
+        }
+        if (carried > 0)
+            memcpy(spread->spare, chunk->text + cut, carried);
+        carry = spread->spare;
+        PassOn(spread, chunk, 0, 0, 0);
+    }
+}
+
+/* ---- The caller's thread: the chunks in order, to the sink. ---- */
+
+static void Follow(const Language *language, const Piece *piece, const Chunk *chunk,
+                   WalkPlace *place)
+{
+    if (piece->kind == PIECE_TOKENS) {
+        const MeasuredToken *last = &chunk->tokens[piece->itemAt + piece->count - 1];
+        place->state = last->state;
+        place->commentIndex = last->commentIndex;
+    } else if (piece->kind == PIECE_TOKEN) {
+        place->state = chunk->views[piece->itemAt].state;
+        place->commentIndex = chunk->views[piece->itemAt].commentIndex;
+    } else {
+        EndLineState(language, &place->state, &place->commentIndex);
+        place->line++;
+    }
+}
+
+/* The chunk to the sink, from *place, which it leaves after the chunk. */
+static void HandChunk(Spread *spread, const Chunk *chunk, WalkPlace *place)
+{
+    const Language *language = spread->language;
+    const WalkSink *sink = spread->sink;
+    if (chunk->unrecorded) {
+        WalkLines(language, sink, chunk->text, chunk->length, place);
+        sink->waiting(sink->context);
+        return;
+    }
+    /* Lines begun in another state than guessed are walked again here. */
+    WalkPlace guess = WALK_START;
+    size_t i = 0, lineAt = 0;
+    while (i < chunk->pieceCount &&
+           (guess.state != place->state || guess.commentIndex != place->commentIndex)) {
+        size_t end = i;
+        while (chunk->pieces[end].kind != PIECE_LINE_END)
+            Follow(language, &chunk->pieces[end++], chunk, &guess);
+        Follow(language, &chunk->pieces[end], chunk, &guess);
+        size_t lineEnd = chunk->pieces[end].textAt + (size_t)chunk->pieces[end].count;
+        WalkLines(language, sink, chunk->text + lineAt, lineEnd - lineAt, place);
+        i = end + 1;
+        lineAt = lineEnd;
+    }
+    /* The rest as recorded: its views numbered from the true line. */
+    uint64_t shift = place->line - guess.line;
+    for (; i < chunk->pieceCount; i++) {
+        const Piece *piece = &chunk->pieces[i];
+        const char *text = chunk->text + piece->textAt;
+        if (piece->kind == PIECE_TOKENS) {
+            sink->tokens(sink->context, text, chunk->tokens + piece->itemAt, piece->count);
+        } else if (piece->kind == PIECE_TOKEN) {
+            TokenView view = chunk->views[piece->itemAt];
+            view.text = text;
+            view.line += shift;
+            sink->token(sink->context, &view);
+        } else {
+            sink->lineEnd(sink->context, text, piece->count);
+        }
+        Follow(language, piece, chunk, place);
+    }
+    sink->waiting(sink->context);
+}
+
+/* 0 once every chunk is handed out; 1 when a long line's rest is the
+ * caller's to walk. */
+static int HandChunks(Spread *spread, WalkPlace *place)
+{
+    const WalkSink *sink = spread->sink;
+    for (;;) {
+        Chunk *chunk;
+        {
+            std::unique_lock<std::mutex> hold(spread->lock);
+            spread->changed.wait(hold, [spread] {
+                return (spread->handed < spread->read &&
+                        spread->chunks[spread->handed % spread->slots].state == CHUNK_MEASURED) ||
+                       (spread->readDone && spread->handed == spread->read);
+            });
+            if (spread->handed == spread->read)
+                return spread->longLine;
+            chunk = &spread->chunks[spread->handed % spread->slots];
+        }
+        HandChunk(spread, chunk, place);
+        if (sink->stop && *sink->stop)
+            spread->stop.store(1, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> hold(spread->lock);
+        chunk->state = CHUNK_FREE;
+        spread->handed++;
+        spread->changed.notify_all();
+    }
+}
+
+/* Threads to measure with, or 0 where they would gain nothing: without a
+ * language, on one processor, or for an input whose first read did not
+ * fill the buffer (a small file, or a slow input, whose lines are shown as
+ * they come). */
+static int Measurers(const WalkReader *reader, const Language *language)
+{
+    unsigned processors = std::thread::hardware_concurrency();
+    if (language == NULL || processors < 2 || reader->atEnd || reader->end < reader->room)
+        return 0;
+    return (int)std::min<unsigned>(MAX_MEASURERS, processors > 2 ? processors - 2 : 1);
+}
+
+/* Runs the threads; -1 when none could start (nothing was read), else
+ * what HandChunks says. */
+static int Spreading(Spread *spread, WalkPlace *place)
+{
+    std::thread reading, measuring[MAX_MEASURERS];
+    int started = 0;
+    try {
+        for (; started < spread->measurers; started++)
+            measuring[started] = std::thread(MeasureChunks, spread);
+    } catch (...) {
+    }
+    try {
+        if (started > 0)
+            reading = std::thread(ReadChunks, spread);
+    } catch (...) {
+    }
+    int spreadOut = -1;
+    if (reading.joinable()) {
+        spreadOut = HandChunks(spread, place);
+        reading.join();
+    } else {
+        PassOn(spread, NULL, 1, 0, 0); /* the measuring threads end */
+    }
+    for (int i = 0; i < started; i++)
+        measuring[i].join();
+    return spreadOut;
+}
+
+int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink)
+{
+    int measurers = Measurers(reader, language);
+    Spread *spread = measurers > 0 ? new (std::nothrow) Spread() : NULL;
+    if (spread == NULL)
+        return WalkHere(reader, language, sink);
+    spread->language = language;
+    spread->reader = reader;
+    spread->sink = sink;
+    spread->measurers = measurers;
+    spread->slots = measurers + 2;
+    spread->chunkText = std::min((size_t)CHUNK_TEXT, std::max(reader->full / 4, (size_t)64));
+    spread->chunks = (Chunk *)calloc((size_t)spread->slots, sizeof(Chunk));
+    spread->stop.store(sink->stop && *sink->stop);
+    WalkPlace place = WALK_START;
+    int spreadOut = spread->chunks ? Spreading(spread, &place) : -1;
+    int result = 0, failure = spread->failure;
+    if (spreadOut < 0) {
+        result = WalkHere(reader, language, sink);
+        failure = result != 0 ? errno : 0;
+    } else if (spreadOut == 1) {
+        result = WalkFrom(reader, language, sink, &place);
+        failure = result != 0 ? errno : 0;
+    } else {
+        reader->end = 0;
+        result = failure ? -1 : 0;
+    }
+    for (int i = 0; spread->chunks && i < spread->slots; i++)
+        FreeChunk(&spread->chunks[i]);
+    free(spread->chunks);
+    free(spread->spare);
+    delete spread;
+    errno = failure;
+    return result;
+}
