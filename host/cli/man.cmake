@@ -36,5 +36,6 @@ string(APPEND page ".SH ENVIRONMENT\n.TP\n.B GENSYN_PATH\nfolders of description
     ".TP\n.B GENSYN_MODULES\na folder of descriptions searched next\n"
     ".TP\n.B XDG_DATA_HOME, XDG_CACHE_HOME\nwhere your languages and the module copies are kept\n"
     ".TP\n.B GENSYN_THEME\nthe theme of show\n.TP\n.B GENSYN_PAGER, PAGER\nthe pager of show\n"
-    ".TP\n.B NO_COLOR\nno colour unless asked for\n")
+    ".TP\n.B NO_COLOR\nno colour unless asked for\n"
+    ".TP\n.B GENSYN_THREADS\nthe threads the walk of a large file may take (1: one)\n")
 file(WRITE ${OUT} "${page}")

@@ -43,6 +43,33 @@ struct WalkSink {
      * needs no view: their line, column and the state before each it is
      * not told). The walk hands them so only from a module's line entry. */
     void (*tokens)(void *context, const char *text, const MeasuredToken *tokens, int32_t count);
+    /* Optional: copies of the sink, for lines painted ahead (below). */
+    const struct WalkCopies *copies;
+};
+
+/* Bytes a copy of a sink wrote. */
+struct WalkBytes {
+    char *data;
+    size_t length, room;
+    int failed; /* they could not all be kept */
+};
+
+/* A sink whose lines each begin alike, nothing carried from one line to
+ * the next but the line's number, may have whole lines painted ahead on the
+ * walk's threads, each thread with a copy of the sink that writes into
+ * memory; the sink then takes those bytes as it would have written them. */
+struct WalkCopies {
+    /* On the caller's thread, before the walk: a copy of the sink as it
+     * stands, or null. */
+    void *(*make)(void *context);
+    void (*free)(void *copy);
+    /* The copy's sink, writing into *bytes from the line numbered line on. */
+    WalkSink (*begin)(void *copy, uint64_t line, WalkBytes *bytes);
+    /* The length of *bytes with all the copy has been handed, so far. */
+    size_t (*written)(void *copy);
+    /* On the caller's thread, at a line's start: the bytes of lines whole
+     * lines, as the sink would have written them. */
+    void (*take)(void *context, const char *bytes, size_t length, uint64_t lines);
 };
 
 /* Bytes read into buffer (at most room), 0 at the end, or -1 with errno. */

@@ -59,6 +59,14 @@ struct Chunk {
     TokenView *views;
     size_t viewCount, viewRoom;
     int unrecorded; /* the record could not grow: the caller walks it all */
+    WalkPlace end;  /* where the guess's walk ended */
+    /* Painted ahead by a copy of the sink: the bytes, and where each line
+     * ends in them. */
+    uint64_t firstLine;
+    WalkBytes painted;
+    size_t *lineEnds;
+    size_t lineCount, lineRoom;
+    int paintedWhole;
 };
 
 struct Spread {
@@ -80,6 +88,10 @@ struct Spread {
     std::atomic<int> stop;
     char *spare; /* the reading thread's: a chunk's last part line */
     size_t spareRoom;
+    uint64_t nextLine; /* the reading thread's: the next chunk's first line */
+    /* The sink's copies, one a measuring thread, or none. */
+    const WalkCopies *copies;
+    void *copy[MAX_MEASURERS];
 };
 
 /* Room for want more items of size bytes in *items, which holds used of
@@ -105,6 +117,8 @@ static void FreeChunk(Chunk *chunk)
     free(chunk->pieces);
     free(chunk->tokens);
     free(chunk->views);
+    free(chunk->painted.data);
+    free(chunk->lineEnds);
 }
 
 /* ---- The measuring threads: a chunk's record. ---- */
@@ -166,11 +180,48 @@ static void Measure(Spread *spread, Chunk *chunk)
     chunk->unrecorded = 0;
     WalkSink recorder = {RecordToken, RecordLineEnd, RecordNothing, chunk, NULL,
                          spread->sink->tokens ? RecordTokens : NULL};
-    WalkPlace guess = WALK_START;
-    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &guess);
+    chunk->end = WALK_START;
+    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &chunk->end);
 }
 
-static void MeasureChunks(Spread *spread)
+/* The chunk's record handed to a copy of the sink, as the caller would
+ * hand it, its lines numbered from the chunk's first. */
+static void Paint(Spread *spread, Chunk *chunk, void *copy)
+{
+    const WalkCopies *copies = spread->copies;
+    chunk->painted.length = 0;
+    chunk->painted.failed = 0;
+    chunk->lineCount = 0;
+    chunk->paintedWhole = 0;
+    if (chunk->unrecorded)
+        return;
+    WalkSink sink = copies->begin(copy, chunk->firstLine, &chunk->painted);
+    uint64_t shift = chunk->firstLine - 1;
+    for (size_t i = 0; i < chunk->pieceCount; i++) {
+        const Piece *piece = &chunk->pieces[i];
+        const char *text = chunk->text + piece->textAt;
+        if (piece->kind == PIECE_TOKENS) {
+            if (sink.tokens == NULL)
+                return;
+            sink.tokens(sink.context, text, chunk->tokens + piece->itemAt, piece->count);
+        } else if (piece->kind == PIECE_TOKEN) {
+            TokenView view = chunk->views[piece->itemAt];
+            view.text = text;
+            view.line += shift;
+            sink.token(sink.context, &view);
+        } else {
+            sink.lineEnd(sink.context, text, piece->count);
+            if (Grow((void **)&chunk->lineEnds, &chunk->lineRoom, chunk->lineCount, 1,
+                     sizeof(size_t)) != 0)
+                return;
+            chunk->lineEnds[chunk->lineCount++] = copies->written(copy);
+        }
+    }
+    sink.waiting(sink.context);
+    chunk->paintedWhole = !chunk->painted.failed;
+}
+
+static void MeasureChunks(Spread *spread, int index)
 {
     std::unique_lock<std::mutex> hold(spread->lock);
     for (;;) {
@@ -183,6 +234,8 @@ static void MeasureChunks(Spread *spread)
         chunk->state = CHUNK_MEASURING;
         hold.unlock();
         Measure(spread, chunk);
+        if (spread->copies)
+            Paint(spread, chunk, spread->copy[index]);
         hold.lock();
         chunk->state = CHUNK_MEASURED;
         spread->changed.notify_all();
@@ -201,8 +254,24 @@ static Chunk *FreeChunkSlot(Spread *spread)
     return &spread->chunks[spread->read % spread->slots];
 }
 
+/* The lines a chunk holds, the last one without its break too. */
+static uint64_t LinesIn(const Chunk *chunk)
+{
+    uint64_t lines = 0;
+    const char *at = chunk->text, *end = chunk->text + chunk->length;
+    while ((at = (const char *)memchr(at, '\n', (size_t)(end - at))) != NULL) {
+        lines++;
+        at++;
+    }
+    return lines + (chunk->length > 0 && end[-1] != '\n');
+}
+
 static void PassOn(Spread *spread, Chunk *chunk, int last, int longLine, int failure)
 {
+    if (chunk != NULL) {
+        chunk->firstLine = spread->nextLine;
+        spread->nextLine += LinesIn(chunk);
+    }
     std::lock_guard<std::mutex> hold(spread->lock);
     if (chunk != NULL) {
         chunk->state = CHUNK_READ;
@@ -352,6 +421,18 @@ static void HandChunk(Spread *spread, const Chunk *chunk, WalkPlace *place)
         i = end + 1;
         lineAt = lineEnd;
     }
+    size_t walked = (size_t)(guess.line - 1); /* lines walked again */
+    if (i < chunk->pieceCount && chunk->paintedWhole && walked <= chunk->lineCount) {
+        size_t from = walked ? chunk->lineEnds[walked - 1] : 0;
+        uint64_t lines = chunk->lineCount - walked;
+        spread->copies->take(sink->context, chunk->painted.data + from,
+                             chunk->painted.length - from, lines);
+        place->state = chunk->end.state;
+        place->commentIndex = chunk->end.commentIndex;
+        place->line += lines;
+        sink->waiting(sink->context);
+        return;
+    }
     /* The rest as recorded: its views numbered from the true line. */
     uint64_t shift = place->line - guess.line;
     for (; i < chunk->pieceCount; i++) {
@@ -403,13 +484,38 @@ static int HandChunks(Spread *spread, WalkPlace *place)
 /* Threads to measure with, or 0 where they would gain nothing: without a
  * language, on one processor, or for an input whose first read did not
  * fill the buffer (a small file, or a slow input, whose lines are shown as
- * they come). */
+ * they come). GENSYN_THREADS, where set, says how many threads a walk may
+ * take in all, the caller's and the reading one included: below 3, one. */
 static int Measurers(const WalkReader *reader, const Language *language)
 {
-    unsigned processors = std::thread::hardware_concurrency();
-    if (language == NULL || processors < 2 || reader->atEnd || reader->end < reader->room)
+    if (language == NULL || reader->atEnd || reader->end < reader->room)
         return 0;
-    return (int)std::min<unsigned>(MAX_MEASURERS, processors > 2 ? processors - 2 : 1);
+    unsigned long threads = std::thread::hardware_concurrency();
+    const char *cap = getenv("GENSYN_THREADS");
+    char *end;
+    unsigned long wanted = cap && *cap ? strtoul(cap, &end, 10) : 0;
+    if (wanted > 0 && *end == '\0')
+        threads = wanted;
+    if (threads < 3)
+        return 0;
+    return (int)std::min<unsigned long>(MAX_MEASURERS, threads - 2);
+}
+
+/* A copy of the sink for each measuring thread, where it has them all. */
+static void MakeCopies(Spread *spread, const WalkCopies *copies)
+{
+    spread->copies = NULL;
+    if (copies == NULL)
+        return;
+    int made = 0;
+    while (made < spread->measurers && (spread->copy[made] = copies->make(spread->sink->context)))
+        made++;
+    if (made == spread->measurers) {
+        spread->copies = copies;
+        return;
+    }
+    while (made > 0)
+        copies->free(spread->copy[--made]);
 }
 
 /* Runs the threads; -1 when none could start (nothing was read), else
@@ -420,7 +526,7 @@ static int Spreading(Spread *spread, WalkPlace *place)
     int started = 0;
     try {
         for (; started < spread->measurers; started++)
-            measuring[started] = std::thread(MeasureChunks, spread);
+            measuring[started] = std::thread(MeasureChunks, spread, started);
     } catch (...) {
     }
     try {
@@ -454,6 +560,8 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
     spread->chunkText = std::min((size_t)CHUNK_TEXT, std::max(reader->full / 4, (size_t)64));
     spread->chunks = (Chunk *)calloc((size_t)spread->slots, sizeof(Chunk));
     spread->stop.store(sink->stop && *sink->stop);
+    spread->nextLine = 1;
+    MakeCopies(spread, sink->copies);
     WalkPlace place = WALK_START;
     int spreadOut = spread->chunks ? Spreading(spread, &place) : -1;
     int result = 0, failure = spread->failure;
@@ -467,6 +575,8 @@ int WalkInput(WalkReader *reader, const Language *language, const WalkSink *sink
         reader->end = 0;
         result = failure ? -1 : 0;
     }
+    for (int i = 0; spread->copies && i < spread->measurers; i++)
+        spread->copies->free(spread->copy[i]);
     for (int i = 0; spread->chunks && i < spread->slots; i++)
         FreeChunk(&spread->chunks[i]);
     free(spread->chunks);

@@ -13,6 +13,7 @@ void StartRender(Render *render, FormatterKind kind, Output *out)
     render->painter.owner = render;
     render->formatter->start(render);
     render->sink = PaintSink(&render->painter);
+    OfferCopies(render);
 }
 
 void BeginDocument(Render *render) { render->formatter->beginDocument(render); }

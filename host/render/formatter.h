@@ -44,6 +44,15 @@ struct RenderSettings {
 
 struct Formatter;
 
+/* The page's gutter for a line (html.cpp). */
+struct PageGutter {
+    std::string pieces[4]; /* around the number, which stands three times */
+    std::string text;      /* the gutter of line */
+    size_t at[3];          /* where the number stands in text */
+    size_t digits;
+    uint64_t line;         /* 0: text holds none */
+};
+
 struct Render {
     const Formatter *formatter;
     RenderSettings settings;
@@ -59,6 +68,7 @@ struct Render {
     char gutterNumber[64];
     size_t gutterLength, digitsBegin, digitsEnd;
     uint64_t gutterLine;
+    PageGutter pageGutter;
 };
 
 struct Formatter {
@@ -77,6 +87,8 @@ extern const Formatter g_htmlFormatter;
 
 /* settings filled first; out open. */
 void StartRender(Render *render, FormatterKind kind, Output *out);
+/* Lets the walk paint lines ahead with copies of the render (ahead.cpp). */
+void OfferCopies(Render *render);
 void BeginDocument(Render *render);
 /* The language to walk the file with (null when styles are not drawn);
  * the walk goes to render->sink. utf8: the file's text is UTF-8. */

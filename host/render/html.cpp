@@ -314,18 +314,10 @@ static void WriteHead(Output *out, const RenderSettings *run)
 /* A line's gutter: a link to itself named by the file's anchor prefix, L
  * and the number, with the number itself drawn by the sheet (generated
  * content is not copied with the code) or, with no sheet, as text none can
- * select. Put together once and counted up in its text from line to line. */
-struct LineGutter {
-    std::string pieces[4]; /* around the number, which stands three times */
-    std::string text;      /* the gutter of line */
-    size_t at[3];          /* where the number stands in text */
-    size_t digits;
-    uint64_t line;         /* 0: text holds none */
-};
+ * select. Put together once and counted up in its text from line to line,
+ * in the render's PageGutter. */
 
-static LineGutter s_gutter;
-
-static void PrepareGutter(LineGutter *gutter, const std::string &anchor, int inlineCss)
+static void PrepareGutter(PageGutter *gutter, const std::string &anchor, int inlineCss)
 {
     gutter->pieces[0] = (inlineCss ? "<a id=\"" : "<a class=\"gs-ln\" id=\"") + anchor + "L";
     gutter->pieces[1] = "\" href=\"#" + anchor + "L";
@@ -336,7 +328,7 @@ static void PrepareGutter(LineGutter *gutter, const std::string &anchor, int inl
     gutter->line = 0;
 }
 
-static void SetGutterLine(LineGutter *gutter, uint64_t line)
+static void SetGutterLine(PageGutter *gutter, uint64_t line)
 {
     char room[24], *end = room + sizeof room;
     char *number = LineNumber(line, 0, end);
@@ -352,7 +344,7 @@ static void SetGutterLine(LineGutter *gutter, uint64_t line)
 
 static void WriteGutter(Painter *painter)
 {
-    LineGutter *gutter = &s_gutter;
+    PageGutter *gutter = &((Render *)painter->owner)->pageGutter;
     uint64_t line = painter->line;
     if (gutter->line && line == gutter->line + 1) {
         char *text = &gutter->text[0];
@@ -431,7 +423,7 @@ static void BeginHtmlFile(Render *render, const char *name, const Language *lang
     }
     OutputByte(out, '>');
     PrepareHtml(&render->painter, language, run);
-    PrepareGutter(&s_gutter, render->painter.anchor, run->inlineCss);
+    PrepareGutter(&render->pageGutter, render->painter.anchor, run->inlineCss);
 }
 
 static void EndHtmlFile(Render *render) { OutputText(render->out, "</pre>\n"); }

@@ -213,6 +213,39 @@ TEST_F(Tool, OutputsKeepGeneratedText)
     }
 }
 
+// A file large enough to be walked on several threads, its chunks begun
+// in comments, strings and directives: every form of output is what the
+// walk on one thread writes, in a language of the format's first part and
+// in the pack's C.
+TEST_F(Tool, ThreadsWriteWhatOneThreadWrites)
+{
+    std::string input = Generated(5, 120000);
+    folder.Write("g.c", input);
+    const std::vector<std::vector<std::string>> forms = {
+        {"show", "--color=always"},
+        {"show", "--color=always", "--theme=dark", "-n"},
+        {"show", "--color=always", "-A", "--style=full"},
+        {"show", "--color=always", "-H", "30:900", "-r", "2:20000"},
+        {"html", "-n"},
+        {"tokens"},
+        {"tokens", "--inline"},
+    };
+    for (const std::vector<std::string> &language :
+         {std::vector<std::string>{}, {"--modules", GENSYN_PACK, "-l", "c"}}) {
+        for (std::vector<std::string> form : forms) {
+            form.insert(form.end(), language.begin(), language.end());
+            form.push_back("g.c");
+            ToolResult one = Run(form, {"GENSYN_THREADS=1"});
+            ToolResult spread = Run(form);
+            std::string what = form[0] + " " + form[1] + " " + std::to_string(language.size());
+            ASSERT_EQ(one.status, 0) << what << one.err;
+            EXPECT_EQ(spread.status, 0) << what << spread.err;
+            EXPECT_GT(one.out.size(), input.size()) << what;
+            EXPECT_TRUE(spread.out == one.out) << what;
+        }
+    }
+}
+
 // Over text whose listing fills the output's buffer many times, beside a
 // second file.
 TEST_F(Tool, ListingRebuildsTheInput)

@@ -1,0 +1,89 @@
+/* A render's copies, for lines painted ahead on the walk's threads: the
+ * render as it stands at a file's start, with an output of its own that
+ * keeps what it writes in memory. A painted line depends on its tokens
+ * and its number alone (every span closes at the line's end, the gutter
+ * counts from the number it is given), so the render takes a copy's bytes
+ * as its own. */
+#include "render/formatter.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+struct RenderCopy {
+    Render render;
+    Output out;
+    WalkBytes *bytes;
+};
+
+static int KeepBytes(void *context, const char *bytes, size_t count)
+{
+    WalkBytes *into = ((RenderCopy *)context)->bytes;
+    if (into->failed)
+        return 0;
+    if (count > into->room - into->length) {
+        size_t room = into->room ? into->room : (size_t)1 << 16;
+        while (room - into->length < count)
+            room *= 2;
+        char *moved = (char *)realloc(into->data, room);
+        if (moved == NULL) {
+            into->failed = 1;
+            return 0;
+        }
+        into->data = moved;
+        into->room = room;
+    }
+    memcpy(into->data + into->length, bytes, count);
+    into->length += count;
+    return 0;
+}
+
+static void *MakeCopy(void *context)
+{
+    const Render *render = (const Render *)((const Painter *)context)->owner;
+    RenderCopy *copy = new (std::nothrow) RenderCopy;
+    if (copy == NULL)
+        return NULL;
+    copy->render = *render;
+    OutputOpenSink(&copy->out, KeepBytes, copy);
+    copy->render.out = &copy->out;
+    copy->render.painter.out = &copy->out;
+    copy->render.painter.owner = &copy->render;
+    copy->render.sink = PaintSink(&copy->render.painter);
+    copy->render.sink.copies = NULL;
+    copy->bytes = NULL;
+    return copy;
+}
+
+static void FreeCopy(void *copy) { delete (RenderCopy *)copy; }
+
+static WalkSink BeginCopy(void *context, uint64_t line, WalkBytes *bytes)
+{
+    RenderCopy *copy = (RenderCopy *)context;
+    copy->bytes = bytes;
+    copy->out.failed = 0;
+    copy->render.painter.line = line;
+    copy->render.painter.atLineStart = 1;
+    return copy->render.sink;
+}
+
+static size_t CopyWritten(void *context)
+{
+    RenderCopy *copy = (RenderCopy *)context;
+    copy->render.sink.waiting(copy->render.sink.context);
+    return copy->bytes->length;
+}
+
+static void TakeLines(void *context, const char *bytes, size_t length, uint64_t lines)
+{
+    Painter *painter = (Painter *)context;
+    Render *render = (Render *)painter->owner;
+    render->sink.waiting(render->sink.context); /* what it holds goes first */
+    OutputWrite(painter->out, bytes, length);
+    painter->line += lines;
+}
+
+static const WalkCopies k_renderCopies = {MakeCopy, FreeCopy, BeginCopy, CopyWritten, TakeLines};
+
+void OfferCopies(Render *render) { render->sink.copies = &k_renderCopies; }
