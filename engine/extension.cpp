@@ -20,8 +20,74 @@ static StringKind KindOf(int32_t i)
 {
     if (i >= 0 && i < g_syntax.index.kindCount)
         return g_syntax.index.stringKinds[i];
-    StringKind none = {{"", 0}, -1, 0, false, false};
+    StringKind none = {{"", 0}, -1, 0, false, false, NULL};
     return none;
+}
+
+/* Where the byte-by-byte walk of a string, standing at *at, goes on to
+ * reach to: false, with the token made, when it ends on an escape first
+ * (the line's last byte, or one whose pair would cross the cap). */
+static bool EscapesUpTo(Token *token, const unsigned char *s, int32_t *at, int32_t to,
+                        int32_t avail, int32_t limit, const StringKind *kind, int32_t *state)
+{
+    int32_t j = *at;
+    for (; j < to; j++) {
+        if (s[j] != kind->escape)
+            continue;
+        if (j + 1 == avail) {
+            token->length = avail;
+            *state = kind->continued ? LEX_STRING_CONTINUED : LEX_IN_STRING;
+            return false;
+        }
+        if (j + 1 == limit) {
+            token->length = j;
+            *state = LEX_IN_STRING;
+            return false;
+        }
+        j++;
+    }
+    *at = j;
+    return true;
+}
+
+/* StringRest for an End longer than SHORT_END: its matches found in one
+ * pass through its borders, each taken only where the walk would have
+ * looked for it (neither an escape nor the byte after one). */
+static GS_NOINLINE void LongStringRest(Token *token, const unsigned char *s, int32_t j,
+                                       int32_t avail, const StringKind *kind, int32_t *state)
+{
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+    const unsigned char *d = (const unsigned char *)kind->end.text;
+    int32_t n = kind->end.length;
+    /* The latest start that counts; no End longer than a token has borders. */
+    int32_t last = limit - 1 < avail - n ? limit - 1 : avail - n;
+    const uint16_t *borders = kind->borders;
+    token->style = STYLE_STRING;
+    int32_t walk = j;
+    for (int32_t i = j, q = 0; borders && i < last + n; i++) {
+        unsigned char c = FoldByte(s[i]);
+        while (q > 0 && FoldByte(d[q]) != c)
+            q = borders[q - 1];
+        if (FoldByte(d[q]) == c)
+            q++;
+        int32_t m = i - q + 1;
+        if (m > last) /* what is left begins too late to count */
+            break;
+        if (q < n)
+            continue;
+        if (!EscapesUpTo(token, s, &walk, m, avail, limit, kind, state))
+            return;
+        if (walk == m && s[m] != kind->escape) {
+            token->length = m + n <= MAX_RUN ? m + n : m; /* m > 0: the next call begins with it */
+            *state = m + n <= MAX_RUN ? LEX_AFTER_OTHER : LEX_IN_STRING;
+            return;
+        }
+        q = borders[n - 1];
+    }
+    if (!EscapesUpTo(token, s, &walk, limit, avail, limit, kind, state))
+        return;
+    token->length = walk;
+    *state = LEX_IN_STRING;
 }
 
 /* The string token from offset j of it on: up to and including its End
@@ -31,10 +97,15 @@ static StringKind KindOf(int32_t i)
 static void StringRest(Token *token, const unsigned char *s, int32_t j, int32_t avail,
                        const StringKind *kind, int32_t *state)
 {
-    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
     const Delimiter *end = &kind->end;
-    /* An End longer than a token never closes a string, as for comments. */
-    bool closable = end->length > 0 && end->length <= MAX_RUN;
+    /* Longer ones are looked for through their borders, or never close a
+     * string if longer than a token, as for comments. */
+    if (end->length > SHORT_END) {
+        LongStringRest(token, s, j, avail, kind, state);
+        return;
+    }
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+    bool closable = end->length > 0;
     token->style = STYLE_STRING;
     for (; j < limit; j++) {
         if (s[j] == kind->escape) {
@@ -86,15 +157,31 @@ static bool OpensString(Token *token, const unsigned char *s, int32_t avail, int
     return true;
 }
 
-/* Where, after its first byte, the punctuation run of length bytes holds a
- * comment or string opening; else length. */
-static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t avail)
+/* CutBeforeOpening from k, a byte that may open something, on: where a
+ * Beginning is long, in one pass along the trees' links rather than a walk
+ * from each byte. */
+static GS_NOINLINE int32_t CutFrom(const unsigned char *s, int32_t k, int32_t length,
+                                   int32_t avail)
 {
     const ListIndex *index = &g_syntax.index;
-    for (int32_t k = 1; k < length; k++)
+    if (index->cutsAlongLinks)
+        return EarliestMatch(&index->stringTree, s, k,
+                             EarliestMatch(&index->commentTree, s, k, length, avail), avail);
+    for (; k < length; k++)
         if (index->opensAny[s[k]] && (OpeningAt(&index->commentTree, s + k, avail - k) >= 0 ||
                                       OpeningAt(&index->stringTree, s + k, avail - k) >= 0))
             return k;
+    return length;
+}
+
+/* Where, after its first byte, the punctuation run of length bytes holds a
+ * comment or string opening; else length. Most runs hold no byte that may
+ * open one, and are passed over without a call. */
+static int32_t CutBeforeOpening(const unsigned char *s, int32_t length, int32_t avail)
+{
+    for (int32_t k = 1; k < length; k++)
+        if (g_syntax.index.opensAny[s[k]])
+            return CutFrom(s, k, length, avail);
     return length;
 }
 

@@ -41,38 +41,91 @@ static int BuildBeginnings(const char *list, Delimiter **array, int32_t *count, 
     return BuildPrefixTree(tree, *array, n, MAX_RUN);
 }
 
-/* The borders of each End longer than SHORT_END (and no longer than a
- * token, as longer ones never match), in one block after the pointers. */
+/* Entry k: the longest proper prefix of the End's first k + 1 bytes,
+ * folded, that also ends them. */
+static void FillBorders(const Delimiter *end, uint16_t *border)
+{
+    const unsigned char *d = (const unsigned char *)end->text;
+    border[0] = 0;
+    for (int32_t k = 1, q = 0; k < end->length; k++) {
+        while (q > 0 && FoldByte(d[k]) != FoldByte(d[q]))
+            q = border[q - 1];
+        if (FoldByte(d[k]) == FoldByte(d[q]))
+            q++;
+        border[k] = (uint16_t)q;
+    }
+}
+
+/* Only these are looked for through their borders: a longer one never
+ * matches. */
+static bool HasBorders(const Delimiter *end)
+{
+    return end->length > SHORT_END && end->length <= MAX_RUN;
+}
+
+/* The borders of each long comment End, in one block after the pointers. */
 static int BuildEndBorders(ListIndex *index)
 {
     size_t bytes = (size_t)index->endCount * sizeof(uint16_t *);
-    for (int32_t i = 0; i < index->endCount; i++) {
-        int32_t n = index->ends[i].length;
-        if (n > SHORT_END && n <= MAX_RUN)
-            bytes += (size_t)n * sizeof(uint16_t);
-    }
+    for (int32_t i = 0; i < index->endCount; i++)
+        if (HasBorders(&index->ends[i]))
+            bytes += (size_t)index->ends[i].length * sizeof(uint16_t);
     index->endBorders = (uint16_t **)SYSCALL(ListAlloc)(bytes);
     if (index->endBorders == NULL)
         return -1;
     uint16_t *next = (uint16_t *)(index->endBorders + index->endCount);
     for (int32_t i = 0; i < index->endCount; i++) {
-        const Delimiter *end = &index->ends[i];
         index->endBorders[i] = NULL;
-        if (end->length <= SHORT_END || end->length > MAX_RUN)
+        if (!HasBorders(&index->ends[i]))
             continue;
-        const unsigned char *d = (const unsigned char *)end->text;
-        uint16_t *border = next;
-        next += end->length;
-        border[0] = 0;
-        for (int32_t k = 1, q = 0; k < end->length; k++) {
-            while (q > 0 && FoldByte(d[k]) != FoldByte(d[q]))
-                q = border[q - 1];
-            if (FoldByte(d[k]) == FoldByte(d[q]))
-                q++;
-            border[k] = (uint16_t)q;
-        }
-        index->endBorders[i] = border;
+        FillBorders(&index->ends[i], next);
+        index->endBorders[i] = next;
+        next += index->ends[i].length;
     }
+    return 0;
+}
+
+/* The borders of each long string End, in one block. */
+static int BuildKindBorders(ListIndex *index)
+{
+    size_t bytes = 0;
+    for (int32_t i = 0; i < index->kindCount; i++)
+        if (HasBorders(&index->stringKinds[i].end))
+            bytes += (size_t)index->stringKinds[i].end.length * sizeof(uint16_t);
+    if (bytes == 0)
+        return 0;
+    index->kindBorders = (uint16_t *)SYSCALL(ListAlloc)(bytes);
+    if (index->kindBorders == NULL)
+        return -1;
+    uint16_t *next = index->kindBorders;
+    for (int32_t i = 0; i < index->kindCount; i++) {
+        StringKind *kind = &index->stringKinds[i];
+        if (!HasBorders(&kind->end))
+            continue;
+        FillBorders(&kind->end, next);
+        kind->borders = next;
+        next += kind->end.length;
+    }
+    return 0;
+}
+
+/* Under the split, a run is searched for openings along the trees' links
+ * once some Beginning is long enough for the walk from each byte to cost
+ * more than that one pass. */
+static int BuildCutLinks(ListIndex *index)
+{
+    if (!g_syntax.splitPunctuation)
+        return 0;
+    bool longOne = false;
+    for (int32_t i = 0; i < index->beginningCount; i++)
+        longOne = longOne || HasBorders(&index->beginnings[i]);
+    for (int32_t i = 0; i < index->stringCount; i++)
+        longOne = longOne || HasBorders(&index->stringBeginnings[i]);
+    if (!longOne)
+        return 0;
+    if (BuildPrefixLinks(&index->commentTree) != 0 || BuildPrefixLinks(&index->stringTree) != 0)
+        return -1;
+    index->cutsAlongLinks = true;
     return 0;
 }
 
@@ -162,6 +215,7 @@ static int BuildStrings(ListIndex *index)
         kind->length = 0;
         kind->sequences = false;
         kind->continued = false;
+        kind->borders = NULL;
         if (i < lengths) {
             kind->length = LiteralLength(length);
             length += strlen(length) + 1;
@@ -186,7 +240,7 @@ static int BuildStrings(ListIndex *index)
             escape += strlen(escape) + 1;
         }
     }
-    return 0;
+    return BuildKindBorders(index);
 }
 
 static void BuildOpenings(ListIndex *index)
@@ -395,7 +449,8 @@ int BuildIndex(void)
     ListIndex *index = &g_syntax.index;
     index->hashSeed = HashSeed();
     if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0 ||
-        BuildConstructs(index) != 0 || BuildInterpolation(index) != 0) {
+        BuildConstructs(index) != 0 || BuildInterpolation(index) != 0 ||
+        BuildCutLinks(index) != 0) {
         FreeIndex();
         return -1;
     }
@@ -411,6 +466,7 @@ void FreeIndex(void)
     FreePrefixTree(&g_syntax.index.commentTree);
     SYSCALL(ListFree)(g_syntax.index.stringBeginnings);
     SYSCALL(ListFree)(g_syntax.index.stringKinds);
+    SYSCALL(ListFree)(g_syntax.index.kindBorders);
     FreePrefixTree(&g_syntax.index.stringTree);
     SYSCALL(ListFree)(g_syntax.index.keywords);
     SYSCALL(ListFree)(g_syntax.index.slots);

@@ -18,10 +18,12 @@
 #define GS_NOINLINE
 #endif
 
-/* An End longer than this is looked for by its borders (entry k: the
- * longest proper prefix of its first k + 1 bytes, folded, that also ends
- * them), so that a search costs the bytes it passes, not their product with
- * the End's length. */
+/* An End (a comment's or a string's) longer than this is looked for by its
+ * borders (entry k: the longest proper prefix of its first k + 1 bytes,
+ * folded, that also ends them), and once a Beginning is longer the split
+ * looks for openings along the prefix trees' links, so that a search costs
+ * the bytes it passes, not their product with the delimiter's length.
+ * Shorter ones keep the direct compare, cheaper at their size. */
 enum { SHORT_END = 8 };
 
 /* The first offset j, 0 <= j <= last, where the long End begins at s; -1

@@ -48,7 +48,7 @@ StringKind KindAt(int32_t i)
 {
     if (i >= 0 && i < g_syntax.index.kindCount)
         return g_syntax.index.stringKinds[i];
-    StringKind none = {{"", 0}, -1, 0, false, false};
+    StringKind none = {{"", 0}, -1, 0, false, false, NULL};
     return none;
 }
 

@@ -15,6 +15,10 @@
 int BuildPrefixTree(PrefixTree *tree, const Delimiter *delimiters, int32_t count,
                     int32_t longest);
 
+/* The tree's links (tables.h), for EarliestMatch. 0, or -1 when memory ran
+ * out (freed with the tree either way). */
+int BuildPrefixLinks(PrefixTree *tree);
+
 void FreePrefixTree(PrefixTree *tree);
 
 static inline uint32_t EdgeSlot(uint32_t parent, uint32_t byte, uint32_t mask)
@@ -47,6 +51,27 @@ static inline int32_t PrefixMatch(const PrefixTree *tree, const unsigned char *s
         /* -1 compares above every index */
         if ((uint32_t)tree->entry[node] < (uint32_t)best)
             best = tree->entry[node];
+    }
+    return best;
+}
+
+/* The earliest k, from <= k < best, where a delimiter of the linked tree
+ * begins at s + k and fits in the avail bytes at s; best if none. One pass
+ * along the bytes, each step following links down as far as it climbed:
+ * it reads no further than where a match still pending would begin at
+ * best or later. */
+static inline int32_t EarliestMatch(const PrefixTree *tree, const unsigned char *s, int32_t from,
+                                    int32_t best, int32_t avail)
+{
+    const PrefixLink *link = tree->links;
+    uint32_t node = 0;
+    for (int32_t i = from; i < avail && i - link[node].depth < best; i++) {
+        uint32_t byte = FoldByte(s[i]), next;
+        while ((next = node ? PrefixChild(tree, node, byte) : tree->first[byte]) == 0 && node)
+            node = link[node].fail;
+        node = next;
+        if (link[node].match && i + 1 - link[node].match < best)
+            best = i + 1 - link[node].match;
     }
     return best;
 }

@@ -31,11 +31,22 @@ struct PrefixEdge {
     uint32_t byte;  /* folded */
 };
 
+/* By node, for a search along a run (engine/prefix.h): the node of its
+ * longest proper suffix in the tree, its depth, and the length of the
+ * longest delimiter that ends it (0: none). */
+struct PrefixLink {
+    uint32_t fail;
+    uint16_t depth;
+    uint16_t match;
+};
+
 struct PrefixTree {
     uint32_t first[256]; /* node of the one-byte prefix, by raw byte; 0 none */
     int32_t *entry;      /* by node: lowest list index ending there, or -1 */
     PrefixEdge *edges;   /* open addressing by parent and byte */
     uint32_t edgeMask;   /* slot count less one; the count is a power of two */
+    uint32_t nodes;      /* numbered 1..nodes; 0 is the root */
+    PrefixLink *links;   /* by node, root included; null unless built */
 };
 
 /* One kind of string, as its lists give it by position. */
@@ -45,6 +56,7 @@ struct StringKind {
     int32_t length; /* a literal of at most this many characters; 0: any */
     bool sequences; /* in such a literal, an escape sequence is one character */
     bool continued; /* its escape as its line's last byte continues it */
+    const uint16_t *borders; /* its End's borders (index.h) when long, else null */
 };
 
 /* Code inside a string kind: each form an opening and its closing, and the
@@ -87,8 +99,10 @@ struct ListIndex {
     int32_t stringCount;
     StringKind *stringKinds; /* kindCount entries, by position */
     int32_t kindCount;
+    uint16_t *kindBorders;   /* the block their borders lie in */
     PrefixTree stringTree;
     unsigned char opensAny[256]; /* nonzero: a comment or string may open here */
+    bool cutsAlongLinks;     /* the split's search: both trees' links, some Beginning is long */
     KeywordEntry *keywords; /* each keyword once, ASCII-folded duplicates left out */
     uint32_t *slots;       /* open addressing: 1 + position in keywords, 0 free */
     uint32_t slotMask;     /* slot count less one; the count is a power of two */

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../engine/tables.h"
+#include "../fuzz/token_model.h"
 #include "description_fixture.h"
 #include "startup_fixture.h"
 #include "table_fixture.h"
@@ -259,6 +260,123 @@ TEST_P(LongDelimiter, FirstToken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LongDelimiter, ::testing::ValuesIn(kLongDelimiterCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Long delimiters are searched in one pass: a string's End through its
+// borders, escapes still taken where the walk meets them, and the split's
+// openings along the trees' links. Every token as the direct search of the
+// fuzzer's model gives it, where partial matches overlap, escapes stand
+// before and inside an End, and at the cap.
+
+struct OnePassCase {
+    const char *name;
+    Language lang;
+    std::string line;
+    int32_t stateIn;
+    const char *tokens; // style:text of each token; null where too long to write
+    int32_t stateOut;
+};
+
+Language NoKeywords(Language lang)
+{
+    lang.keywords = {};
+    return lang;
+}
+
+const std::string kEnd9 = "aaaaaaaab"; // every prefix of a's is a border
+const std::string kCapText(1013, 'x');
+const std::string kParens1023(1023, '(');
+
+const OnePassCase kOnePassCases[] = {
+    {"EndAfterOverlappingPartial", Strings({"\""}, {kEnd9}), "\"aaaaaaaaaaab x", 0,
+     "5:\"aaaaaaaaaaab 1:  4:x ", 4},
+    {"EndAbsentAfterPartials", Strings({"\""}, {kEnd9}), "\"aaaaaaaaaaaaac", 0,
+     "5:\"aaaaaaaaaaaaac ", LEX_IN_STRING},
+    {"EndFolded", Strings({"\""}, {"AAAAAAAAB"}), "\"aaaaaaaab!", 0, "5:\"aaaaaaaab 4:! ", 4},
+    // The escape takes the byte the End would begin at; it begins at the next.
+    {"EndAtEscapedByteSkipped", Strings({"\""}, {kEnd9}), "\"x\\aaaaaaaab", 0,
+     "5:\"x\\aaaaaaaab ", LEX_IN_STRING},
+    {"EndAfterEscapedByte", Strings({"\""}, {kEnd9}), "\"x\\aaaaaaaaab;", 0,
+     "5:\"x\\aaaaaaaaab 4:; ", 4},
+    {"OverlappingEndAfterEscapedOne", Strings({"\""}, {"aaaaaaaaa"}), "\"x\\aaaaaaaaaa;", 0,
+     "5:\"x\\aaaaaaaaaa 4:; ", 4},
+    {"EndNeverAtAnEscape", Strings({"\""}, {"\\aaaaaaaab"}), "\"\\aaaaaaaab \\\\aaaaaaaab", 0,
+     "5:\"\\aaaaaaaab \\\\aaaaaaaab ", LEX_IN_STRING},
+    {"EscapeInsideEnd", Strings({"\""}, {"aaaa\\aaaab"}), "\"aaaa\\aaaab;", 0,
+     "5:\"aaaa\\aaaab 4:; ", 4},
+    // Matches at every byte an escape takes, none where the walk looks; the
+    // last byte, an escape, ends the token at the line's end.
+    {"EveryMatchTakenByEscapes", Strings({"\""}, {"a\\a\\a\\a\\a\\"}),
+     "\"\\a\\a\\a\\a\\a\\a\\a\\", 0, "5:\"\\a\\a\\a\\a\\a\\a\\a\\ ", LEX_IN_STRING},
+    {"EscapeOfEndClosesLater", Strings({"\""}, {"a\\a\\a\\a\\a\\"}), "\"a\\a\\a\\a\\a\\a", 0,
+     "5:\"a\\a\\a\\a\\a\\ 4:a ", 4},
+    {"LastByteEscapeContinues",
+     With(Strings({"\""}, {kEnd9}), [](Language *l) { l->stringContinued = {"yes"}; }),
+     "\"aaaa\\", 0, "5:\"aaaa\\ ", LEX_STRING_CONTINUED},
+    // At the cap: an End that ends on it closes the token; one that would
+    // cross it begins the next; an escape pair never crosses it.
+    {"EndOnTheCap", Strings({"\""}, {kEnd9}), "\"" + kCapText + "x" + kEnd9 + ";", 0, nullptr, 4},
+    {"EndAcrossTheCap", Strings({"\""}, {kEnd9}), "\"" + kCapText + "xx" + kEnd9, 0, nullptr, 4},
+    {"EscapePairAtTheCap", Strings({"\""}, {kEnd9}),
+     kCapText + "xxxxxxxxx\\" + kEnd9 + "b" + kEnd9, LEX_IN_STRING, nullptr, 4},
+    {"EndOfTheCapAfterText", Strings({"\""}, {std::string(1024, 'a')}),
+     "\"" + std::string(1100, 'a'), 0, nullptr, 4},
+    {"EndPastTheCapEscapesStill", Strings({"\""}, {std::string(1025, 'a')}),
+     std::string(1023, 'a') + "\\a" + std::string(1100, 'a'), LEX_IN_STRING, nullptr,
+     LEX_IN_STRING},
+    // The split: the earliest opening after the run's first byte, however
+    // the partial matches before it overlap, in either tree.
+    {"CutAtLongBeginning", NoKeywords(Strings({"((((((((((z"}, {")"})), "+((((((((((z)", 0,
+     "4:+ 5:((((((((((z) ", 4},
+    {"CutAfterOverlap", NoKeywords(Strings({"((((((((((z"}, {")"})), "+(((((((((((z)", 0,
+     "4:+( 5:((((((((((z) ", 4},
+    {"CutAtFoldedBeginning", NoKeywords(Strings({"((((((((((Z"}, {")"})), "+((((((((((z)", 0,
+     "4:+ 5:((((((((((z) ", 4},
+    {"NoCutWhereLineEndsFirst", NoKeywords(Strings({"((((((((((z"}, {")"})), "+((((((((((", 0,
+     "4:+(((((((((( ", 4},
+    // A short opening ends first, but a long one begins before it.
+    {"EarliestBeginningNotEarliestEnd",
+     NoKeywords(Strings({"(!!!!!!!!!", "!"}, {")", "!"})), "+(!!!!!!!!!)", 0,
+     "4:+ 5:(!!!!!!!!!) ", 4},
+    {"ShortOpeningWhereLongFails", NoKeywords(Strings({"(!!!!!!!!!", "!"}, {")", "!"})),
+     "+(!!!!!!!!x", 0, "4:+( 5:!! 5:!! 5:!! 5:!! 4:x ", 4},
+    {"CutAtLongCommentBeginning",
+     NoKeywords(With(CLike(), [](Language *l) { l->beginning = {"((((((((((!"}; })),
+     "+(((((((((((!x", 0, "4:+( 2:((((((((((! 2:x ", LEX_IN_COMMENT},
+    {"CutFarInsideTheCap", NoKeywords(Strings({kParens1023 + "z"}, {")"})),
+     "+" + std::string(1100, '(') + "z)", 0, nullptr, 4},
+};
+
+void PrintTo(const OnePassCase &c, std::ostream *os) { *os << c.name; }
+
+class OnePassSearch : public ::testing::TestWithParam<OnePassCase> {};
+
+TEST_P(OnePassSearch, SameTokensAsTheDirectSearch)
+{
+    const OnePassCase &c = GetParam();
+    TablesInUse tables(c.lang);
+    ExactLine line(c.line);
+    int32_t state = c.stateIn, index = 0, wantState = c.stateIn, wantIndex = 0;
+    std::string walked;
+    for (int32_t at = 0; at < (int32_t)c.line.size();) {
+        Token want = {-1, line.get(), at, -1};
+        ModelToken(&want, &wantState, &wantIndex);
+        Token token = {-1, line.get(), at, -1};
+        GetToken(&token, &state, &index);
+        ASSERT_EQ(token.style, want.style) << "at " << at;
+        ASSERT_EQ(token.length, want.length) << "at " << at;
+        ASSERT_EQ(state, wantState) << "at " << at;
+        ASSERT_EQ(index, wantIndex) << "at " << at;
+        walked += std::to_string(token.style) + ":" + c.line.substr(at, token.length) + " ";
+        at += token.length;
+    }
+    if (c.tokens) {
+        EXPECT_EQ(walked, c.tokens);
+    }
+    EXPECT_EQ(state, c.stateOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnePassSearch, ::testing::ValuesIn(kOnePassCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Start-up: the sections read, the String style only with strings.

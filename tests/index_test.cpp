@@ -473,29 +473,41 @@ TEST_F(Startup, BuildsTheIndexAndFreesItAtDetach)
 }
 
 // Whichever allocation of a load fails, the index's among them, the load is
-// refused with message 2 and nothing is left built.
+// refused with message 2 and nothing is left built: also with the borders of
+// a long string End and the links of the split's search.
+const char kLongDelimiters[] = "[FileTypes]\nTypes=*.c\n[Comments]\nBeginning=/*|//|\nEnd=*/||\n"
+                               "[Strings]\nBeginning=\"|((((((((((z|\nEnd=\"\"\"\"\"\"\"\"\"|)|\n"
+                               "[Options]\nSplitPunctuation=yes\n"
+                               "[Keywords]\nwhile\nWhile\nreturn\nint\n";
+
 TEST_F(Startup, EveryAllocationFailureRefusesWithMessage2)
 {
-    Describe(kDescription);
-    ArmFaults(FAULT_ALLOC, 0);
-    ASSERT_TRUE(Attach());
-    int allocations = FaultsSeen();
-    LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
-    ASSERT_GT(allocations, 4); // the file, the lists, and the index's own
-    char expected[256];
-    LoadStringA(NULL, IDS_NO_MEMORY, expected, sizeof expected);
-    for (int nth = 1; nth <= allocations; nth++) {
-        shown_ = Shown();
-        ArmFaults(FAULT_ALLOC, nth);
-        EXPECT_FALSE(Attach()) << "allocation " << nth;
-        DisarmFaults();
-        ASSERT_EQ(shown_.texts.size(), 1u) << "allocation " << nth;
-        EXPECT_EQ(shown_.texts[0], expected);
-        EXPECT_EQ(shown_.types[0] & 0xF0u, (UINT)MB_ICONERROR);
-        EXPECT_TRUE(IndexEmpty()) << "allocation " << nth;
-        EXPECT_EQ(g_syntax.commentBeginning, nullptr);
-        EXPECT_EQ(g_syntax.keywords['w'], nullptr);
+    for (const char *description : {kDescription, kLongDelimiters}) {
+        Describe(description);
+        ArmFaults(FAULT_ALLOC, 0);
+        ASSERT_TRUE(Attach());
+        int allocations = FaultsSeen();
+        if (description == kLongDelimiters) {
+            EXPECT_NE(g_syntax.index.kindBorders, nullptr);
+            EXPECT_TRUE(g_syntax.index.cutsAlongLinks);
+        }
         LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
+        ASSERT_GT(allocations, 4); // the file, the lists, and the index's own
+        char expected[256];
+        LoadStringA(NULL, IDS_NO_MEMORY, expected, sizeof expected);
+        for (int nth = 1; nth <= allocations; nth++) {
+            shown_ = Shown();
+            ArmFaults(FAULT_ALLOC, nth);
+            EXPECT_FALSE(Attach()) << "allocation " << nth;
+            DisarmFaults();
+            ASSERT_EQ(shown_.texts.size(), 1u) << "allocation " << nth;
+            EXPECT_EQ(shown_.texts[0], expected);
+            EXPECT_EQ(shown_.types[0] & 0xF0u, (UINT)MB_ICONERROR);
+            EXPECT_TRUE(IndexEmpty()) << "allocation " << nth;
+            EXPECT_EQ(g_syntax.commentBeginning, nullptr);
+            EXPECT_EQ(g_syntax.keywords['w'], nullptr);
+            LoadSyntaxDescription(NULL, DLL_PROCESS_DETACH, NULL);
+        }
     }
 }
 
