@@ -65,11 +65,7 @@ static GS_NOINLINE void LongStringRest(Token *token, const unsigned char *s, int
     token->style = STYLE_STRING;
     int32_t walk = j;
     for (int32_t i = j, q = 0; borders && i < last + n; i++) {
-        unsigned char c = FoldByte(s[i]);
-        while (q > 0 && FoldByte(d[q]) != c)
-            q = borders[q - 1];
-        if (FoldByte(d[q]) == c)
-            q++;
+        q = BorderStep(d, borders, q, FoldByte(s[i]));
         int32_t m = i - q + 1;
         if (m > last) /* what is left begins too late to count */
             break;

@@ -48,10 +48,7 @@ static void FillBorders(const Delimiter *end, uint16_t *border)
     const unsigned char *d = (const unsigned char *)end->text;
     border[0] = 0;
     for (int32_t k = 1, q = 0; k < end->length; k++) {
-        while (q > 0 && FoldByte(d[k]) != FoldByte(d[q]))
-            q = border[q - 1];
-        if (FoldByte(d[k]) == FoldByte(d[q]))
-            q++;
+        q = BorderStep(d, border, q, FoldByte(d[k]));
         border[k] = (uint16_t)q;
     }
 }
@@ -85,28 +82,48 @@ static int BuildEndBorders(ListIndex *index)
     return 0;
 }
 
-/* The borders of each long string End, in one block. */
-static int BuildKindBorders(ListIndex *index)
+/* A table's borders lie in one block: its delimiters are placed once to
+ * count (no block yet), then again to fill. */
+struct BorderBlock {
+    uint16_t *at; /* null while counting */
+    size_t used;
+};
+
+/* The delimiter's borders in the block, or null where it has none. */
+static const uint16_t *PlaceBorders(BorderBlock *block, const Delimiter *d)
 {
-    size_t bytes = 0;
-    for (int32_t i = 0; i < index->kindCount; i++)
-        if (HasBorders(&index->stringKinds[i].end))
-            bytes += (size_t)index->stringKinds[i].end.length * sizeof(uint16_t);
-    if (bytes == 0)
+    if (!HasBorders(d))
+        return NULL;
+    uint16_t *at = block->at ? block->at + block->used : NULL;
+    block->used += (size_t)d->length;
+    if (at)
+        FillBorders(d, at);
+    return at;
+}
+
+typedef void BorderPlaces(ListIndex *index, BorderBlock *block);
+
+/* *block, holding what place puts there; null when that is nothing. */
+static int BuildBorderBlock(ListIndex *index, BorderPlaces *place, uint16_t **block)
+{
+    BorderBlock b = {NULL, 0};
+    place(index, &b);
+    if (b.used == 0)
         return 0;
-    index->kindBorders = (uint16_t *)SYSCALL(ListAlloc)(bytes);
-    if (index->kindBorders == NULL)
+    *block = (uint16_t *)SYSCALL(ListAlloc)(b.used * sizeof(uint16_t));
+    if (*block == NULL)
         return -1;
-    uint16_t *next = index->kindBorders;
-    for (int32_t i = 0; i < index->kindCount; i++) {
-        StringKind *kind = &index->stringKinds[i];
-        if (!HasBorders(&kind->end))
-            continue;
-        FillBorders(&kind->end, next);
-        kind->borders = next;
-        next += kind->end.length;
-    }
+    b.at = *block;
+    b.used = 0;
+    place(index, &b);
     return 0;
+}
+
+/* Each long string End. */
+static void KindBorders(ListIndex *index, BorderBlock *block)
+{
+    for (int32_t i = 0; i < index->kindCount; i++)
+        index->stringKinds[i].borders = PlaceBorders(block, &index->stringKinds[i].end);
 }
 
 /* Under the split, a run is searched for openings along the trees' links
@@ -132,22 +149,51 @@ static int BuildCutLinks(ListIndex *index)
 int32_t FindLongEnd(const unsigned char *s, int32_t last, const Delimiter *end,
                     const uint16_t *borders)
 {
-    const unsigned char *d = (const unsigned char *)end->text;
-    int32_t n = end->length;
     if (last < 0)
         return -1;
-    for (int32_t i = 0, q = 0; i < last + n; i++) {
-        unsigned char c = FoldByte(s[i]);
-        while (q > 0 && FoldByte(d[q]) != c)
-            q = borders[q - 1];
-        if (FoldByte(d[q]) == c)
-            q++;
-        if (q == n)
-            return i - n + 1;
-        if (i - q + 1 > last) /* what is left begins too late to count */
-            return -1;
+    DelimiterSearch search;
+    StartSearch(&search, end, borders, 0);
+    int32_t j = NextMatch(&search, s, 0, last + 1, last + end->length);
+    return j <= last ? j : -1;
+}
+
+int32_t NextMatch(DelimiterSearch *search, const unsigned char *s, int32_t from, int32_t before,
+                  int32_t avail)
+{
+    const Delimiter *d = search->d;
+    int32_t n = d->length;
+    if (search->found >= from)
+        return search->found < before ? search->found : before;
+    if (n == 0)
+        return before;
+    int32_t i = search->at;
+    if (search->borders == NULL) {
+        for (i = i > from ? i : from; i < before && i <= avail - n; i++) {
+            if (DelimiterAt(s + i, d)) {
+                search->at = i + 1;
+                return search->found = i;
+            }
+        }
+        search->at = i;
+        return before;
     }
-    return -1;
+    const unsigned char *text = (const unsigned char *)d->text;
+    int32_t q = search->q;
+    /* Stops where the match pending would begin at before or later. */
+    for (; i < avail && i - q < before; i++) {
+        q = BorderStep(text, search->borders, q, FoldByte(s[i]));
+        if (q < n)
+            continue;
+        q = search->borders[n - 1];
+        if (i + 1 - n >= from) {
+            search->at = i + 1;
+            search->q = q;
+            return search->found = i + 1 - n;
+        }
+    }
+    search->at = i;
+    search->q = q;
+    return before;
 }
 
 static int BuildComments(ListIndex *index)
@@ -240,7 +286,7 @@ static int BuildStrings(ListIndex *index)
             escape += strlen(escape) + 1;
         }
     }
-    return BuildKindBorders(index);
+    return BuildBorderBlock(index, KindBorders, &index->kindBorders);
 }
 
 static void BuildOpenings(ListIndex *index)

@@ -26,10 +26,48 @@
  * Shorter ones keep the direct compare, cheaper at their size. */
 enum { SHORT_END = 8 };
 
+/* The delimiter d's longest prefix that ends with the folded byte c, from
+ * the q < its length bytes of it that ended just before. */
+static inline int32_t BorderStep(const unsigned char *d, const uint16_t *borders, int32_t q,
+                                 unsigned char c)
+{
+    while (q > 0 && FoldByte(d[q]) != c)
+        q = borders[q - 1];
+    return FoldByte(d[q]) == c ? q + 1 : q;
+}
+
 /* The first offset j, 0 <= j <= last, where the long End begins at s; -1
  * if none. The bytes up to last plus its length are readable. */
 int32_t FindLongEnd(const unsigned char *s, int32_t last, const Delimiter *end,
                     const uint16_t *borders);
+
+/* One delimiter's matches along a token, for a walk that looks for several
+ * at once: each search goes on from where it stopped, so that together they
+ * read each byte once. Through the borders where it has them, else by a
+ * compare at each offset (a short delimiter). */
+struct DelimiterSearch {
+    const Delimiter *d;      /* empty: never matches */
+    const uint16_t *borders; /* null: compared at each offset */
+    int32_t at;              /* the next byte to read, or offset to compare */
+    int32_t q;               /* bytes of d matched just before at */
+    int32_t found;           /* the match last found, or -1 */
+};
+
+static inline void StartSearch(DelimiterSearch *search, const Delimiter *d,
+                               const uint16_t *borders, int32_t from)
+{
+    search->d = d;
+    search->borders = borders;
+    search->at = from;
+    search->q = 0;
+    search->found = -1;
+}
+
+/* The first offset j, from <= j < before, where d begins at s and fits in
+ * its avail bytes; before if none. from never goes back from one call to
+ * the next. */
+int32_t NextMatch(DelimiterSearch *search, const unsigned char *s, int32_t from, int32_t before,
+                  int32_t avail);
 
 /* Builds g_syntax.index from the lists as they stand (after any earlier one
  * is freed). 0, or -1 when memory ran out; nothing is kept then. */
