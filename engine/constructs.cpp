@@ -15,18 +15,56 @@ bool NestsAt(int32_t kind)
     return kind >= 0 && kind < index->nestedCount && index->nested[kind];
 }
 
+static Delimiter NestedBeginning(int32_t kind)
+{
+    const ListIndex *index = &g_syntax.index;
+    Delimiter none = {"", 0};
+    return kind < index->beginningCount ? index->beginnings[kind] : none;
+}
+
+/* NestedScan where the Beginning or End is long: the next of each found by
+ * a search that goes on from where it stopped, so the run is read once. */
+static GS_NOINLINE int32_t LongNestedScan(const unsigned char *s, int32_t j, int32_t run,
+                                          int32_t avail, int32_t kind, int32_t *depth)
+{
+    const ListIndex *index = &g_syntax.index;
+    Delimiter open = NestedBeginning(kind), end = EndDelimiter(kind);
+    DelimiterSearch opens, ends;
+    StartSearch(&opens, &open, index->nestedBorders[kind], j);
+    StartSearch(&ends, &end, kind < index->endCount ? index->endBorders[kind] : NULL, j);
+    int32_t stop = run;
+    while (j < run) {
+        /* Where both begin, the End is taken. */
+        int32_t closing = NextMatch(&ends, s, j, run, avail);
+        int32_t opening = NextMatch(&opens, s, j, closing, avail);
+        if (opening < closing) {
+            j = opening + open.length;
+            if (*depth < MAX_DEPTH)
+                ++*depth;
+        } else if (closing < run) {
+            j = closing + end.length;
+            if (--*depth == 0)
+                return j;
+        } else {
+            break;
+        }
+        if (j > stop)
+            stop = j;
+    }
+    return stop;
+}
+
 /* Each Beginning of the kind one deeper, each End one shallower, from
  * offset j of the run; the length up to the End that closes the comment
  * (depth 0), else of the run and any delimiter begun within it. */
 static int32_t NestedScan(const unsigned char *s, int32_t j, int32_t run, int32_t avail,
                           int32_t kind, int32_t *depth)
 {
-    const ListIndex *index = &g_syntax.index;
-    Delimiter none = {"", 0};
-    Delimiter open = kind < index->beginningCount ? index->beginnings[kind] : none;
-    Delimiter end = EndDelimiter(kind);
+    if (g_syntax.index.nested[kind] == NESTS_LONG)
+        return LongNestedScan(s, j, run, avail, kind, depth);
+    Delimiter open = NestedBeginning(kind), end = EndDelimiter(kind);
     int32_t stop = run;
-    while (j < stop && j < run) {
+    while (j < run) {
         if (end.length > 0 && end.length <= avail - j && DelimiterAt(s + j, &end)) {
             j += end.length;
             if (--*depth == 0)

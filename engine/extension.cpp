@@ -24,11 +24,8 @@ static StringKind KindOf(int32_t i)
     return none;
 }
 
-/* Where the byte-by-byte walk of a string, standing at *at, goes on to
- * reach to: false, with the token made, when it ends on an escape first
- * (the line's last byte, or one whose pair would cross the cap). */
-static bool EscapesUpTo(Token *token, const unsigned char *s, int32_t *at, int32_t to,
-                        int32_t avail, int32_t limit, const StringKind *kind, int32_t *state)
+bool EscapesUpTo(Token *token, const unsigned char *s, int32_t *at, int32_t to, int32_t avail,
+                 int32_t limit, const StringKind *kind, int32_t *state)
 {
     int32_t j = *at;
     for (; j < to; j++) {

@@ -126,6 +126,44 @@ static void KindBorders(ListIndex *index, BorderBlock *block)
         index->stringKinds[i].borders = PlaceBorders(block, &index->stringKinds[i].end);
 }
 
+/* What the searches inside a comment that nests and inside a string with
+ * code look for beside the Ends: a nesting kind's long Beginning, and each
+ * long opening and mark of a bare name. A kind that nests, with a long
+ * Beginning or End, is marked NESTS_LONG. */
+static void InsideBorders(ListIndex *index, BorderBlock *block)
+{
+    for (int32_t i = 0; i < index->nestedCount; i++) {
+        if (!index->nested[i])
+            continue;
+        bool longOpen = i < index->beginningCount && HasBorders(&index->beginnings[i]);
+        bool longEnd = i < index->endCount && HasBorders(&index->ends[i]);
+        index->nestedBorders[i] = longOpen ? PlaceBorders(block, &index->beginnings[i]) : NULL;
+        if (longOpen || longEnd)
+            index->nested[i] = NESTS_LONG;
+    }
+    for (int32_t i = 0; i < index->interpolationCount; i++) {
+        Interpolation *in = &index->interpolations[i];
+        in->longOpening = false;
+        for (int32_t f = 0; f < in->forms; f++) {
+            in->openingBorders[f] = PlaceBorders(block, &in->openings[f]);
+            in->longOpening = in->longOpening || HasBorders(&in->openings[f]);
+        }
+        in->variableBorders = PlaceBorders(block, &in->variable);
+    }
+}
+
+static int BuildInsideBorders(ListIndex *index)
+{
+    if (index->nestedCount > 0) {
+        size_t bytes = (size_t)index->nestedCount * sizeof(uint16_t *);
+        index->nestedBorders = (const uint16_t **)SYSCALL(ListAlloc)(bytes);
+        if (index->nestedBorders == NULL)
+            return -1;
+        memset(index->nestedBorders, 0, bytes);
+    }
+    return BuildBorderBlock(index, InsideBorders, &index->insideBorders);
+}
+
 /* Under the split, a run is searched for openings along the trees' links
  * once some Beginning is long enough for the walk from each byte to cost
  * more than that one pass. */
@@ -418,7 +456,7 @@ static int BuildNested(ListIndex *index)
     index->nestedCount = n;
     const char *e = g_syntax.commentNested;
     for (int32_t i = 0; i < n; i++, e += strlen(e) + 1)
-        index->nested[i] = SameFolded((const unsigned char *)e, "yes", 4);
+        index->nested[i] = SameFolded((const unsigned char *)e, "yes", 4) ? NESTS : 0;
     return 0;
 }
 
@@ -496,7 +534,7 @@ int BuildIndex(void)
     index->hashSeed = HashSeed();
     if (BuildComments(index) != 0 || BuildStrings(index) != 0 || BuildKeywords(index) != 0 ||
         BuildConstructs(index) != 0 || BuildInterpolation(index) != 0 ||
-        BuildCutLinks(index) != 0) {
+        BuildInsideBorders(index) != 0 || BuildCutLinks(index) != 0) {
         FreeIndex();
         return -1;
     }
@@ -518,6 +556,8 @@ void FreeIndex(void)
     SYSCALL(ListFree)(g_syntax.index.slots);
     SYSCALL(ListFree)(g_syntax.index.wordStyles);
     SYSCALL(ListFree)(g_syntax.index.nested);
+    SYSCALL(ListFree)(g_syntax.index.nestedBorders);
+    SYSCALL(ListFree)(g_syntax.index.insideBorders);
     SYSCALL(ListFree)(g_syntax.index.continuation);
     SYSCALL(ListFree)(g_syntax.index.marks);
     SYSCALL(ListFree)(g_syntax.index.definitions);

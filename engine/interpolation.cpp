@@ -79,6 +79,93 @@ bool NameAt(const Delimiter *mark, const unsigned char *s, int32_t avail)
            g_syntax.charClass[s[mark->length]] == CLASS_WORD;
 }
 
+/* The first offset from from on, before before, where a bare name's mark
+ * begins with a word byte after it (NameAt). */
+int32_t NextName(DelimiterSearch *marks, const unsigned char *s, int32_t from, int32_t before,
+                 int32_t avail)
+{
+    for (;; from++) {
+        from = NextMatch(marks, s, from, before, avail);
+        int32_t after = from + marks->d->length;
+        if (from == before || (after < avail && g_syntax.charClass[s[after]] == CLASS_WORD))
+            return from;
+    }
+}
+
+/* TextRest where its End, an opening that counts or the mark is long: the
+ * next match of each found by a search that goes on from where it stopped,
+ * and taken, as TextRest's walk would, only where the walk stands (escapes
+ * step over the byte after them). */
+GS_NOINLINE void LongTextRest(Token *token, const unsigned char *s, int32_t j, int32_t avail,
+                              int32_t kind, int32_t back, int32_t *state, int32_t *commentIndex)
+{
+    StringKind k = KindAt(kind);
+    const Interpolation *in = InterpolationOf(kind);
+    int32_t forms = back < 0 && in ? in->forms : 0;
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
+    Delimiter none = {"", 0};
+    const Delimiter *end = k.end.length <= MAX_RUN ? &k.end : &none;
+    DelimiterSearch openings[INTERPOLATION_FORMS], ends, marks;
+    for (int32_t f = 0; f < forms; f++)
+        StartSearch(&openings[f], &in->openings[f], in->openingBorders[f], j);
+    StartSearch(&ends, end, k.borders, j);
+    StartSearch(&marks, in ? &in->variable : &none, in ? in->variableBorders : NULL, j);
+    token->style = STYLE_STRING;
+    *state = LEX_IN_STRING;
+    for (int32_t walk = j;;) {
+        int32_t at = limit;
+        for (int32_t f = 0; f < forms; f++)
+            at = NextMatch(&openings[f], s, walk, at, avail);
+        at = NextMatch(&ends, s, walk, at, avail);
+        at = NextName(&marks, s, walk, at, avail);
+        if (!EscapesUpTo(token, s, &walk, at, avail, limit, &k, state))
+            return;
+        if (at == limit) {
+            token->length = walk;
+            return;
+        }
+        if (walk > at) /* the byte after an escape */
+            continue;
+        /* The walk stands at a match: the first opening there, as FormAt. */
+        int32_t f = 0;
+        while (f < forms && NextMatch(&openings[f], s, at, at + 1, avail) != at)
+            f++;
+        if (f == forms && s[at] == k.escape) {
+            if (!EscapesUpTo(token, s, &walk, at + 1, avail, limit, &k, state))
+                return;
+            continue;
+        }
+        int32_t close = NextMatch(&ends, s, at, at + 1, avail) == at ? end->length : 0;
+        int32_t length = close > 0 ? close : f < forms ? in->openings[f].length : 0;
+        if (length > 0 && at + length > MAX_RUN) {
+            token->length = at;
+            return;
+        }
+        if (close > 0) {
+            token->length = at + close;
+            if (back < 0)
+                *state = LEX_AFTER_OTHER;
+            else
+                *commentIndex = back;
+            return;
+        }
+        if (f < forms) {
+            token->length = at + length;
+            Place code = {kind, true, f, 0, 0};
+            *commentIndex = IndexOf(code);
+            return;
+        }
+        /* A bare name: the token ends before it, or is it. */
+        const Delimiter *mark = &in->variable;
+        token->length = at;
+        if (at == 0) {
+            token->style = STYLE_OTHER;
+            token->length = mark->length + SameClassRun(s + mark->length, limit - mark->length);
+        }
+        return;
+    }
+}
+
 /* Text of a string of kind from offset j of the token on, as a plain
  * string's is read, stopping before a bare name and just after an opening.
  * back < 0: the string the text began in, whose openings count and whose
@@ -89,6 +176,10 @@ void TextRest(Token *token, const unsigned char *s, int32_t j, int32_t avail, in
 {
     StringKind k = KindAt(kind);
     const Interpolation *in = InterpolationOf(kind);
+    if (k.borders || (in && (in->variableBorders || (back < 0 && in->longOpening)))) {
+        LongTextRest(token, s, j, avail, kind, back, state, commentIndex);
+        return;
+    }
     const Interpolation *forms = back < 0 ? in : NULL;
     const Delimiter *mark = in && in->variable.length > 0 ? &in->variable : NULL;
     int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;

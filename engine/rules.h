@@ -138,6 +138,12 @@ static GS_ALWAYS_INLINE bool BlankRun(Token *token, const unsigned char *s, int3
     return true;
 }
 
+/* Where the byte-by-byte walk of a string, standing at *at, goes on to
+ * reach to: false, with the token made, when it ends on an escape first
+ * (the line's last byte, or one whose pair would cross the cap). */
+bool EscapesUpTo(Token *token, const unsigned char *s, int32_t *at, int32_t to, int32_t avail,
+                 int32_t limit, const StringKind *kind, int32_t *state);
+
 typedef void TokenRules(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                         int32_t *commentIndex);
 

@@ -67,7 +67,15 @@ struct Interpolation {
     Delimiter closings[INTERPOLATION_FORMS];
     int32_t forms;
     Delimiter variable; /* empty: no bare names */
+    /* Borders (index.h) of each long opening and of a long mark, else null. */
+    const uint16_t *openingBorders[INTERPOLATION_FORMS];
+    const uint16_t *variableBorders;
+    bool longOpening; /* some opening is long */
 };
+
+/* How a comment kind nests: its Beginning and End compared at each
+ * offset, or, once one of them is long, searched in one pass. */
+enum { NESTS = 1, NESTS_LONG = 2 };
 
 /* The word groups beside the keywords, by the style each gives. */
 enum { GROUP_TYPE, GROUP_CONSTANT, GROUP_BUILTIN, GROUP_COUNT };
@@ -114,8 +122,10 @@ struct ListIndex {
     /* The second part; all zero for a description that does not use it. */
     bool constructs;          /* any of the fields below is in use */
     unsigned char *wordStyles; /* by position in keywords: the style it gives */
-    unsigned char *nested;    /* by comment kind: nonzero when it nests */
+    unsigned char *nested;    /* by comment kind: NESTS or NESTS_LONG when it nests, else 0 */
     int32_t nestedCount;
+    const uint16_t **nestedBorders; /* by comment kind: its long Beginning's borders if it nests */
+    uint16_t *insideBorders;  /* the block those and the interpolations' borders lie in */
     Delimiter *marks;         /* directive marks */
     int32_t markCount;
     unsigned char markFirst[256];

@@ -286,6 +286,25 @@ Language NoKeywords(Language lang)
 const std::string kEnd9 = "aaaaaaaab"; // every prefix of a's is a border
 const std::string kCapText(1013, 'x');
 const std::string kParens1023(1023, '(');
+const std::string kParens9(9, '(');
+
+// A comment kind that nests, with these delimiters.
+Language Nesting(const std::string &beginning, const std::string &end)
+{
+    Language lang = {{beginning}, true, {end}, true, {}};
+    lang.nested = {"yes"};
+    return lang;
+}
+
+// "..." with End end, code between opening and '}', and bare names after mark.
+Language Interpolating(const std::string &end, const std::string &opening, const std::string &mark)
+{
+    Language lang = NoKeywords(Strings({"\""}, {end}));
+    lang.interpolation = {opening};
+    lang.interpolationEnd = {"}"};
+    lang.variables = {mark};
+    return lang;
+}
 
 const OnePassCase kOnePassCases[] = {
     {"EndAfterOverlappingPartial", Strings({"\""}, {kEnd9}), "\"aaaaaaaaaaab x", 0,
@@ -345,6 +364,45 @@ const OnePassCase kOnePassCases[] = {
      "+(((((((((((!x", 0, "4:+( 2:((((((((((! 2:x ", LEX_IN_COMMENT},
     {"CutFarInsideTheCap", NoKeywords(Strings({kParens1023 + "z"}, {")"})),
      "+" + std::string(1100, '(') + "z)", 0, nullptr, 4},
+    // A comment kind that nests: its Beginning and End both looked for, the
+    // End first where both begin, neither inside one already taken.
+    {"NestedEndAfterOverlappingPartial", Nesting("/*", kEnd9), "/*aaaaaaaaaab x", 0,
+     "2:/* 2:aaaaaaaaaab 1:  4:x ", 4},
+    {"NestedLongBeginningAfterPartial", Nesting(kEnd9, "!"), "aaaaaaaabaaaaaaaaab!!x", 0,
+     "2:aaaaaaaabaaaaaaaaab 2:!! 4:x ", 4},
+    {"NestedEndBeforeBeginningAtOneOffset", Nesting("aaaaaaaaa", "aaaaaaaaab"),
+     "aaaaaaaaa aaaaaaaaab;", 0, "2:aaaaaaaaa 1:  2:aaaaaaaaab 4:; ", 4},
+    {"NestedBeginningInsideTakenEnd", Nesting(kParens9, "x" + kParens9),
+     kParens9 + kParens9 + "x" + kParens9 + "x" + kParens9 + "y", 0,
+     "2:(((((((((((((((((( 2:x(((((((((x((((((((( 4:y ", 4},
+    // Ends inside a Beginning taken; a short End is compared at each offset.
+    {"NestedShortEndInsideLongBeginning", Nesting("(*)*)(((((", "*)"),
+     "(*)*)(((((" "(*)*)(((((" "*)*)y", 0, "2:(*)*)((((((*)*)(((((*)*) 4:y ", 4},
+    {"NestedEndOverTheRunsEnd", Nesting("/*", "aaaa aaab"), "/*aaaaa aaab x", 0,
+     "2:/* 2:aaaaa aaab 1:  4:x ", 4},
+    {"NestedEndAcrossTheCap", Nesting("/*", kEnd9), "/*" + std::string(1030, 'a') + "b;", 0,
+     nullptr, 4},
+    // A string with code inside it: an opening, an escape and the End, the
+    // first the walk meets where it stands.
+    {"TextLongEndAfterCode", Interpolating(kEnd9, "${", ""), "\"ab${x}aaaaaaaaab;", 0,
+     "5:\"ab${ 4:x 5:}aaaaaaaaab 4:; ", 4},
+    {"TextLongOpeningAfterPartial", Interpolating("\"", "<<<<<<<<{", ""), "\"a<<<<<<<<<{x}b\"", 0,
+     "5:\"a<<<<<<<<<{ 4:x 5:}b\" ", 4},
+    {"TextOpeningAtEscapedByteSkipped", Interpolating("\"", "<<<<<<<<{", ""),
+     "\"\\<<<<<<<<{x\"", 0, "5:\"\\<<<<<<<<{x\" ", 4},
+    {"TextOpeningBeforeEscape", Interpolating("\"", "\\(((((((((", ""), "\"a\\(((((((((x}b\"",
+     0, "5:\"a\\((((((((( 4:x 5:}b\" ", 4},
+    {"TextEndBeforeOpeningAtOneOffset", Interpolating("aaaaaaaaab", "aaaaaaaaa", ""),
+     "\"aaaaaaaaa}aaaaaaaaab;", 0, "5:\"aaaaaaaaa 5:}aaaaaaaaab 4:; ", 4},
+    {"TextLongMarkAfterPartial", Interpolating("\"", "${", "@@@@@@@@@"), "\"a@@@@@@@@@@b c\"", 0,
+     "5:\"a@ 4:@@@@@@@@@b 5: c\" ", 4},
+    {"TextOpeningAcrossTheCap", Interpolating("\"", "<<<<<<<<{", ""),
+     "\"" + std::string(1016, 'x') + "<<<<<<<<{x}\"", 0, nullptr, 4},
+    {"TextInnerStringIgnoresOpenings", Interpolating(kEnd9, "${", ""),
+     "\"${\"x${aaaaaaaab}aaaaaaaab", 0, "5:\"${ 5:\"x${aaaaaaaab 5:}aaaaaaaab ", 4},
+    {"TextLastByteEscapeContinues",
+     With(Interpolating(kEnd9, "${", ""), [](Language *l) { l->stringContinued = {"yes"}; }),
+     "\"aaaa\\", 0, "5:\"aaaa\\ ", LEX_STRING_CONTINUED},
 };
 
 void PrintTo(const OnePassCase &c, std::ostream *os) { *os << c.name; }
