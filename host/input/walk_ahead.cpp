@@ -190,7 +190,7 @@ static void Measure(Spread *spread, Chunk *chunk)
     chunk->pieceCount = chunk->tokenCount = chunk->viewCount = 0;
     chunk->unrecorded = 0;
     WalkSink recorder = {RecordToken, RecordLineEnd, RecordNothing, chunk, NULL,
-                         spread->sink->tokens ? RecordTokens : NULL};
+                         spread->sink->tokens ? RecordTokens : NULL, NULL};
     chunk->end = WALK_START;
     WalkLines(spread->language, &recorder, chunk->text, chunk->length, &chunk->end);
 }
@@ -251,7 +251,7 @@ static void Paint(Spread *spread, Chunk *chunk, void *copy)
     Painting painting = {chunk, spread->language, spread->copies, copy, {}, 0, 0};
     painting.sink = spread->copies->begin(copy, chunk->firstLine, &chunk->painted);
     WalkSink tee = {PaintToken, PaintLineEnd, RecordNothing, &painting, NULL,
-                    painting.sink.tokens ? PaintTokens : NULL};
+                    painting.sink.tokens ? PaintTokens : NULL, NULL};
     WalkPlace guess = {0, 0, chunk->firstLine};
     WalkLines(spread->language, &tee, chunk->text, chunk->length, &guess);
     painting.sink.waiting(painting.sink.context);
