@@ -33,7 +33,7 @@ enum {
      * smaller walk buffer), cut after its last line break; it grows to the
      * walk buffer's size for a longer line. */
     CHUNK_TEXT = 1 << 16,
-    MAX_MEASURERS = 6,
+    MAX_MEASURERS = 8,
 };
 
 enum PieceKind { PIECE_TOKENS, PIECE_TOKEN, PIECE_LINE_END };
