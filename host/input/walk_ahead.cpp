@@ -32,7 +32,7 @@ enum {
     /* A chunk is handed on once it holds this much (or a quarter of a
      * smaller walk buffer), cut after its last line break; it grows to the
      * walk buffer's size for a longer line. */
-    CHUNK_TEXT = 1 << 16,
+    CHUNK_TEXT = 1 << 15,
     MAX_MEASURERS = 8,
 };
 
