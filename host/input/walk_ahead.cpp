@@ -68,7 +68,6 @@ struct Chunk {
     TokenView *views;
     size_t viewCount, viewRoom;
     int unrecorded; /* the record could not grow: the caller walks it all */
-    WalkPlace end;  /* where the guess's walk ended */
     uint64_t firstLine;
     /* Or, where the sink has copies, no record but the lines painted by
      * one: the bytes, and a mark at each line's end. */
@@ -191,8 +190,8 @@ static void Measure(Spread *spread, Chunk *chunk)
     chunk->unrecorded = 0;
     WalkSink recorder = {RecordToken, RecordLineEnd, RecordNothing, chunk, NULL,
                          spread->sink->tokens ? RecordTokens : NULL, NULL};
-    chunk->end = WALK_START;
-    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &chunk->end);
+    WalkPlace guess = WALK_START;
+    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &guess);
 }
 
 /* A copy of the sink and the marks of its lines, for a chunk painted as
