@@ -616,9 +616,10 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
         inlined.current = {0, 0, 0};
         inlined.marked = 0;
         inlined.stateBefore = 0;
-        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, ListTokens};
+        WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, ListTokens,
+                         NULL};
         if (inlineForm) {
-            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL};
+            sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL, NULL};
             if (several) {
                 OutputText(&s_out, "==> ");
                 OutputText(&s_out, shown.c_str());

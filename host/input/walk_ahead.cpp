@@ -32,8 +32,8 @@ enum {
     /* A chunk is handed on once it holds this much (or a quarter of a
      * smaller walk buffer), cut after its last line break; it grows to the
      * walk buffer's size for a longer line. */
-    CHUNK_TEXT = 1 << 16,
-    MAX_MEASURERS = 6,
+    CHUNK_TEXT = 1 << 15,
+    MAX_MEASURERS = 8,
 };
 
 enum PieceKind { PIECE_TOKENS, PIECE_TOKEN, PIECE_LINE_END };
@@ -68,7 +68,6 @@ struct Chunk {
     TokenView *views;
     size_t viewCount, viewRoom;
     int unrecorded; /* the record could not grow: the caller walks it all */
-    WalkPlace end;  /* where the guess's walk ended */
     uint64_t firstLine;
     /* Or, where the sink has copies, no record but the lines painted by
      * one: the bytes, and a mark at each line's end. */
@@ -190,9 +189,9 @@ static void Measure(Spread *spread, Chunk *chunk)
     chunk->pieceCount = chunk->tokenCount = chunk->viewCount = 0;
     chunk->unrecorded = 0;
     WalkSink recorder = {RecordToken, RecordLineEnd, RecordNothing, chunk, NULL,
-                         spread->sink->tokens ? RecordTokens : NULL};
-    chunk->end = WALK_START;
-    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &chunk->end);
+                         spread->sink->tokens ? RecordTokens : NULL, NULL};
+    WalkPlace guess = WALK_START;
+    WalkLines(spread->language, &recorder, chunk->text, chunk->length, &guess);
 }
 
 /* A copy of the sink and the marks of its lines, for a chunk painted as
@@ -251,7 +250,7 @@ static void Paint(Spread *spread, Chunk *chunk, void *copy)
     Painting painting = {chunk, spread->language, spread->copies, copy, {}, 0, 0};
     painting.sink = spread->copies->begin(copy, chunk->firstLine, &chunk->painted);
     WalkSink tee = {PaintToken, PaintLineEnd, RecordNothing, &painting, NULL,
-                    painting.sink.tokens ? PaintTokens : NULL};
+                    painting.sink.tokens ? PaintTokens : NULL, NULL};
     WalkPlace guess = {0, 0, chunk->firstLine};
     WalkLines(spread->language, &tee, chunk->text, chunk->length, &guess);
     painting.sink.waiting(painting.sink.context);

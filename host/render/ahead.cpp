@@ -80,7 +80,7 @@ static void TakeLines(void *context, const char *bytes, size_t length, uint64_t 
     Painter *painter = (Painter *)context;
     Render *render = (Render *)painter->owner;
     render->sink.waiting(render->sink.context); /* what it holds goes first */
-    OutputWrite(painter->out, bytes, length);
+    OutputWriteBlock(painter->out, bytes, length);
     painter->line += lines;
 }
 

@@ -82,5 +82,6 @@ WalkSink FilteredSink(LineFilter *filter, const std::vector<LineRange> *ranges,
     filter->inner = *inner;
     if (ranges->empty())
         return *inner;
-    return WalkSink{FilteredToken, FilteredLineEnd, FilteredWaiting, filter, inner->stop, NULL};
+    return WalkSink{FilteredToken, FilteredLineEnd, FilteredWaiting, filter, inner->stop, NULL,
+                    NULL};
 }

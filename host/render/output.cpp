@@ -69,6 +69,12 @@ void OutputWriteSlow(Output *out, const char *bytes, size_t count)
     out->used = count;
 }
 
+void OutputWriteBlock(Output *out, const char *bytes, size_t count)
+{
+    OutputFlush(out);
+    WriteBlock(out, bytes, count);
+}
+
 int OutputClose(Output *out, int keep)
 {
     OutputFlush(out);

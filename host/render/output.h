@@ -47,6 +47,9 @@ int PrintOut(const char *format, ...)
     ;
 
 void OutputWriteSlow(Output *out, const char *bytes, size_t count);
+/* After what the buffer holds, bytes as a block of their own, not copied:
+ * for large pieces made elsewhere. */
+void OutputWriteBlock(Output *out, const char *bytes, size_t count);
 
 static inline void OutputWrite(Output *out, const char *bytes, size_t count)
 {

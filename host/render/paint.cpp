@@ -639,7 +639,7 @@ static void PaintWaiting(void *context)
 WalkSink PaintSink(Painter *painter)
 {
     return WalkSink{PaintToken, PaintLineEnd, PaintWaiting, painter, &painter->out->failed,
-                    PaintTokens};
+                    PaintTokens, NULL};
 }
 
 void EndPainting(Painter *painter)

@@ -156,7 +156,7 @@ WalkRun RunWalk(const std::string &input, const Language *language, size_t room,
     if (run.result != 0)
         return run;
     WalkSink sink = {RecordToken, RecordLineEnd, RecordWaiting, &run, stop,
-                     atOnce ? RecordTokens : NULL};
+                     atOnce ? RecordTokens : NULL, NULL};
     PeekReader(&reader, 64);
     run.result = here ? WalkHere(&reader, language, &sink) : WalkInput(&reader, language, &sink);
     run.failure = run.result ? errno : 0;
