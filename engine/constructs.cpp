@@ -22,13 +22,22 @@ static Delimiter NestedBeginning(int32_t kind)
     return kind < index->beginningCount ? index->beginnings[kind] : none;
 }
 
+/* A delimiter longer than a token never matches, in a comment that nests
+ * as in any other. */
+static Delimiter Matchable(Delimiter d)
+{
+    if (d.length > MAX_RUN)
+        d.length = 0;
+    return d;
+}
+
 /* NestedScan where the Beginning or End is long: the next of each found by
  * a search that goes on from where it stopped, so the run is read once. */
 static GS_NOINLINE int32_t LongNestedScan(const unsigned char *s, int32_t j, int32_t run,
                                           int32_t avail, int32_t kind, int32_t *depth)
 {
     const ListIndex *index = &g_syntax.index;
-    Delimiter open = NestedBeginning(kind), end = EndDelimiter(kind);
+    Delimiter open = Matchable(NestedBeginning(kind)), end = Matchable(EndDelimiter(kind));
     DelimiterSearch opens, ends;
     StartSearch(&opens, &open, index->nestedBorders[kind], j);
     StartSearch(&ends, &end, kind < index->endCount ? index->endBorders[kind] : NULL, j);
@@ -62,7 +71,7 @@ static int32_t NestedScan(const unsigned char *s, int32_t j, int32_t run, int32_
 {
     if (g_syntax.index.nested[kind] == NESTS_LONG)
         return LongNestedScan(s, j, run, avail, kind, depth);
-    Delimiter open = NestedBeginning(kind), end = EndDelimiter(kind);
+    Delimiter open = Matchable(NestedBeginning(kind)), end = Matchable(EndDelimiter(kind));
     int32_t stop = run;
     while (j < run) {
         if (end.length > 0 && end.length <= avail - j && DelimiterAt(s + j, &end)) {

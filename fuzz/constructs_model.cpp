@@ -234,6 +234,9 @@ static void Nested(Token *token, const unsigned char *s, int32_t avail, int32_t 
     const char *open = Entry(g_syntax.commentBeginning, Entries(g_syntax.commentBeginning), kind);
     const char *end = Entry(g_syntax.commentEnd, g_syntax.commentEndCount, kind);
     int32_t a = (int32_t)strlen(open), m = (int32_t)strlen(end);
+    /* Longer than a token: never matches. */
+    a = a > LIMIT ? 0 : a;
+    m = m > LIMIT ? 0 : m;
     int32_t length = run;
     token->style = STYLE_COMMENT;
     while (j < run) {

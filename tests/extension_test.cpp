@@ -382,6 +382,13 @@ const OnePassCase kOnePassCases[] = {
      "2:/* 2:aaaaa aaab 1:  4:x ", 4},
     {"NestedEndAcrossTheCap", Nesting("/*", kEnd9), "/*" + std::string(1030, 'a') + "b;", 0,
      nullptr, 4},
+    // A delimiter longer than a token never matches, here as elsewhere.
+    {"NestedEndOfTheCap", Nesting("/*", std::string(1024, 'e')), std::string(1024, 'e') + ";",
+     LEX_IN_COMMENT, nullptr, 4},
+    {"NestedEndPastTheCap", Nesting("/*", std::string(1025, 'e')), std::string(1025, 'e') + ";",
+     LEX_IN_COMMENT, nullptr, LEX_IN_COMMENT},
+    {"NestedBeginningPastTheCap", Nesting(std::string(1025, '('), "*)"),
+     std::string(1025, '(') + "*);", LEX_IN_COMMENT, nullptr, 4},
     // A string with code inside it: an opening, an escape and the End, the
     // first the walk meets where it stands.
     {"TextLongEndAfterCode", Interpolating(kEnd9, "${", ""), "\"ab${x}aaaaaaaaab;", 0,
