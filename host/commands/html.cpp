@@ -227,8 +227,10 @@ int RunHtml(int argc, char **argv)
         else
             status = WriteFiles(&render, &inputs);
         if (OutputClose(&s_out, status == EXIT_CLEAN) != 0) {
-            ReportFile(run.outputPath ? run.outputPath : "(standard output)", "%s",
-                       strerror(errno));
+            if (run.outputPath)
+                ReportFile(run.outputPath, "%s", strerror(errno));
+            else
+                Report("writing the output: %s", strerror(errno)); /* as every command says it */
             status = EXIT_PROBLEM;
         }
     }

@@ -377,8 +377,10 @@ TEST_F(Tool, LostOutputFails)
         {{"help", "tokens"}, false, "No space left on device"},
         {{"--version"}, false, "No space left on device"},
         {{"help", "format"}, false, "No space left on device"},
-        {{"show", "a.c"}, true, "Bad file descriptor"},
-        {{"tokens", "a.c"}, true, "Bad file descriptor"},
+        {{"show", "a.c"}, true, "writing the output: Bad file descriptor"},
+        {{"tokens", "a.c"}, true, "writing the output: Bad file descriptor"},
+        {{"html", "a.c"}, true, "writing the output: Bad file descriptor"},
+        {{"html", "a.c"}, false, "writing the output: No space left on device"},
         {{"--help"}, true, "Bad file descriptor"},
     };
     for (const Case &c : cases) {
