@@ -47,8 +47,6 @@ struct Piece {
     uint32_t itemAt; /* its first token, or its view */
 };
 
-enum ChunkState { CHUNK_FREE, CHUNK_READ, CHUNK_MEASURING, CHUNK_MEASURED };
-
 /* Where a line painted ahead ends, in the chunk's text and in its painted
  * bytes, and the state the next line begins in, as guessed. */
 struct LineMark {
@@ -57,7 +55,7 @@ struct LineMark {
 };
 
 struct Chunk {
-    int state;
+    int measured; /* by a measuring thread; cleared once read into again */
     char *text;
     size_t length, room;
     /* The record, as measured from the guessed state. */
@@ -267,14 +265,13 @@ static void MeasureChunks(Spread *spread, int index)
         if (spread->measuring == spread->read)
             return;
         Chunk *chunk = &spread->chunks[spread->measuring++ % spread->slots];
-        chunk->state = CHUNK_MEASURING;
         hold.unlock();
         if (spread->copies)
             Paint(spread, chunk, spread->copy[index]);
         else
             Measure(spread, chunk);
         hold.lock();
-        chunk->state = CHUNK_MEASURED;
+        chunk->measured = 1;
         spread->toHand.notify_one();
     }
 }
@@ -311,7 +308,7 @@ static void PassOn(Spread *spread, Chunk *chunk, int last, int longLine, int fai
     }
     std::lock_guard<std::mutex> hold(spread->lock);
     if (chunk != NULL) {
-        chunk->state = CHUNK_READ;
+        chunk->measured = 0;
         spread->read++;
     }
     if (last) {
@@ -524,7 +521,7 @@ static int HandChunks(Spread *spread, WalkPlace *place)
             std::unique_lock<std::mutex> hold(spread->lock);
             spread->toHand.wait(hold, [spread] {
                 return (spread->handed < spread->read &&
-                        spread->chunks[spread->handed % spread->slots].state == CHUNK_MEASURED) ||
+                        spread->chunks[spread->handed % spread->slots].measured) ||
                        (spread->readDone && spread->handed == spread->read);
             });
             if (spread->handed == spread->read)
@@ -535,7 +532,6 @@ static int HandChunks(Spread *spread, WalkPlace *place)
         if (sink->stop && *sink->stop)
             spread->stop.store(1, std::memory_order_relaxed);
         std::lock_guard<std::mutex> hold(spread->lock);
-        chunk->state = CHUNK_FREE;
         spread->handed++;
         spread->toFill.notify_one();
     }
