@@ -3,6 +3,7 @@
  * the lexer state changes (the form golden files keep). */
 #include <errno.h>
 #include <string.h>
+#include <new>
 #include <vector>
 
 #include "cli/cli.h"
@@ -500,6 +501,65 @@ static void ListLineEnd(void *context, const char *, int32_t)
     list->nextColumn = 1;
 }
 
+static void ListWaiting(void *context) { OutputFlush(((TokenList *)context)->out); }
+
+/* Copies of the list, for lines listed ahead on the walk's threads: a
+ * record depends on its token and the line's number alone, so a copy that
+ * keeps its bytes in memory lists whole lines as the list itself would. */
+struct TokenListCopy {
+    TokenList list;
+    Output out;
+    WalkBytes *bytes;
+};
+
+static int KeepListed(void *context, const char *bytes, size_t count)
+{
+    return WalkKeepBytes(((TokenListCopy *)context)->bytes, bytes, count);
+}
+
+static void *MakeListCopy(void *context)
+{
+    TokenListCopy *copy = new (std::nothrow) TokenListCopy;
+    if (copy == NULL)
+        return NULL;
+    copy->list = *(const TokenList *)context;
+    OutputOpenSink(&copy->out, KeepListed, copy);
+    copy->list.out = &copy->out;
+    copy->list.text.out = &copy->out;
+    copy->bytes = NULL;
+    return copy;
+}
+
+static void FreeListCopy(void *copy) { delete (TokenListCopy *)copy; }
+
+static WalkSink BeginListCopy(void *context, uint64_t line, WalkBytes *bytes)
+{
+    TokenListCopy *copy = (TokenListCopy *)context;
+    copy->bytes = bytes;
+    copy->out.failed = 0;
+    copy->list.nextLine = line;
+    copy->list.nextColumn = 1;
+    return {ListToken, ListLineEnd, ListWaiting, &copy->list, NULL, ListTokens, NULL};
+}
+
+static size_t ListCopyWritten(void *context)
+{
+    TokenListCopy *copy = (TokenListCopy *)context;
+    OutputFlush(&copy->out);
+    return copy->bytes->length;
+}
+
+static void TakeListed(void *context, const char *bytes, size_t length, uint64_t lines)
+{
+    TokenList *list = (TokenList *)context;
+    OutputWriteBlock(list->out, bytes, length);
+    list->nextLine += lines;
+    list->nextColumn = 1;
+}
+
+static const WalkCopies k_listCopies = {MakeListCopy, FreeListCopy, BeginListCopy,
+                                        ListCopyWritten, TakeListed};
+
 /* --- inline ------------------------------------------------------------------ */
 
 struct Marker {
@@ -577,8 +637,6 @@ static void InlineLineEnd(void *context, const char *lineBreak, int32_t length)
 
 /* ----------------------------------------------------------------------------- */
 
-static void ListWaiting(void *context) { OutputFlush(((TokenList *)context)->out); }
-
 static void InlineWaiting(void *context) { OutputFlush(((InlineList *)context)->text.out); }
 
 static Output s_out;
@@ -617,7 +675,7 @@ static int ListFile(LanguageChoice *choice, const char *path, int inlineForm, in
         inlined.marked = 0;
         inlined.stateBefore = 0;
         WalkSink sink = {ListToken, ListLineEnd, ListWaiting, &list, &s_out.failed, ListTokens,
-                         NULL};
+                         &k_listCopies};
         if (inlineForm) {
             sink = {InlineToken, InlineLineEnd, InlineWaiting, &inlined, &s_out.failed, NULL, NULL};
             if (several) {

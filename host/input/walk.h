@@ -54,6 +54,10 @@ struct WalkBytes {
     int failed; /* they could not all be kept */
 };
 
+/* Adds count bytes to *into, or marks it failed; 0 always, so that it
+ * serves as an Output's sink (the copy's failure is its own, in *into). */
+int WalkKeepBytes(WalkBytes *into, const char *bytes, size_t count);
+
 /* A sink whose lines each begin alike, nothing carried from one line to
  * the next but the line's number, may have whole lines painted ahead on the
  * walk's threads, each thread with a copy of the sink that writes into

@@ -119,6 +119,19 @@ static int Grow(void **items, size_t *room, size_t used, size_t want, size_t siz
     return 0;
 }
 
+int WalkKeepBytes(WalkBytes *into, const char *bytes, size_t count)
+{
+    if (into->failed)
+        return 0;
+    if (Grow((void **)&into->data, &into->room, into->length, count, 1) != 0) {
+        into->failed = 1;
+        return 0;
+    }
+    memcpy(into->data + into->length, bytes, count);
+    into->length += count;
+    return 0;
+}
+
 static void FreeChunk(Chunk *chunk)
 {
     free(chunk->text);

@@ -6,9 +6,6 @@
  * as its own. */
 #include "render/formatter.h"
 
-#include <stdlib.h>
-#include <string.h>
-
 #include <new>
 
 struct RenderCopy {
@@ -19,24 +16,7 @@ struct RenderCopy {
 
 static int KeepBytes(void *context, const char *bytes, size_t count)
 {
-    WalkBytes *into = ((RenderCopy *)context)->bytes;
-    if (into->failed)
-        return 0;
-    if (count > into->room - into->length) {
-        size_t room = into->room ? into->room : (size_t)1 << 16;
-        while (room - into->length < count)
-            room *= 2;
-        char *moved = (char *)realloc(into->data, room);
-        if (moved == NULL) {
-            into->failed = 1;
-            return 0;
-        }
-        into->data = moved;
-        into->room = room;
-    }
-    memcpy(into->data + into->length, bytes, count);
-    into->length += count;
-    return 0;
+    return WalkKeepBytes(((RenderCopy *)context)->bytes, bytes, count);
 }
 
 static void *MakeCopy(void *context)

@@ -228,6 +228,7 @@ TEST_F(Tool, ThreadsWriteWhatOneThreadWrites)
         {"show", "--color=always", "-H", "30:900", "-r", "2:20000"},
         {"html", "-n"},
         {"tokens"},
+        {"tokens", "g.c"}, // two files: each record named
         {"tokens", "--inline"},
     };
     for (const std::vector<std::string> &language :
