@@ -50,7 +50,7 @@ struct Piece {
 /* Where a line painted ahead ends, in the chunk's text and in its painted
  * bytes, and the state the next line begins in, as guessed. */
 struct LineMark {
-    size_t textEnd, paintedEnd;
+    uint32_t textEnd, paintedEnd; /* a chunk painted longer is walked again */
     int32_t state, commentIndex;
 };
 
@@ -244,9 +244,14 @@ static void PaintLineEnd(void *context, const char *lineBreak, int32_t length)
         chunk->painted.failed = 1;
         return;
     }
+    size_t painted = painting->copies->written(painting->copy);
+    if (painted > UINT32_MAX) {
+        chunk->painted.failed = 1;
+        return;
+    }
     LineMark *mark = &chunk->marks[chunk->markCount++];
-    mark->textEnd = (size_t)(lineBreak + length - chunk->text);
-    mark->paintedEnd = painting->copies->written(painting->copy);
+    mark->textEnd = (uint32_t)(lineBreak + length - chunk->text);
+    mark->paintedEnd = (uint32_t)painted;
     mark->state = painting->state;
     mark->commentIndex = painting->commentIndex;
 }
@@ -335,21 +340,56 @@ static void PassOn(Spread *spread, Chunk *chunk, int last, int longLine, int fai
     }
 }
 
-/* Where the bytes after a chunk's last line break begin, or 0 for none. */
-static size_t AfterLastBreak(const Chunk *chunk)
+/* The bytes up to and with the last line break of text[0..length), or 0
+ * for none. */
+static size_t ToLastBreak(const char *text, size_t length)
 {
-    for (size_t i = chunk->length; i > 0; i--)
-        if (chunk->text[i - 1] == '\n')
+    for (size_t i = length; i > 0; i--)
+        if (text[i - 1] == '\n')
             return i;
     return 0;
+}
+
+static size_t AfterLastBreak(const Chunk *chunk) { return ToLastBreak(chunk->text, chunk->length); }
+
+/* The whole lines of what the reader already holds, passed on in chunks of
+ * the usual size, so that the first of the input is measured on every
+ * thread too; the length of the part line left after them. */
+static size_t CutHeld(Spread *spread)
+{
+    const char *held = spread->reader->buffer;
+    size_t at = 0, end = spread->reader->end;
+    while (at < end) {
+        size_t take = std::min(spread->chunkText, end - at);
+        size_t length = ToLastBreak(held + at, take);
+        if (length == 0) {
+            const char *cut = (const char *)memchr(held + at + take, '\n', end - at - take);
+            if (cut == NULL)
+                break;
+            length = (size_t)(cut + 1 - (held + at));
+        }
+        Chunk *chunk = FreeChunkSlot(spread);
+        if (Grow((void **)&chunk->text, &chunk->room, 0, std::max(length, spread->chunkText), 1) !=
+            0)
+            return SIZE_MAX;
+        memcpy(chunk->text, held + at, length);
+        chunk->length = length;
+        PassOn(spread, chunk, 0, 0, 0);
+        at += length;
+    }
+    return end - at;
 }
 
 static void ReadChunks(Spread *spread)
 {
     WalkReader *reader = spread->reader;
-    /* What the reader already holds begins the first chunk. */
-    const char *carry = reader->buffer;
-    size_t carried = reader->end;
+    /* A part line the reader holds begins the next chunk. */
+    size_t carried = CutHeld(spread);
+    if (carried == SIZE_MAX) {
+        PassOn(spread, NULL, 1, 0, ENOMEM);
+        return;
+    }
+    const char *carry = reader->buffer + reader->end - carried;
     for (;;) {
         Chunk *chunk = FreeChunkSlot(spread);
         if (Grow((void **)&chunk->text, &chunk->room, 0, std::max(carried, spread->chunkText), 1) !=

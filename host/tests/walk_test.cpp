@@ -118,6 +118,9 @@ TEST(Walk, ThreadsGiveTheOneThreadWalk)
         {input, 4200, {4200, 3}, -1},
         {longLine, 1 << 18, {}, -1},
         {longLine, 1 << 20, {70000}, 200000},
+        // The first block's first line longer than a chunk, and than the block.
+        {std::string(3000, 'v') + "\n" + input, 4200, {}, -1},
+        {std::string(5000, 'v') + "\n" + input, 4200, {}, -1},
     };
     for (const Form &form : forms) {
         for (int line = 0; line < 3; line++) {
