@@ -28,16 +28,29 @@ void (*g_loadStandIn)(int step, const char *modulePath);
 static int LoadChecked(const std::string &path, int flags, const std::string *expected,
                        Language *language, std::string *why)
 {
-    char *bytes;
-    size_t size;
-    if (HostOpenModule(path.c_str(), flags, MODULE_SIZE_LIMIT, &language->file, &bytes,
-                       &size) != 0) {
-        *why = errno == EFBIG ? "too large to be a module" : strerror(errno);
-        return LOAD_UNREADABLE;
+    /* A copy the tool made is compared whole; a module's own check needs
+     * its headers alone, unless they go on further. */
+    size_t head = expected ? 0 : MODULE_HEAD;
+    int same;
+    const char *problem;
+    for (;;) {
+        char *bytes;
+        size_t have;
+        uint64_t size;
+        if (HostOpenModule(path.c_str(), flags, MODULE_SIZE_LIMIT, head, &language->file, &bytes,
+                           &have, &size) != 0) {
+            *why = errno == EFBIG ? "too large to be a module" : strerror(errno);
+            return LOAD_UNREADABLE;
+        }
+        same = expected == NULL ||
+               (size == expected->size() && memcmp(bytes, expected->data(), size) == 0);
+        problem = HostModuleHeadersProblem((const unsigned char *)bytes, have, size);
+        free(bytes);
+        if (problem != HOST_HEADERS_FURTHER || head == 0)
+            break;
+        HostCloseModule(&language->file);
+        head = 0;
     }
-    int same = expected == NULL || (size == expected->size() && memcmp(bytes, expected->data(), size) == 0);
-    const char *problem = HostModuleHeadersProblem((const unsigned char *)bytes, size);
-    free(bytes);
     if (!same || problem) {
         HostCloseModule(&language->file);
         *why = problem ? problem : "not the copy the tool made";

@@ -184,8 +184,12 @@ struct HostModuleFile {
 /* HOST_OPEN_PRIVATE: only a file (not a link) of the user's own that
  * nobody else can change. -1 with errno, EPERM for one not private. */
 enum { HOST_OPEN_PRIVATE = 1 };
-int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,
-                   char **bytes, size_t *size);
+/* *bytes: *have of the file's *size bytes from its start, at least head
+ * where it has them (its whole, for head 0): a module's headers lie in its
+ * first few. */
+enum { MODULE_HEAD = 1 << 12 };
+int HostOpenModule(const char *path, int flags, size_t limit, size_t head,
+                   struct HostModuleFile *file, char **bytes, size_t *have, uint64_t *size);
 void HostCloseModule(struct HostModuleFile *file);
 /* Whether path still names the open file (not replaced or removed). */
 int HostModuleStillAt(const struct HostModuleFile *file, const char *path);
@@ -197,10 +201,12 @@ int HostLoaderError(char *text, size_t room);
  * temporary folder, then others the user has; -1 past the last. */
 int HostTemporaryPlace(int index, char *path, size_t room);
 
-/* Why a module's whole bytes cannot be handed to the system's loader (made
- * for another system, or headers past its end), or null. One per system;
- * HostCheckModule, written once for all, asks it. */
-const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t size);
+/* Why a module cannot be handed to the system's loader (made for another
+ * system, or headers past its end), or null, from its first have bytes
+ * and its size: HOST_HEADERS_FURTHER when the headers go on past them.
+ * One per system; HostCheckModule, written once for all, asks it. */
+const char *HostModuleHeadersProblem(const unsigned char *bytes, size_t have, uint64_t size);
+extern const char HOST_HEADERS_FURTHER[];
 
 /* --- for reading and writing the files shown ------------------------------- */
 

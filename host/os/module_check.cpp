@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+const char HOST_HEADERS_FURTHER[] = "headers past what was read";
+
 int HostReadCheckedModule(const char *path, char **bytes, size_t *size, const char **reason)
 {
     *reason = NULL;
@@ -19,7 +21,7 @@ int HostReadCheckedModule(const char *path, char **bytes, size_t *size, const ch
         *reason = errno == EFBIG ? "too large to be a module" : strerror(errno);
         return -1;
     }
-    *reason = HostModuleHeadersProblem((const unsigned char *)*bytes, *size);
+    *reason = HostModuleHeadersProblem((const unsigned char *)*bytes, *size, *size);
     if (*reason == NULL)
         return 0;
     free(*bytes);

@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <algorithm>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -425,10 +426,41 @@ int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *st
 
 int HostTouch(const char *path) { return utimes(path, NULL); }
 
-int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,
-                   char **bytes, size_t *size)
+/* The first head bytes of an open regular file of at most limit bytes;
+ * closes fd. */
+static int ReadHead(int fd, size_t limit, size_t head, char **bytes, size_t *have, uint64_t *size)
+{
+    struct stat info;
+    int problem = fstat(fd, &info) != 0             ? errno
+                  : S_ISDIR(info.st_mode)           ? EISDIR
+                  : !S_ISREG(info.st_mode)          ? ENODEV
+                  : (uint64_t)info.st_size > limit ? EFBIG
+                                                    : 0;
+    char *buffer = problem ? NULL : (char *)malloc(head);
+    size_t got = 0;
+    if (!problem && buffer == NULL)
+        problem = ENOMEM;
+    if (!problem && ReadAll(fd, buffer, head, &got) != 0)
+        problem = errno;
+    close(fd);
+    if (problem) {
+        free(buffer);
+        errno = problem;
+        return -1;
+    }
+    *bytes = buffer;
+    *have = got;
+    /* A file that ends within head bytes is what was read, whatever its
+     * size said. */
+    *size = got < head ? got : std::max<uint64_t>((uint64_t)info.st_size, got);
+    return 0;
+}
+
+int HostOpenModule(const char *path, int flags, size_t limit, size_t head,
+                   struct HostModuleFile *file, char **bytes, size_t *have, uint64_t *size)
 {
     *bytes = NULL;
+    *have = 0;
     *size = 0;
     file->handle = -1;
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
@@ -441,8 +473,13 @@ int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleF
         errno = EPERM;
         return -1;
     }
-    int kept = dup(fd); /* ReadOpened closes the one it reads */
-    if (kept < 0 || fcntl(kept, F_SETFD, FD_CLOEXEC) != 0 || ReadOpened(fd, limit, bytes, size) != 0) {
+    int kept = dup(fd); /* the reading closes the one it reads */
+    int read = kept < 0 || fcntl(kept, F_SETFD, FD_CLOEXEC) != 0 ? -1
+               : head > 0 ? ReadHead(fd, limit, head, bytes, have, size)
+                          : ReadOpened(fd, limit, bytes, have);
+    if (head == 0)
+        *size = *have;
+    if (read != 0) {
         int saved = errno;
         if (kept >= 0)
             close(kept);
@@ -509,10 +546,12 @@ int HostTemporaryPlace(int index, char *path, size_t room)
 /* Every segment the loader maps must lie inside the file: a cut module
  * would fault on first touch instead of failing to load. */
 template <typename Header, typename Segment>
-static const char *CheckElf(const unsigned char *bytes, size_t size)
+static const char *CheckElf(const unsigned char *bytes, size_t have, uint64_t size)
 {
     if (size < sizeof(Header))
         return "cut short: no room for its header";
+    if (have < sizeof(Header))
+        return HOST_HEADERS_FURTHER;
     Header header;
     memcpy(&header, bytes, sizeof header);
     if (header.e_phentsize != sizeof(Segment) || header.e_phnum == 0)
@@ -520,6 +559,8 @@ static const char *CheckElf(const unsigned char *bytes, size_t size)
     uint64_t tableEnd = (uint64_t)header.e_phoff + (uint64_t)header.e_phnum * sizeof(Segment);
     if (tableEnd > size)
         return "cut short: its program headers lie past its end";
+    if (tableEnd > have)
+        return HOST_HEADERS_FURTHER;
     if (header.e_shoff != 0 &&
         (uint64_t)header.e_shoff + (uint64_t)header.e_shnum * header.e_shentsize > size)
         return "cut short: its section headers lie past its end";
@@ -533,13 +574,15 @@ static const char *CheckElf(const unsigned char *bytes, size_t size)
     return NULL;
 }
 
-const char *HostModuleHeadersProblem(const unsigned char *b, size_t size)
+const char *HostModuleHeadersProblem(const unsigned char *b, size_t have, uint64_t size)
 {
-    if (size < EI_NIDENT || memcmp(b, ELFMAG, SELFMAG) != 0)
+    if (have < EI_NIDENT && have < size)
+        return HOST_HEADERS_FURTHER;
+    if (have < EI_NIDENT || memcmp(b, ELFMAG, SELFMAG) != 0)
         return "not a module for this system";
     if (b[EI_CLASS] == ELFCLASS64)
-        return CheckElf<Elf64_Ehdr, Elf64_Phdr>(b, size);
+        return CheckElf<Elf64_Ehdr, Elf64_Phdr>(b, have, size);
     if (b[EI_CLASS] == ELFCLASS32)
-        return CheckElf<Elf32_Ehdr, Elf32_Phdr>(b, size);
+        return CheckElf<Elf32_Ehdr, Elf32_Phdr>(b, have, size);
     return "not a module for this system";
 }

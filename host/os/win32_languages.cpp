@@ -482,10 +482,13 @@ int HostRenameFile(const char *from, const char *path)
 /* Opened without sharing write or delete: while it is held, nobody can
  * change, rename or replace the file, so the loader, given its name, opens
  * the very bytes that were read. */
-int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleFile *file,
-                   char **bytes, size_t *size)
+/* Read whole, whatever head asks: the system's own loader is as slow. */
+int HostOpenModule(const char *path, int flags, size_t limit, size_t head,
+                   struct HostModuleFile *file, char **bytes, size_t *have, uint64_t *size)
 {
+    (void)head;
     *bytes = NULL;
+    *have = 0;
     *size = 0;
     file->handle = -1;
     DWORD a = GetFileAttributesA(path);
@@ -504,12 +507,13 @@ int HostOpenModule(const char *path, int flags, size_t limit, struct HostModuleF
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (held == INVALID_HANDLE_VALUE)
         return HostFailed();
-    if (HostReadRegular(path, limit, bytes, size) != 0) {
+    if (HostReadRegular(path, limit, bytes, have) != 0) {
         int saved = errno;
         CloseHandle(held);
         errno = saved;
         return -1;
     }
+    *size = *have;
     file->handle = (intptr_t)held;
     return 0;
 }
@@ -570,18 +574,26 @@ static uint32_t Read32(const unsigned char *b) { return b[0] | b[1] << 8 | b[2] 
 static uint16_t Read16(const unsigned char *b) { return (uint16_t)(b[0] | b[1] << 8); }
 
 /* Every section's bytes must lie inside the file. */
-const char *HostModuleHeadersProblem(const unsigned char *b, size_t size)
+const char *HostModuleHeadersProblem(const unsigned char *b, size_t have, uint64_t size)
 {
-    if (size < 0x40 || b[0] != 'M' || b[1] != 'Z')
+    if (have < 0x40 && have < size)
+        return HOST_HEADERS_FURTHER;
+    if (have < 0x40 || b[0] != 'M' || b[1] != 'Z')
         return "not a module for this system";
     uint32_t pe = Read32(b + 0x3C);
-    if ((uint64_t)pe + 24 > size || memcmp(b + pe, "PE\0\0", 4) != 0)
+    if ((uint64_t)pe + 24 > size)
+        return "not a module for this system";
+    if ((uint64_t)pe + 24 > have)
+        return HOST_HEADERS_FURTHER;
+    if (memcmp(b + pe, "PE\0\0", 4) != 0)
         return "not a module for this system";
     uint16_t sections = Read16(b + pe + 6);
     uint16_t optional = Read16(b + pe + 20);
     uint64_t table = (uint64_t)pe + 24 + optional;
     if (table + (uint64_t)sections * 40 > size)
         return "cut short: its section table lies past its end";
+    if (table + (uint64_t)sections * 40 > have)
+        return HOST_HEADERS_FURTHER;
     for (uint16_t i = 0; i < sections; i++) {
         const unsigned char *section = b + table + (uint64_t)i * 40;
         uint32_t rawSize = Read32(section + 16), rawStart = Read32(section + 20);

@@ -1,7 +1,9 @@
 // Where languages come from and how one is chosen: the search path, the
 // kept module copies, detection by name and by "#!" line, and the mistakes
 // a folder can hold, through the real tool.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <sys/stat.h>
@@ -303,6 +305,51 @@ TEST_F(Languages, LinkedModuleUsesTheDescriptionBesideTheLink)
     folder.Write("a.lnk", "rkw lkw\n");
     ToolResult r = Run({"tokens", "a.lnk"}, {"GENSYN_PATH=" + Path("mine")});
     EXPECT_EQ(KeywordIn(r.out), "lkw") << r.out << r.err;
+}
+
+// A module is checked from its first block, where its headers lie, unless
+// they go on past it: then from the whole file, as before.
+TEST_F(Languages, HeadersPastTheFirstBlockAreReadWhole)
+{
+    struct Moved {
+        const char *name;
+        bool segmentPastTheEnd;
+        const char *said; // null: it loads
+    };
+    const Moved cases[] = {
+        {"Sound", false, nullptr},
+        {"SegmentPastTheEnd", true, "cut short: a part the loader maps lies past its end"},
+    };
+    for (const Moved &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string folderName = std::string("moved") + c.name;
+        Describe(folderName, "mv", Lang("*.mv", "mkw"));
+        std::string bytes = ReadFileBytes(GENSYN_MODULE);
+        Elf64_Ehdr header;
+        ASSERT_GT(bytes.size(), 2u * MODULE_HEAD);
+        memcpy(&header, bytes.data(), sizeof header);
+        ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+        std::string table = bytes.substr(header.e_phoff, (size_t)header.e_phnum * sizeof(Elf64_Phdr));
+        for (size_t i = 0; c.segmentPastTheEnd && i < header.e_phnum; i++) {
+            Elf64_Phdr segment;
+            memcpy(&segment, &table[i * sizeof segment], sizeof segment);
+            if (segment.p_type == PT_LOAD)
+                segment.p_filesz += bytes.size();
+            memcpy(&table[i * sizeof segment], &segment, sizeof segment);
+        }
+        header.e_phoff = bytes.size(); // the table again, at the end
+        memcpy(&bytes[0], &header, sizeof header);
+        folder.Write(folderName + "/mv" HOST_MODULE_SUFFIX, bytes + table);
+        folder.Write("a.mv", "mkw\n");
+        ToolResult r = Run({"tokens", "a.mv"}, {"GENSYN_PATH=" + Path(folderName)});
+        if (c.said == nullptr) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(KeywordIn(r.out), "mkw") << r.err;
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        }
+    }
 }
 
 // --- Mistakes in a folder -----------------------------------------------------------
