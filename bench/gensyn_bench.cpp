@@ -1,8 +1,11 @@
 // Benchmarks of the module as a host sees it: copies of gensyn.so loaded
 // through the stand-in loader, each beside its own description, colouring
 // real C text line by line with the lexer state carried across lines.
-// At the end the ratios the goals are stated in are printed from the medians.
+// At the end the ratios the goals are stated in are printed from the best
+// times.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <stdint.h>
 #include <stdio.h>
@@ -324,20 +327,21 @@ void Reload(benchmark::State &state, Described *d)
 }
 
 // Google Benchmark hands its results only to a reporter: this one keeps the
-// CPU time of each benchmark (its median when repeated) for the ratios.
+// CPU time of each benchmark (its least when repeated: a shared machine
+// only ever adds time) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median) {
+            bool best = run.run_type == Run::RT_Aggregate && run.aggregate_name == "best";
+            if (run.run_type == Run::RT_Iteration || best) {
                 double seconds =
                     run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-                if (median || !medians_.count(run.run_name.str()))
+                if (best || !bests_.count(run.run_name.str()))
                     seconds_[run.run_name.str()] = seconds;
-                if (median)
-                    medians_[run.run_name.str()] = true;
+                if (best)
+                    bests_[run.run_name.str()] = true;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -350,8 +354,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> seconds_;
-    std::map<std::string, bool> medians_;
+    std::map<std::string, bool> bests_;
 };
+
+// The least time of a benchmark's repetitions, beside their median.
+benchmark::internal::Benchmark *Timed(benchmark::internal::Benchmark *b, benchmark::TimeUnit unit)
+{
+    return b->Unit(unit)->ComputeStatistics(
+        "best", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+}
 
 void PrintRatio(const RatioReporter &r, const char *what, const char *num, const char *den,
                 const char *goal)
@@ -363,7 +374,7 @@ void PrintRatio(const RatioReporter &r, const char *what, const char *num, const
 
 void PrintRatios(const RatioReporter &r)
 {
-    printf("\nRatios of CPU time (medians when repeated):\n");
+    printf("\nRatios of CPU time (the best of the repetitions):\n");
     PrintRatio(r, "GetToken throughput / plain-loop floor", "Floor/loop", "GetToken/c", ">= 0.8");
     PrintRatio(r, "GetToken throughput / one-call-per-token floor", "Floor/call", "GetToken/c",
                ">= 0.85");
@@ -433,45 +444,48 @@ int main(int argc, char **argv)
     languages.reserve(16);
     std::string c = ReadText(cPath);
     languages.push_back({"c", WithoutExtension(c), {}, false});
-    benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &languages.back())
-        ->Unit(benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("GetToken/c", ColourCorpus, &languages.back()),
+          benchmark::kMillisecond);
     languages.push_back({"cext", WithExtension(c), {}, false});
-    benchmark::RegisterBenchmark("GetToken/c-ext", ColourCorpus, &languages.back())
-        ->Unit(benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("GetToken/c-ext", ColourCorpus, &languages.back()),
+          benchmark::kMillisecond);
     languages.push_back({"call", c, {}, false});
-    benchmark::RegisterBenchmark("GetToken/c-all", ColourCorpus, &languages.back())
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GetLineTokens/c", ColourCorpusByLine, &languages[0])
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GetLineTokens/c-ext", ColourCorpusByLine, &languages[1])
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GetLineTokens/c-all", ColourCorpusByLine, &languages[2])
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Floor/loop", SplitRuns)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Floor/call", CallFloor)->Unit(benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("GetToken/c-all", ColourCorpus, &languages.back()),
+          benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("GetLineTokens/c", ColourCorpusByLine, &languages[0]),
+          benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("GetLineTokens/c-ext", ColourCorpusByLine, &languages[1]),
+          benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("GetLineTokens/c-all", ColourCorpusByLine, &languages[2]),
+          benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("Floor/loop", SplitRuns),
+          benchmark::kMillisecond);
+    Timed(benchmark::RegisterBenchmark("Floor/call", CallFloor),
+          benchmark::kMillisecond);
     static const char *const keywordNames[] = {"kw40", "kw1000", "kw10000"};
     const int keywordCounts[3] = {40, 1000, 10000};
     for (int i = 0; i < 3; i++) {
         languages.push_back({keywordNames[i], KeywordDescription(keywordCounts[i], 't'), {}, false});
-        benchmark::RegisterBenchmark(("Keywords/" + std::to_string(keywordCounts[i])).c_str(),
-                                     ColourCorpus, &languages.back())
-            ->Unit(benchmark::kMillisecond);
+        Timed(benchmark::RegisterBenchmark(("Keywords/" + std::to_string(keywordCounts[i])).c_str(),
+                                           ColourCorpus, &languages.back()),
+              benchmark::kMillisecond);
     }
     static const char *const beginningNames[] = {"begin40", "begin40000"};
     const int beginningCounts[2] = {40, 40000};
     for (int i = 0; i < 2; i++) {
         languages.push_back({beginningNames[i], BeginningDescription(beginningCounts[i]), {}, false});
-        benchmark::RegisterBenchmark(("Beginnings/" + std::to_string(beginningCounts[i])).c_str(),
-                                     ColourCorpus, &languages.back())
-            ->Unit(benchmark::kMillisecond);
+        Timed(benchmark::RegisterBenchmark(
+                  ("Beginnings/" + std::to_string(beginningCounts[i])).c_str(), ColourCorpus,
+                  &languages.back()),
+              benchmark::kMillisecond);
     }
     static const char *const loadNames[] = {"load1000", "load10000", "load100000"};
     const int loadCounts[3] = {1000, 10000, 100000};
     for (int i = 0; i < 3; i++) {
         languages.push_back({loadNames[i], KeywordDescription(loadCounts[i], 'k'), {}, false});
-        benchmark::RegisterBenchmark(("Load/" + std::to_string(loadCounts[i])).c_str(), Reload,
-                                     &languages.back())
-            ->Unit(benchmark::kMicrosecond);
+        Timed(benchmark::RegisterBenchmark(("Load/" + std::to_string(loadCounts[i])).c_str(),
+                                           Reload, &languages.back()),
+              benchmark::kMicrosecond);
     }
 
     RatioReporter reporter;
