@@ -249,13 +249,14 @@ static int MakeRoom(WalkReader *reader, size_t margin)
 
 int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink, WalkPlace *place)
 {
-    size_t margin = 0;
+    size_t reach = 0;
     if (language)
-        margin = TOKEN_REACH + (size_t)language->lineEnds.longestDelimiter;
-    if (MakeRoom(reader, margin) != 0)
+        reach = TOKEN_REACH + (size_t)language->lineEnds.longestDelimiter;
+    /* An input whose first read did not fill the first block keeps it until
+     * a line fills it: most files end within it. */
+    if (reader->end == reader->room && MakeRoom(reader, reach) != 0)
         return -1;
-    if (margin >= reader->room / 2)
-        margin = reader->room / 2;
+    size_t margin = reach < reader->room / 2 ? reach : reader->room / 2;
     char *buffer = reader->buffer;
 
     Walk walk = {language, sink, place->state, place->commentIndex, place->line, 0};
@@ -299,6 +300,14 @@ int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink,
                 reader->atEnd = 1; /* what is read still ends its line */
             else
                 ReadMore(reader);
+            continue;
+        }
+        size_t room = reader->room;
+        if (MakeRoom(reader, reach) == 0 && reader->room > room) {
+            /* Windows are cut only at the walk's whole room, whenever it is
+             * taken; where it cannot be, at the room there is. */
+            buffer = reader->buffer;
+            margin = reach < reader->room / 2 ? reach : reader->room / 2;
             continue;
         }
         /* A line longer than the buffer: hand out what is safely measured,

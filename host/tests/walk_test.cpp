@@ -89,6 +89,19 @@ TEST(Walk, CutsGiveTheWholeLinesTokens)
             EXPECT_TRUE(cut.states == whole.states) << form << " " << chunks.size();
         }
     }
+    // A first read short of the first block, then a line longer than it:
+    // the room is taken then, and windows cut at the room it became.
+    std::string big = "int x;\n";
+    for (int i = 0; i < 40000; i++)
+        big += i % 50 ? "w x " : "/* c */ ";
+    big += "\nz\n";
+    WalkRun read = RunWalk(big, ModelLanguage(), 1 << 20, {});
+    for (size_t room : {(size_t)1 << 20, (size_t)1 << 17}) {
+        WalkRun shortFirst = RunWalk(big, ModelLanguage(), room, {100});
+        EXPECT_EQ(shortFirst.result, 0);
+        EXPECT_TRUE(shortFirst.events == read.events) << room;
+        EXPECT_TRUE(shortFirst.states == read.states) << room;
+    }
 }
 
 // An input of many chunks, walked on several threads: the same tokens,
