@@ -247,6 +247,10 @@ static int MakeRoom(WalkReader *reader, size_t margin)
     return 0;
 }
 
+/* What a window of a long line keeps back for the next: a token's reach,
+ * at most half the room. */
+static size_t WindowMargin(size_t reach, size_t room) { return reach < room / 2 ? reach : room / 2; }
+
 int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink, WalkPlace *place)
 {
     size_t reach = 0;
@@ -256,7 +260,7 @@ int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink,
      * a line fills it: most files end within it. */
     if (reader->end == reader->room && MakeRoom(reader, reach) != 0)
         return -1;
-    size_t margin = reach < reader->room / 2 ? reach : reader->room / 2;
+    size_t margin = WindowMargin(reach, reader->room);
     char *buffer = reader->buffer;
 
     Walk walk = {language, sink, place->state, place->commentIndex, place->line, 0};
@@ -307,7 +311,7 @@ int WalkFrom(WalkReader *reader, const Language *language, const WalkSink *sink,
             /* Windows are cut only at the walk's whole room, whenever it is
              * taken; where it cannot be, at the room there is. */
             buffer = reader->buffer;
-            margin = reach < reader->room / 2 ? reach : reader->room / 2;
+            margin = WindowMargin(reach, reader->room);
             continue;
         }
         /* A line longer than the buffer: hand out what is safely measured,
