@@ -512,18 +512,13 @@ struct TokenListCopy {
     WalkBytes *bytes;
 };
 
-static int KeepListed(void *context, const char *bytes, size_t count)
-{
-    return WalkKeepBytes(((TokenListCopy *)context)->bytes, bytes, count);
-}
-
 static void *MakeListCopy(void *context)
 {
     TokenListCopy *copy = new (std::nothrow) TokenListCopy;
     if (copy == NULL)
         return NULL;
     copy->list = *(const TokenList *)context;
-    OutputOpenSink(&copy->out, KeepListed, copy);
+    OutputOpenSink(&copy->out, WalkKeepBytes, NULL); /* into the bytes begin gives */
     copy->list.out = &copy->out;
     copy->list.text.out = &copy->out;
     copy->bytes = NULL;
@@ -536,7 +531,7 @@ static WalkSink BeginListCopy(void *context, uint64_t line, WalkBytes *bytes)
 {
     TokenListCopy *copy = (TokenListCopy *)context;
     copy->bytes = bytes;
-    copy->out.failed = 0;
+    OutputOpenSink(&copy->out, WalkKeepBytes, bytes);
     copy->list.nextLine = line;
     copy->list.nextColumn = 1;
     return {ListToken, ListLineEnd, ListWaiting, &copy->list, NULL, ListTokens, NULL};

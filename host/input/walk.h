@@ -54,9 +54,10 @@ struct WalkBytes {
     int failed; /* they could not all be kept */
 };
 
-/* Adds count bytes to *into, or marks it failed; 0 always, so that it
- * serves as an Output's sink (the copy's failure is its own, in *into). */
-int WalkKeepBytes(WalkBytes *into, const char *bytes, size_t count);
+/* Adds count bytes to the WalkBytes at into, or marks it failed; 0
+ * always, so that a copy's output may write through it (the copy's
+ * failure is its own, in the WalkBytes). */
+int WalkKeepBytes(void *into, const char *bytes, size_t count);
 
 /* A sink whose lines each begin alike, nothing carried from one line to
  * the next but the line's number, may have whole lines painted ahead on the

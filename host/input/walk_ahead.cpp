@@ -119,8 +119,9 @@ static int Grow(void **items, size_t *room, size_t used, size_t want, size_t siz
     return 0;
 }
 
-int WalkKeepBytes(WalkBytes *into, const char *bytes, size_t count)
+int WalkKeepBytes(void *bytesInto, const char *bytes, size_t count)
 {
+    WalkBytes *into = (WalkBytes *)bytesInto;
     if (into->failed)
         return 0;
     if (Grow((void **)&into->data, &into->room, into->length, count, 1) != 0) {

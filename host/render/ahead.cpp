@@ -14,11 +14,6 @@ struct RenderCopy {
     WalkBytes *bytes;
 };
 
-static int KeepBytes(void *context, const char *bytes, size_t count)
-{
-    return WalkKeepBytes(((RenderCopy *)context)->bytes, bytes, count);
-}
-
 static void *MakeCopy(void *context)
 {
     const Render *render = (const Render *)((const Painter *)context)->owner;
@@ -26,7 +21,7 @@ static void *MakeCopy(void *context)
     if (copy == NULL)
         return NULL;
     copy->render = *render;
-    OutputOpenSink(&copy->out, KeepBytes, copy);
+    OutputOpenSink(&copy->out, WalkKeepBytes, NULL); /* into the bytes begin gives */
     copy->render.out = &copy->out;
     copy->render.painter.out = &copy->out;
     copy->render.painter.owner = &copy->render;
@@ -42,7 +37,7 @@ static WalkSink BeginCopy(void *context, uint64_t line, WalkBytes *bytes)
 {
     RenderCopy *copy = (RenderCopy *)context;
     copy->bytes = bytes;
-    copy->out.failed = 0;
+    OutputOpenSink(&copy->out, WalkKeepBytes, bytes);
     copy->render.painter.line = line;
     copy->render.painter.atLineStart = 1;
     return copy->render.sink;
