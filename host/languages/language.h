@@ -59,8 +59,7 @@ struct LanguageSet {
     std::vector<LanguageEntry> entries; /* in search order: by folder, then name */
     std::vector<FolderNote> notes;
     std::unordered_map<std::string, int> byName; /* folded name: its first entry */
-    int claimsBuilt;
-    std::unordered_map<std::string, int> byType, byWholeName, byInterpreter;
+    int claimsBuilt; /* every entry's claims read */
     std::string baseModule;
     int refused;    /* languages that would not load */
     int unreadable; /* folders of the path that could not be listed */
@@ -71,8 +70,8 @@ struct LanguageSet {
 int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOptions);
 void CloseLanguageSet(LanguageSet *set);
 
-/* Reads what every language claims, once; builds the claim tables, and
- * says which descriptions could not be read. */
+/* Reads what every language claims, once, and says which descriptions
+ * could not be read. */
 void ReadAllClaims(LanguageSet *set);
 
 /* The entry's description, read the first time it is asked for (at most

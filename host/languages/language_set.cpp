@@ -86,7 +86,7 @@ static void ScanFolder(LanguageSet *set, int index)
         }
         entry.folder = index;
         entry.claimsRead = 0;
-        if (stamped && IndexedClaimsStamped(packIndex, stem, size, changed, &entry.claims))
+        if (stamped && TakeIndexedClaims(&packIndex, stem, size, changed, &entry.claims))
             entry.claimsRead = 1;
         entry.loaded = NULL;
         entry.loadFailed = 0;
@@ -115,9 +115,6 @@ int OpenLanguageSet(LanguageSet *set, const std::vector<std::string> &modulesOpt
     set->notes.clear();
     set->byName.clear();
     set->claimsBuilt = 0;
-    set->byType.clear();
-    set->byWholeName.clear();
-    set->byInterpreter.clear();
     set->baseModule.clear();
     set->refused = 0;
     set->unreadable = 0;
@@ -177,29 +174,54 @@ static void ReadEntryClaims(LanguageEntry *entry)
     entry->claimsRead = 1;
 }
 
-/* The first claimant in search order keeps a claim. */
-static void Claim(std::unordered_map<std::string, int> *table, const std::string &what, int index)
-{
-    table->emplace(Folded(what), index);
-}
-
 void ReadAllClaims(LanguageSet *set)
 {
     if (set->claimsBuilt)
         return;
     set->claimsBuilt = 1;
+    for (LanguageEntry &entry : set->entries)
+        if (entry.overriddenBy < 0)
+            ReadEntryClaims(&entry);
+}
+
+enum ClaimList { CLAIM_TYPES, CLAIM_NAMES, CLAIM_INTERPRETERS };
+
+static const std::vector<std::string> &ClaimsIn(const LanguageEntry &entry, int list)
+{
+    return list == CLAIM_TYPES ? entry.claims.types
+           : list == CLAIM_NAMES ? entry.claims.names
+                                 : entry.claims.interpreters;
+}
+
+static bool SameFoldedText(const std::string &a, const char *b, size_t length)
+{
+    if (a.size() != length)
+        return false;
+    for (size_t i = 0; i < length; i++)
+        if (FoldByte((unsigned char)a[i]) != FoldByte((unsigned char)b[i]))
+            return false;
+    return true;
+}
+
+/* The first claimant in search order keeps a claim: a walk of a few
+ * hundred short claims costs less than the tables a run would build for
+ * one look-up. */
+static int FirstClaimant(const LanguageSet *set, int list, const char *key, size_t length)
+{
     for (size_t i = 0; i < set->entries.size(); i++) {
-        LanguageEntry &entry = set->entries[i];
+        const LanguageEntry &entry = set->entries[i];
         if (entry.overriddenBy >= 0)
             continue;
-        ReadEntryClaims(&entry);
-        for (const std::string &type : entry.claims.types)
-            Claim(&set->byType, type, (int)i);
-        for (const std::string &name : entry.claims.names)
-            Claim(&set->byWholeName, name, (int)i);
-        for (const std::string &name : entry.claims.interpreters)
-            Claim(&set->byInterpreter, name, (int)i);
+        for (const std::string &claim : ClaimsIn(entry, list))
+            if (SameFoldedText(claim, key, length))
+                return (int)i;
     }
+    return -1;
+}
+
+static int FirstClaimant(const LanguageSet *set, int list, const std::string &key)
+{
+    return FirstClaimant(set, list, key.data(), key.size());
 }
 
 static int Lookup(const std::unordered_map<std::string, int> &table, const std::string &key)
@@ -214,8 +236,8 @@ int FindLanguageEntry(LanguageSet *set, const char *name)
     if (index >= 0)
         return index;
     ReadAllClaims(set);
-    for (const auto *table : {&set->byType, &set->byWholeName, &set->byInterpreter}) {
-        index = Lookup(*table, name);
+    for (int list : {CLAIM_TYPES, CLAIM_NAMES, CLAIM_INTERPRETERS}) {
+        index = FirstClaimant(set, list, name, strlen(name));
         if (index >= 0)
             return index;
     }
@@ -308,11 +330,12 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
     ReadAllClaims(set);
     if (path) {
         const char *base = BaseName(path);
-        int index = Lookup(set->byWholeName, base);
+        int index = FirstClaimant(set, CLAIM_NAMES, base, strlen(base));
         if (index >= 0)
             return index;
         const char *dot = strrchr(base, '.');
-        index = Lookup(set->byType, dot ? dot + 1 : base);
+        const char *type = dot ? dot + 1 : base;
+        index = FirstClaimant(set, CLAIM_TYPES, type, strlen(type));
         if (index >= 0)
             return index;
     }
@@ -320,7 +343,7 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
     if (program.empty())
         return -1;
     for (const std::string &name : InterpreterNames(program)) {
-        int index = Lookup(set->byInterpreter, name);
+        int index = FirstClaimant(set, CLAIM_INTERPRETERS, name);
         if (index >= 0)
             return index;
     }

@@ -195,14 +195,20 @@ static bool SameTime(int64_t a, int64_t b)
     return a == b;
 }
 
-int IndexedClaimsStamped(const PackIndex &index, const std::string &name, uint64_t size,
-                         int64_t changed, DescriptionClaims *claims)
+/* Whether the entry was made of the file of that size and time. */
+static bool Stamped(const IndexedClaims &entry, uint64_t size, int64_t changed)
 {
-    auto found = index.find(name);
-    if (found == index.end() || size != found->second.size ||
-        !SameTime(changed, found->second.changed))
+    return size == entry.size && SameTime(changed, entry.changed);
+}
+
+int TakeIndexedClaims(PackIndex *index, const std::string &name, uint64_t size, int64_t changed,
+                      DescriptionClaims *claims)
+{
+    auto found = index->find(name);
+    if (found == index->end() || !Stamped(found->second, size, changed))
         return 0;
-    *claims = found->second.claims;
+    *claims = std::move(found->second.claims);
+    index->erase(found);
     return 1;
 }
 
@@ -211,7 +217,10 @@ int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char 
 {
     uint64_t size;
     int64_t changed;
-    if (index.find(name) == index.end() || HostFileStamp(path, &size, &changed) != 0)
+    auto found = index.find(name);
+    if (found == index.end() || HostFileStamp(path, &size, &changed) != 0 ||
+        !Stamped(found->second, size, changed))
         return 0;
-    return IndexedClaimsStamped(index, name, size, changed, claims);
+    *claims = found->second.claims;
+    return 1;
 }

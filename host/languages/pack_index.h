@@ -37,8 +37,9 @@ void ReadPackIndex(const char *folder, PackIndex *index);
  * the index was made of: 1, else 0. */
 int IndexedClaimsOf(const PackIndex &index, const std::string &name, const char *path,
                     DescriptionClaims *claims);
-/* The same for a file whose size and time are known. */
-int IndexedClaimsStamped(const PackIndex &index, const std::string &name, uint64_t size,
-                         int64_t changed, DescriptionClaims *claims);
+/* The same for a file whose size and time are known, the claims moved out
+ * of the index and the entry dropped: each is taken once. */
+int TakeIndexedClaims(PackIndex *index, const std::string &name, uint64_t size, int64_t changed,
+                      DescriptionClaims *claims);
 
 #endif

@@ -80,6 +80,8 @@ const DetectCase kDetectCases[] = {
     {"LanguageFolded", "a.none", "", {"-l", "ZED"}, "zkw"},
     {"LanguageByFileType", "a.none", "", {"-l", "txt"}, "pkw"},
     {"LanguageByFileTypeFolded", "a.none", "", {"--language", "ZED"}, "zkw"},
+    {"ExtensionOnlyALaterOneClaims", "a.zz", "", {}, "qkw"},
+    {"LanguageByFileTypeOnlyALaterOneClaims", "a.none", "", {"-l", "ZZ"}, "qkw"},
 };
 
 class Detect : public Languages, public ::testing::WithParamInterface<DetectCase> {};
@@ -90,7 +92,10 @@ TEST_P(Detect, ChoosesTheLanguage)
     Describe("mine", "zed", Lang("*.zed", "zkw", "Names=Zedfile; notes.txt\nInterpreters=zed;zedi"));
     Describe("mine", "prose", Lang("*.txt", "pkw"));
     Describe("mine", "snake", Lang("*.snk", "skw", "Interpreters=snake3"));
-    folder.Write(c.file, std::string(c.firstLine) + "zkw pkw skw\n");
+    // Later in the folder's order, claiming what the others claim: the
+    // first claimant keeps each claim.
+    Describe("mine", "zzz", Lang("*.zed;*.TXT;*.zz", "qkw", "Names=zedfile\nInterpreters=ZED;snake3"));
+    folder.Write(c.file, std::string(c.firstLine) + "zkw pkw skw qkw\n");
     std::vector<std::string> args = {"tokens"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back(c.file);
