@@ -39,9 +39,13 @@ static void ScanFolder(LanguageSet *set, int index)
         return;
     }
     std::vector<std::string> names;
-    if (HostListFolder(folder.c_str(), CollectName, &names) != 0) {
+    HostFolder held = 0;
+    int opened = HostOpenFolder(folder.c_str(), &held) == 0;
+    if (!opened || HostListFolder(folder.c_str(), CollectName, &names) != 0) {
         Note(set, folder, std::string(strerror(errno)) + "; skipped");
         set->unreadable++;
+        if (opened)
+            HostCloseFolder(held);
         return;
     }
     std::sort(names.begin(), names.end());
@@ -72,7 +76,8 @@ static void ScanFolder(LanguageSet *set, int index)
         uint64_t size;
         int64_t changed;
         int stamped;
-        if (HostKindAndStamp(path.c_str(), &size, &changed, &stamped) != HOST_REGULAR) {
+        std::string file = stem + DESCRIPTION_SUFFIX;
+        if (HostKindAndStampIn(held, file.c_str(), &size, &changed, &stamped) != HOST_REGULAR) {
             Note(set, path, "not a regular file; skipped");
             continue;
         }
@@ -97,6 +102,7 @@ static void ScanFolder(LanguageSet *set, int index)
             set->byName[key] = (int)set->entries.size();
         set->entries.push_back(std::move(entry));
     }
+    HostCloseFolder(held);
     for (const std::string &name : names) {
         if (!HasSuffix(name.c_str(), HOST_MODULE_SUFFIX, HOST_NAMES_FOLD_CASE))
             continue;

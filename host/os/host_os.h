@@ -145,6 +145,14 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed);
 /* HostKindOf's answer, and for a regular file its stamp (*stamped 1), in
  * one question where the system can answer both. */
 int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped);
+/* A folder held open, so that its files are asked after by name alone: a
+ * walk of one name each, not of the whole path. */
+typedef intptr_t HostFolder;
+int HostOpenFolder(const char *path, HostFolder *folder);
+void HostCloseFolder(HostFolder folder);
+/* HostKindAndStamp of the file named name in the folder. */
+int HostKindAndStampIn(HostFolder folder, const char *name, uint64_t *size, int64_t *changed,
+                       int *stamped);
 int HostTouch(const char *path);
 
 /* The system's loader as an editor meets it: the module's start-up runs as

@@ -410,11 +410,13 @@ int HostFileStamp(const char *path, uint64_t *size, int64_t *changed)
     return 0;
 }
 
-int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped)
+/* The kind, and a regular file's stamp, from what stat answered (found
+ * false: it answered nothing). */
+static int KindAndStampOf(bool found, const struct stat &info, uint64_t *size, int64_t *changed,
+                          int *stamped)
 {
-    struct stat info;
     *stamped = 0;
-    if (stat(path, &info) != 0)
+    if (!found)
         return HOST_MISSING;
     if (!S_ISREG(info.st_mode))
         return S_ISDIR(info.st_mode) ? HOST_FOLDER : HOST_OTHER;
@@ -422,6 +424,32 @@ int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *st
     *changed = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
     *stamped = 1;
     return HOST_REGULAR;
+}
+
+int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *stamped)
+{
+    struct stat info;
+    bool found = stat(path, &info) == 0;
+    return KindAndStampOf(found, info, size, changed, stamped);
+}
+
+int HostOpenFolder(const char *path, HostFolder *folder)
+{
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    *folder = fd;
+    return 0;
+}
+
+void HostCloseFolder(HostFolder folder) { close((int)folder); }
+
+int HostKindAndStampIn(HostFolder folder, const char *name, uint64_t *size, int64_t *changed,
+                       int *stamped)
+{
+    struct stat info;
+    bool found = fstatat((int)folder, name, &info, 0) == 0;
+    return KindAndStampOf(found, info, size, changed, stamped);
 }
 
 int HostTouch(const char *path) { return utimes(path, NULL); }

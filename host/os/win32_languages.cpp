@@ -355,6 +355,34 @@ int HostKindAndStamp(const char *path, uint64_t *size, int64_t *changed, int *st
     return kind;
 }
 
+/* The folder's path, kept: the system asks after a file by its path. */
+int HostOpenFolder(const char *path, HostFolder *folder)
+{
+    if (HostKindOf(path) != HOST_FOLDER) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    char *kept = _strdup(path);
+    if (kept == NULL) {
+        errno = ENOMEM;
+        return -1;
+    }
+    *folder = (HostFolder)kept;
+    return 0;
+}
+
+void HostCloseFolder(HostFolder folder) { free((char *)folder); }
+
+int HostKindAndStampIn(HostFolder folder, const char *name, uint64_t *size, int64_t *changed,
+                       int *stamped)
+{
+    char path[HOST_PATH_ROOM];
+    *stamped = 0;
+    if (JoinPath(path, sizeof path, (const char *)folder, name, NULL) != 0)
+        return HOST_MISSING;
+    return HostKindAndStamp(path, size, changed, stamped);
+}
+
 int HostTouch(const char *path)
 {
     HANDLE folder = CreateFileA(path, FILE_WRITE_ATTRIBUTES,
