@@ -234,6 +234,23 @@ int32_t NextMatch(DelimiterSearch *search, const unsigned char *s, int32_t from,
     return before;
 }
 
+/* What a comment's token stops at, for the first End entries. */
+static void BuildEndStops(ListIndex *index)
+{
+    for (int32_t i = 0; i < index->endCount && i < END_STOP_KINDS; i++) {
+        unsigned char *stop = index->endStops[i];
+        for (int c = 0; c < 256; c++)
+            stop[c] = g_syntax.charClass[c] == CLASS_BLANK ? STOP_BLANK : 0;
+        const Delimiter *end = &index->ends[i];
+        if (end->length == 0 || end->length > SHORT_END)
+            continue;
+        unsigned char lower = FoldByte((unsigned char)end->text[0]);
+        stop[lower] |= STOP_END;
+        if (lower >= 'a' && lower <= 'z')
+            stop[lower - ('a' - 'A')] |= STOP_END;
+    }
+}
+
 static int BuildComments(ListIndex *index)
 {
     if (BuildBeginnings(g_syntax.commentBeginning, &index->beginnings, &index->beginningCount,
@@ -244,6 +261,7 @@ static int BuildComments(ListIndex *index)
         if (index->ends == NULL)
             return -1;
         index->endCount = g_syntax.commentEndCount;
+        BuildEndStops(index);
         return BuildEndBorders(index);
     }
     return 0;

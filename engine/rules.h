@@ -85,15 +85,63 @@ static inline Delimiter EndDelimiter(int32_t i)
     return none;
 }
 
+/* The comment's token when End entry i is short or empty: the run and the
+ * search for the End in one pass over the bytes, which stops only at a
+ * blank or at a byte the End may begin with (none, for an empty one). */
+static GS_ALWAYS_INLINE void ShortEndToken(Token *token, const unsigned char *s, int32_t avail,
+                                           int32_t limit, const Delimiter *end,
+                                           const unsigned char *stop, int32_t *state)
+{
+    int32_t lastStart = avail - end->length;
+    int32_t n = 0;
+    for (;;) {
+        /* s[0] is never a blank: the blanks before it were a token. */
+        if ((stop[s[n]] & STOP_END) && n <= lastStart &&
+            SameFolded(s + n + 1, end->text + 1, end->length - 1)) {
+            *state = LEX_AFTER_OTHER;
+            token->length = n + end->length;
+            return;
+        }
+        n++;
+        for (; n + 4 <= limit; n += 4) {
+            if (stop[s[n]])
+                break;
+            if (stop[s[n + 1]]) {
+                n += 1;
+                break;
+            }
+            if (stop[s[n + 2]]) {
+                n += 2;
+                break;
+            }
+            if (stop[s[n + 3]]) {
+                n += 3;
+                break;
+            }
+        }
+        while (n < limit && !stop[s[n]])
+            n++;
+        if (n >= limit || (stop[s[n]] & STOP_BLANK)) {
+            token->length = n;
+            return;
+        }
+    }
+}
+
 /* Inside a comment: up to and including the End delimiter, if it begins
  * within the non-blank run (it may itself hold blanks); else the run. */
 static GS_ALWAYS_INLINE void CommentToken(Token *token, const unsigned char *s, int32_t avail,
                                 int32_t *state, int32_t commentIndex)
 {
     token->style = STYLE_COMMENT;
-    int32_t run = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    int32_t limit = avail < MAX_RUN ? avail : MAX_RUN;
     int32_t i = commentIndex < 0 ? 0 : commentIndex;
     Delimiter end = EndDelimiter(i);
+    if (i < END_STOP_KINDS && i < g_syntax.index.endCount && end.length <= SHORT_END) {
+        ShortEndToken(token, s, avail, limit, &end, g_syntax.index.endStops[i], state);
+        return;
+    }
+    int32_t run = NonBlankRun(s, limit);
     int32_t last = run - 1 < avail - end.length ? run - 1 : avail - end.length;
     int32_t j = FindEnd(s, last, &end, i);
     if (j >= 0) {

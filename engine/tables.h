@@ -91,6 +91,8 @@ struct KeywordEntry {
  * with none of them starts a word or punctuation token, nothing else. */
 enum { START_OPENING = 1, START_MARK = 2, START_NUMBER = 4 };
 
+enum { END_STOP_KINDS = 4, STOP_BLANK = 1, STOP_END = 2 };
+
 /* What start-up derives from the lists so that GetToken need not walk them.
  * The lists stay as they are; whoever fills them other than start-up (a
  * test) calls BuildIndex afterwards. */
@@ -100,6 +102,10 @@ struct ListIndex {
     Delimiter *ends;       /* every entry of the End list, empty ones included */
     int32_t endCount;
     uint16_t **endBorders; /* by End entry: its borders (index.h) if long, else null */
+    /* By the first END_STOP_KINDS End entries: for each byte, STOP_BLANK if
+     * it is a blank, STOP_END if the entry (short, not empty) may begin
+     * with it; what a comment's token is scanned for. */
+    unsigned char endStops[END_STOP_KINDS][256];
     PrefixTree commentTree;  /* the Beginning entries above */
     /* The extension; all zero for a description that does not use it. */
     bool extended;           /* strings, case-sensitive keywords or the split */
