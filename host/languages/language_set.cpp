@@ -199,35 +199,21 @@ static const std::vector<std::string> &ClaimsIn(const LanguageEntry &entry, int 
                                  : entry.claims.interpreters;
 }
 
-static bool SameFoldedText(const std::string &a, const char *b, size_t length)
-{
-    if (a.size() != length)
-        return false;
-    for (size_t i = 0; i < length; i++)
-        if (FoldByte((unsigned char)a[i]) != FoldByte((unsigned char)b[i]))
-            return false;
-    return true;
-}
-
 /* The first claimant in search order keeps a claim: a walk of a few
  * hundred short claims costs less than the tables a run would build for
  * one look-up. */
-static int FirstClaimant(const LanguageSet *set, int list, const char *key, size_t length)
+static int FirstClaimant(const LanguageSet *set, int list, const char *key)
 {
+    size_t length = strlen(key);
     for (size_t i = 0; i < set->entries.size(); i++) {
         const LanguageEntry &entry = set->entries[i];
         if (entry.overriddenBy >= 0)
             continue;
         for (const std::string &claim : ClaimsIn(entry, list))
-            if (SameFoldedText(claim, key, length))
+            if (claim.size() == length && SameFolded(claim.c_str(), key))
                 return (int)i;
     }
     return -1;
-}
-
-static int FirstClaimant(const LanguageSet *set, int list, const std::string &key)
-{
-    return FirstClaimant(set, list, key.data(), key.size());
 }
 
 static int Lookup(const std::unordered_map<std::string, int> &table, const std::string &key)
@@ -243,7 +229,7 @@ int FindLanguageEntry(LanguageSet *set, const char *name)
         return index;
     ReadAllClaims(set);
     for (int list : {CLAIM_TYPES, CLAIM_NAMES, CLAIM_INTERPRETERS}) {
-        index = FirstClaimant(set, list, name, strlen(name));
+        index = FirstClaimant(set, list, name);
         if (index >= 0)
             return index;
     }
@@ -336,12 +322,11 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
     ReadAllClaims(set);
     if (path) {
         const char *base = BaseName(path);
-        int index = FirstClaimant(set, CLAIM_NAMES, base, strlen(base));
+        int index = FirstClaimant(set, CLAIM_NAMES, base);
         if (index >= 0)
             return index;
         const char *dot = strrchr(base, '.');
-        const char *type = dot ? dot + 1 : base;
-        index = FirstClaimant(set, CLAIM_TYPES, type, strlen(type));
+        index = FirstClaimant(set, CLAIM_TYPES, dot ? dot + 1 : base);
         if (index >= 0)
             return index;
     }
@@ -349,7 +334,7 @@ int EntryForFile(LanguageSet *set, const char *path, const char *head, size_t he
     if (program.empty())
         return -1;
     for (const std::string &name : InterpreterNames(program)) {
-        int index = FirstClaimant(set, CLAIM_INTERPRETERS, name);
+        int index = FirstClaimant(set, CLAIM_INTERPRETERS, name.c_str());
         if (index >= 0)
             return index;
     }
