@@ -61,18 +61,27 @@ bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail);
  * and blanks on its line. */
 bool AfterDefinition(const Token *token);
 
-/* Whether the word token of length bytes names a function: it begins
- * with neither '$', '#' nor a digit. On most words' path: in line. */
+/* '$(' and '#(' are no calls, and a name never begins with a digit. */
+static inline bool MayNameFunction(const unsigned char *s)
+{
+    return s[0] != '$' && s[0] != '#' && !(s[0] >= '0' && s[0] <= '9');
+}
+
+/* Whether the word of length bytes at s is a call's name: just before '('.
+ * Without a call out, so that the common token's path saves no registers. */
+static inline bool IsCallName(const unsigned char *s, int32_t length, int32_t avail)
+{
+    return g_syntax.functions && length < avail && s[length] == '(' && MayNameFunction(s);
+}
+
+/* Whether the word token of length bytes names a function: a call's name,
+ * or the word after a definition word. On most words' path: in line. */
 static inline bool IsFunctionName(const Token *token, const unsigned char *s, int32_t length,
                                   int32_t avail)
 {
-    bool call = g_syntax.functions && length < avail && s[length] == '(';
-    if (!call && g_syntax.index.definitionCount == 0)
-        return false;
-    /* '$(' and '#(' are no calls, and a name never begins with a digit. */
-    if (s[0] == '$' || s[0] == '#' || (s[0] >= '0' && s[0] <= '9'))
-        return false;
-    return call || AfterDefinition(token);
+    if (IsCallName(s, length, avail))
+        return true;
+    return g_syntax.index.definitionCount > 0 && MayNameFunction(s) && AfterDefinition(token);
 }
 
 #endif

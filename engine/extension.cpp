@@ -249,6 +249,15 @@ static bool OpensWithConstructs(Token *token, const unsigned char *s, int32_t ru
     return true;
 }
 
+/* The token's length from its run: cut before any opening inside a run of
+ * punctuation, under the split. */
+static GS_ALWAYS_INLINE int32_t SplitRun(const unsigned char *s, int32_t run, int32_t avail)
+{
+    if (run > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
+        return CutBeforeOpening(s, run, avail);
+    return run;
+}
+
 /* The second part's path: the extension's with its rules added. */
 static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *s, int32_t avail,
                                              int32_t *state, int32_t *commentIndex)
@@ -273,10 +282,8 @@ static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *
         ContinueComment(token, s, avail, state, *commentIndex);
         return;
     }
-    int32_t run = SameClassRun(s, limit), length = run;
-    if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
-        length = CutBeforeOpening(s, length, avail);
-    token->length = length;
+    int32_t run = SameClassRun(s, limit);
+    token->length = SplitRun(s, run, avail);
     /* Most tokens can begin nothing but a word: one look-up says so. */
     unsigned char starts = index->starts[s[0]];
     if ((starts & START_OPENING) &&
@@ -303,6 +310,23 @@ static GS_NOINLINE void CutRunToken(Token *token, const unsigned char *s, int32_
 {
     token->length = CutBeforeOpening(s, token->length, avail);
     WordToken(token, s, avail, state);
+}
+
+/* Inside a comment of a kind that does not nest, and on a directive's
+ * line where the token opens nothing: after the common token the most
+ * frequent, and each far lighter than the whole of the rules. */
+static GS_NOINLINE void InCommentToken(Token *token, const unsigned char *s, int32_t avail,
+                                       int32_t *state, int32_t *commentIndex)
+{
+    CommentToken(token, s, avail, state, *commentIndex);
+    ContinueComment(token, s, avail, state, *commentIndex);
+}
+
+static GS_NOINLINE void InDirectiveToken(Token *token, const unsigned char *s, int32_t avail,
+                                         int32_t *state)
+{
+    token->length = SplitRun(s, SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN), avail);
+    ConstructToken(token, s, avail, state);
 }
 
 static GS_NOINLINE void AnyConstructsToken(Token *token, const unsigned char *s, int32_t avail,
@@ -340,8 +364,8 @@ static GS_ALWAYS_INLINE int CommonToken(Token *token, const unsigned char *s, in
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
     if (index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit)
         return COMMON_GROUP;
-    int32_t style = cls == CLASS_WORD && IsFunctionName(token, s, length, avail) ? STYLE_FUNCTION
-                                                                               : STYLE_OTHER;
+    /* No definition words here: a function's name is a call's. */
+    int32_t style = cls == CLASS_WORD && IsCallName(s, length, avail) ? STYLE_FUNCTION : STYLE_OTHER;
     token->style = style;
     *state = style;
     return COMMON_DONE;
@@ -358,6 +382,11 @@ static GS_ALWAYS_INLINE void ConstructsLineRules(Token *token, const unsigned ch
         GroupWordToken(token, s, avail, state);
     else if (left == COMMON_CUT)
         CutRunToken(token, s, avail, state);
+    else if (left == COMMON_NOT && *state == LEX_IN_COMMENT && g_syntax.index.nestedCount == 0)
+        InCommentToken(token, s, avail, state, commentIndex);
+    else if (left == COMMON_NOT && *state == LEX_IN_DIRECTIVE && g_syntax.index.markCount > 0 &&
+             !(g_syntax.index.starts[s[0]] & START_OPENING))
+        InDirectiveToken(token, s, avail, state);
     else if (left == COMMON_NOT)
         AnyConstructsToken(token, s, avail, state, commentIndex);
 }
