@@ -415,9 +415,7 @@ static GS_ALWAYS_INLINE void ExtendedRules(Token *token, const unsigned char *s,
         CommentToken(token, s, avail, state, *commentIndex);
         return;
     }
-    int32_t run = SameClassRun(s, limit), length = run;
-    if (length > 1 && g_syntax.splitPunctuation && g_syntax.charClass[s[0]] == CLASS_PUNCTUATION)
-        length = CutBeforeOpening(s, length, avail);
+    int32_t run = SameClassRun(s, limit), length = SplitRun(s, run, avail);
     token->length = length;
 
     /* Most tokens open nothing: one look-up turns them away. */
