@@ -182,16 +182,6 @@ bool LiteralToken(Token *token, const unsigned char *s, int32_t open, int32_t av
  * off. The module ends the line itself: blanks are measured before the
  * rules are chosen, so the last token that is not blanks ends it. */
 
-bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail)
-{
-    if (avail > MAX_RUN)
-        return false;
-    for (int32_t i = length; i < avail; i++)
-        if (!IsBlank(s[i]))
-            return false;
-    return true;
-}
-
 static bool LineStartsAt(const Token *token)
 {
     const unsigned char *text = (const unsigned char *)token->line->text;
@@ -275,9 +265,7 @@ bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t
     const ListIndex *index = &g_syntax.index;
     if (index->markCount > 0 &&
         (*state == LEX_IN_DIRECTIVE || OpensDirective(token, s, avail))) {
-        token->style = STYLE_PREPROCESSOR;
-        bool last = LastOnLine(s, token->length, avail);
-        *state = last && s[token->length - 1] != '\\' ? LEX_AFTER_OTHER : LEX_IN_DIRECTIVE;
+        DirectiveToken(token, s, avail, state);
         return true;
     }
     if (g_syntax.numbers && StartsNumber(s, avail)) {

@@ -55,7 +55,25 @@ int32_t NumberAt(const unsigned char *s, int32_t avail);
 
 /* Whether the token of length bytes at s is its line's last but blanks,
  * as far as a token may look: within MAX_RUN of its start. */
-bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail);
+static inline bool LastOnLine(const unsigned char *s, int32_t length, int32_t avail)
+{
+    if (avail > MAX_RUN)
+        return false;
+    for (int32_t i = length; i < avail; i++)
+        if (!IsBlank(s[i]))
+            return false;
+    return true;
+}
+
+/* A directive line's token, measured: the line goes on past it unless it
+ * is the line's last but blanks and does not end with a backslash. */
+static inline void DirectiveToken(Token *token, const unsigned char *s, int32_t avail,
+                                  int32_t *state)
+{
+    token->style = STYLE_PREPROCESSOR;
+    bool last = LastOnLine(s, token->length, avail);
+    *state = last && s[token->length - 1] != '\\' ? LEX_AFTER_OTHER : LEX_IN_DIRECTIVE;
+}
 
 /* Whether the word token names a function by following a definition word
  * and blanks on its line. */

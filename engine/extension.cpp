@@ -216,11 +216,11 @@ static bool OpensCommentHere(Token *token, const unsigned char *s, int32_t run, 
 
 /* The style of a token no comment, string, directive or number took. */
 static GS_ALWAYS_INLINE void WordToken(Token *token, const unsigned char *s, int32_t avail,
-                                       int32_t *state)
+                                       int32_t *state, bool masksPassed = false)
 {
     int32_t length = token->length;
-    int32_t style = g_syntax.caseSensitive ? WordStyleInIndex(s, length, true)
-                                           : WordStyleInIndex(s, length, false);
+    int32_t style = g_syntax.caseSensitive ? WordStyleInIndex(s, length, true, masksPassed)
+                                           : WordStyleInIndex(s, length, false, masksPassed);
     if (style == 0 && g_syntax.charClass[s[0]] == CLASS_WORD &&
         IsFunctionName(token, s, length, avail))
         style = STYLE_FUNCTION;
@@ -300,7 +300,7 @@ static GS_ALWAYS_INLINE void ConstructsRules(Token *token, const unsigned char *
 static GS_NOINLINE void GroupWordToken(Token *token, const unsigned char *s, int32_t avail,
                                        int32_t *state)
 {
-    WordToken(token, s, avail, state);
+    WordToken(token, s, avail, state, true);
 }
 
 /* A punctuation run that begins nothing, once measured: cut before any
@@ -312,13 +312,28 @@ static GS_NOINLINE void CutRunToken(Token *token, const unsigned char *s, int32_
     WordToken(token, s, avail, state);
 }
 
+static GS_NOINLINE void SearchedInCommentToken(Token *token, const unsigned char *s,
+                                               int32_t avail, int32_t *state,
+                                               int32_t commentIndex)
+{
+    SearchedCommentToken(token, s, avail, state, commentIndex < 0 ? 0 : commentIndex);
+    ContinueComment(token, s, avail, state, commentIndex);
+}
+
 /* Inside a comment of a kind that does not nest, and on a directive's
  * line where the token opens nothing: after the common token the most
- * frequent, and each far lighter than the whole of the rules. */
+ * frequent, and each far lighter than the whole of the rules. The
+ * search for a long End stays out of line. */
 static GS_NOINLINE void InCommentToken(Token *token, const unsigned char *s, int32_t avail,
                                        int32_t *state, int32_t *commentIndex)
 {
-    CommentToken(token, s, avail, state, *commentIndex);
+    token->style = STYLE_COMMENT;
+    int32_t i = *commentIndex < 0 ? 0 : *commentIndex;
+    if (!HasEndStops(i)) {
+        SearchedInCommentToken(token, s, avail, state, *commentIndex);
+        return;
+    }
+    StoppedCommentToken(token, s, avail, state, i);
     ContinueComment(token, s, avail, state, *commentIndex);
 }
 
@@ -326,7 +341,7 @@ static GS_NOINLINE void InDirectiveToken(Token *token, const unsigned char *s, i
                                          int32_t *state)
 {
     token->length = SplitRun(s, SameClassRun(s, avail < MAX_RUN ? avail : MAX_RUN), avail);
-    ConstructToken(token, s, avail, state);
+    DirectiveToken(token, s, avail, state);
 }
 
 static GS_NOINLINE void AnyConstructsToken(Token *token, const unsigned char *s, int32_t avail,

@@ -124,13 +124,14 @@ static GS_ALWAYS_INLINE bool KeywordInIndex(const unsigned char *s, int32_t leng
 }
 
 /* The style the word at s gives: STYLE_KEYWORD, a group's style, or 0 when
- * it is none of them. */
+ * it is none of them. masksPassed: the caller has seen the masks let it
+ * through. */
 static GS_ALWAYS_INLINE int32_t WordStyleInIndex(const unsigned char *s, int32_t length,
-                                                 bool exact)
+                                                 bool exact, bool masksPassed = false)
 {
     const ListIndex *index = &g_syntax.index;
     uint64_t bit = (uint64_t)1 << (length < 63 ? length : 63);
-    if (!(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
+    if (!masksPassed && !(index->keywordStarts[s[0]] & index->keywordEnds[s[length - 1]] & bit))
         return 0;
     uint32_t slot = index->slots[FindSlot(s, length, KeywordHash(s, length, exact), exact)];
     if (slot == 0)

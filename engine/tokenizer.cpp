@@ -8,6 +8,21 @@
 #include "../platform/platform.h"
 #include "rules.h"
 
+void SearchedCommentToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
+                          int32_t i)
+{
+    Delimiter end = EndDelimiter(i);
+    int32_t run = NonBlankRun(s, avail < MAX_RUN ? avail : MAX_RUN);
+    int32_t last = run - 1 < avail - end.length ? run - 1 : avail - end.length;
+    int32_t j = FindEnd(s, last, &end, i);
+    if (j >= 0) {
+        *state = LEX_AFTER_OTHER;
+        token->length = j + end.length;
+        return;
+    }
+    token->length = run;
+}
+
 /* A word, a run of punctuation, or a comment's next piece. */
 static GS_ALWAYS_INLINE void PlainRules(Token *token, const unsigned char *s, int32_t avail,
                                         int32_t *state, int32_t *commentIndex)

@@ -66,6 +66,12 @@ const Language kContinued = With(CWithConstructs(), [](Language *l) {
     l->stringContinued = {"yes", ""};
     l->commentContinuation = {"", "\\"};
 });
+// Comment kinds past the fourth, and an End longer than eight bytes: the
+// Ends searched for rather than met in one pass.
+const Language kManyKinds = With(CWithConstructs(), [](Language *l) {
+    l->beginning = {"/*", "//", "<<", "{{", "[["};
+    l->end = {"*/", "", "=end-of-it", "}}", "]]"};
+});
 const Language kInsensitive = With(CWithConstructs(), [](Language *l) { l->caseSensitive = false; });
 
 struct WalkCase {
@@ -169,6 +175,9 @@ const WalkCase kWalkCases[] = {
     {"OtherKindDoesNotNest", kNesting, "{- {- -} x", 0, 0, "2:{- 1:  2:{- 1:  2:-} 1:  4:x ", 4, 1},
     {"DepthCappedNeverWraps", kNesting, "(*", LEX_IN_COMMENT, 0x7FFF0000, "2:(* ", LEX_IN_COMMENT,
      0x7FFF0000},
+    {"LongEndInComment", kManyKinds, "a =end-of-i =end-of-it b", LEX_IN_COMMENT, 2,
+     "2:a 1:  2:=end-of-i 1:  2:=end-of-it 1:  4:b ", 4, 2},
+    {"FifthKindsEndInComment", kManyKinds, "x}}]] y", LEX_IN_COMMENT, 4, "2:x}}]] 1:  4:y ", 4, 4},
     {"NegativeIndexIsFirstKind", kNesting, "*) x", LEX_IN_COMMENT, -1, "2:*) 1:  4:x ", 4, 0},
 };
 
