@@ -207,16 +207,11 @@ static bool OpensDirective(const Token *token, const unsigned char *s, int32_t a
  * continued states into the inside ones at the line's end; the next line
  * reads them so too where the host did not. */
 
-void ContinueComment(const Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                     int32_t commentIndex)
+void ContinueCommentOfKind(const Token *token, const unsigned char *s, int32_t avail,
+                           int32_t *state, int32_t kind)
 {
-    const ListIndex *index = &g_syntax.index;
-    if (*state != LEX_IN_COMMENT || index->continuationCount == 0)
-        return;
-    int32_t kind = commentIndex < 0 ? 0 : commentIndex & LEX_KIND_MASK;
-    if (kind >= index->continuationCount || index->continuation[kind] == 0)
-        return;
-    if (s[token->length - 1] == index->continuation[kind] && LastOnLine(s, token->length, avail))
+    if (s[token->length - 1] == g_syntax.index.continuation[kind] &&
+        LastOnLine(s, token->length, avail))
         *state = LEX_COMMENT_CONTINUED;
 }
 

@@ -39,12 +39,6 @@ static inline void ReadContinued(int32_t *state)
         *state = LEX_IN_STRING;
 }
 
-/* After a comment token of a kind with a continuation byte: the continued
- * state when the comment is open, the token ends with that byte and is its
- * line's last but blanks. */
-void ContinueComment(const Token *token, const unsigned char *s, int32_t avail, int32_t *state,
-                     int32_t commentIndex);
-
 /* A directive line's token or a number, at a token that no comment or
  * string opens; false when it is neither. */
 bool ConstructToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state);
@@ -73,6 +67,26 @@ static inline void DirectiveToken(Token *token, const unsigned char *s, int32_t 
     token->style = STYLE_PREPROCESSOR;
     bool last = LastOnLine(s, token->length, avail);
     *state = last && s[token->length - 1] != '\\' ? LEX_AFTER_OTHER : LEX_IN_DIRECTIVE;
+}
+
+/* ContinueComment past its guard: comment kind kind has a continuation
+ * byte. */
+void ContinueCommentOfKind(const Token *token, const unsigned char *s, int32_t avail,
+                           int32_t *state, int32_t kind);
+
+/* After a comment token of a kind with a continuation byte: the continued
+ * state when the comment is open, the token ends with that byte and is its
+ * line's last but blanks. The guard in line: it follows every comment
+ * token, and most kinds have no such byte. */
+static inline void ContinueComment(const Token *token, const unsigned char *s, int32_t avail,
+                                   int32_t *state, int32_t commentIndex)
+{
+    const ListIndex *index = &g_syntax.index;
+    if (*state != LEX_IN_COMMENT || index->continuationCount == 0)
+        return;
+    int32_t kind = commentIndex < 0 ? 0 : commentIndex & LEX_KIND_MASK;
+    if (kind < index->continuationCount && index->continuation[kind] != 0)
+        ContinueCommentOfKind(token, s, avail, state, kind);
 }
 
 /* Whether the word token names a function by following a definition word
