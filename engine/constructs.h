@@ -69,8 +69,8 @@ static inline void DirectiveToken(Token *token, const unsigned char *s, int32_t 
     *state = last && s[token->length - 1] != '\\' ? LEX_AFTER_OTHER : LEX_IN_DIRECTIVE;
 }
 
-/* ContinueComment past its guard: comment kind kind has a continuation
- * byte. */
+/* The rest of ContinueComment, once its guard has found a continuation
+ * byte for the comment's kind. */
 void ContinueCommentOfKind(const Token *token, const unsigned char *s, int32_t avail,
                            int32_t *state, int32_t kind);
 

@@ -322,8 +322,8 @@ static GS_NOINLINE void SearchedInCommentToken(Token *token, const unsigned char
 
 /* Inside a comment of a kind that does not nest, and on a directive's
  * line where the token opens nothing: after the common token the most
- * frequent, and each far lighter than the whole of the rules. The
- * search for a long End stays out of line. */
+ * frequent, and each far lighter than the whole of the rules. An End
+ * without a stop table is searched for out of line. */
 static GS_NOINLINE void InCommentToken(Token *token, const unsigned char *s, int32_t avail,
                                        int32_t *state, int32_t *commentIndex)
 {
