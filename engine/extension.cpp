@@ -312,28 +312,13 @@ static GS_NOINLINE void CutRunToken(Token *token, const unsigned char *s, int32_
     WordToken(token, s, avail, state);
 }
 
-static GS_NOINLINE void SearchedInCommentToken(Token *token, const unsigned char *s,
-                                               int32_t avail, int32_t *state,
-                                               int32_t commentIndex)
-{
-    SearchedCommentToken(token, s, avail, state, commentIndex < 0 ? 0 : commentIndex);
-    ContinueComment(token, s, avail, state, commentIndex);
-}
-
 /* Inside a comment of a kind that does not nest, and on a directive's
  * line where the token opens nothing: after the common token the most
- * frequent, and each far lighter than the whole of the rules. An End
- * without a stop table is searched for out of line. */
+ * frequent, and each far lighter than the whole of the rules. */
 static GS_NOINLINE void InCommentToken(Token *token, const unsigned char *s, int32_t avail,
                                        int32_t *state, int32_t *commentIndex)
 {
-    token->style = STYLE_COMMENT;
-    int32_t i = *commentIndex < 0 ? 0 : *commentIndex;
-    if (!HasEndStops(i)) {
-        SearchedInCommentToken(token, s, avail, state, *commentIndex);
-        return;
-    }
-    StoppedCommentToken(token, s, avail, state, i);
+    CommentToken(token, s, avail, state, *commentIndex);
     ContinueComment(token, s, avail, state, *commentIndex);
 }
 
