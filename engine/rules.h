@@ -128,37 +128,23 @@ static GS_ALWAYS_INLINE void ShortEndToken(Token *token, const unsigned char *s,
     }
 }
 
-/* Whether End entry i has a stop table: among the first, and short or
- * empty. */
-static inline bool HasEndStops(int32_t i)
-{
-    return i < END_STOP_KINDS && i < g_syntax.index.endCount &&
-           g_syntax.index.ends[i].length <= SHORT_END;
-}
-
-/* The comment's token through End entry i's stop table. */
-static GS_ALWAYS_INLINE void StoppedCommentToken(Token *token, const unsigned char *s,
-                                                 int32_t avail, int32_t *state, int32_t i)
-{
-    ShortEndToken(token, s, avail, avail < MAX_RUN ? avail : MAX_RUN, &g_syntax.index.ends[i],
-                  g_syntax.index.endStops[i], state);
-}
-
-/* The comment's token for End entry i without one: the non-blank run, then
- * the End searched for in it. Out of line, so that the common token takes
- * no frame for it. */
+/* The comment's token for End entry i without a stop table: the
+ * non-blank run, then the End searched for in it. Rare: out of line. */
 void SearchedCommentToken(Token *token, const unsigned char *s, int32_t avail, int32_t *state,
                           int32_t i);
 
 /* Inside a comment: up to and including the End delimiter, if it begins
- * within the non-blank run (it may itself hold blanks); else the run. */
+ * within the non-blank run (it may itself hold blanks); else the run.
+ * The first End entries, short or empty, have a stop table. */
 static GS_ALWAYS_INLINE void CommentToken(Token *token, const unsigned char *s, int32_t avail,
                                 int32_t *state, int32_t commentIndex)
 {
+    const ListIndex *index = &g_syntax.index;
     token->style = STYLE_COMMENT;
     int32_t i = commentIndex < 0 ? 0 : commentIndex;
-    if (HasEndStops(i))
-        StoppedCommentToken(token, s, avail, state, i);
+    if (i < END_STOP_KINDS && i < index->endCount && index->ends[i].length <= SHORT_END)
+        ShortEndToken(token, s, avail, avail < MAX_RUN ? avail : MAX_RUN, &index->ends[i],
+                      index->endStops[i], state);
     else
         SearchedCommentToken(token, s, avail, state, i);
 }
